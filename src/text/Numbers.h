@@ -1,0 +1,41 @@
+#pragma once
+// The one place that turns text into numbers and numbers into text.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quelvar {
+
+// Lenient value (the leading-number rule): blanks, tabs and line feeds are removed wherever
+// they stand; then an optional sign, digits, an optional "." and digits, an optional exponent
+// (E or D, optional sign, digits) are read, or "&H"/"&O" followed by hexadecimal/octal digits.
+// The first character that cannot continue the number ends it; no number gives 0.
+double leadingNumber(std::string_view text);
+
+// Strict value: the whole text (surrounding blanks allowed) must be one decimal number with
+// "." as decimal point; anything else gives no value.
+std::optional<double> strictNumber(std::string_view text);
+
+// Locale-aware value with the decimal and group separators of the system locale.
+std::optional<double> localeNumber(std::string_view text);
+// The same with explicit separators (the system locale's are looked up by the overload above).
+std::optional<double> localeNumber(std::string_view text, char decimalPoint, char groupSeparator);
+
+// Shortest decimal text: 15 significant digits, no trailing zeros or point, plain notation
+// from 0.0001 to below 1E+15, exponent form otherwise ("1E-05", "1.5E+15").
+std::string shortestText(double value);
+
+// Pattern text "0", "0.0", ... "0.00000000" with `decimals` digits after the point: the value is
+// taken to 15 significant digits, then rounded halves away from zero; a result of zero has no sign.
+std::string formatPattern(double value, int decimals);
+
+// Rounds to `decimals` decimals, halves to the even neighbour (decided on the 15-digit value).
+double roundHalfEven(double value, int decimals);
+
+// Rounds to a 32-bit integer, halves to even; throws quelvar::Error outside the 32-bit range
+// or for a value that is not a number.
+std::int32_t toInt32(double value);
+
+}  // namespace quelvar
