@@ -1,0 +1,121 @@
+#include "app/MainWindow.h"
+
+#include "app/AboutWindow.h"
+#include "app/ChildPlacement.h"
+#include "app/Pictures.h"
+#include "app/Prompts.h"
+#include "app/ProjectState.h"
+#include "app/Twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+
+namespace quelvar {
+
+MainWindow::MainWindow(ProjectState& state, Prompts& prompts, QWidget* parent)
+    : QMainWindow(parent), state_(state), prompts_(prompts), mdiArea_(new QMdiArea(this)) {
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QStringLiteral("Quelvar"));
+    setWindowIcon(programIcon());
+    mdiArea_->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea_->setBackground(QColor(0x61, 0x61, 0x61));
+    setCentralWidget(mdiArea_);
+    mdiArea_->viewport()->installEventFilter(this);
+
+    QMenu* project = menuBar()->addMenu(QStringLiteral("Project"));
+    project->setObjectName(QStringLiteral("menu_file"));
+    addItem(project, "menu_open", QStringLiteral("Open/Add Record"), &MainWindow::openAddRecord);
+    addSeparator(project, "sp2");
+    addItem(project, "PUSHOVER", QStringLiteral("Coefficient Method"), &MainWindow::coefficientMethod);
+    addSeparator(project, "sep");
+    QAction* capacity =
+        addItem(project, "menu_adrs", QStringLiteral("Capacity Spec Method"), &MainWindow::capacitySpecMethod);
+    capacity->setEnabled(false);  // created disabled; nothing enables it
+    addSeparator(project, "sp6");
+    addItem(project, "menu_exit", QStringLiteral("Exit"), &MainWindow::exitProgram);
+    addItem(nullptr, "help", QStringLiteral("About"), &MainWindow::about);
+}
+
+QAction* MainWindow::addItem(QMenu* menu, const char* name, const QString& caption, void (MainWindow::*slot)()) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, slot);
+    if (menu)
+        menu->addAction(action);
+    else
+        menuBar()->addAction(action);
+    return action;
+}
+
+QAction* MainWindow::addSeparator(QMenu* menu, const char* name) {
+    QAction* separator = menu->addSeparator();
+    separator->setParent(this);
+    separator->setObjectName(QString::fromLatin1(name));
+    return separator;
+}
+
+QMdiSubWindow* MainWindow::showchild(QWidget* window) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!sub) {
+        sub = mdiArea_->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowIcon(windowIcon());
+        if (window->minimumSize() == window->maximumSize()) {
+            // A fixed-size window keeps its size inside the frame and offers no maximise button.
+            sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+            sub->adjustSize();
+            sub->setFixedSize(sub->sizeHint());
+        }
+    }
+    sub->hide();
+    QApplication::processEvents();
+
+    const QSize main = frameGeometry().size();
+    const QSize child = sub->frameGeometry().size().isEmpty() ? sub->sizeHint() : sub->frameGeometry().size();
+    const ChildPosition position = childPosition(main.width() * twipsPerPixel, main.height() * twipsPerPixel,
+                                                 child.width() * twipsPerPixel, child.height() * twipsPerPixel);
+    sub->move(twips(position.left), twips(position.top));
+    sub->show();
+    window->show();
+    mdiArea_->setActiveSubWindow(sub);
+
+    QApplication::restoreOverrideCursor();
+    return sub;
+}
+
+void MainWindow::openAddRecord() {}
+
+void MainWindow::coefficientMethod() {}
+
+void MainWindow::capacitySpecMethod() {}
+
+void MainWindow::exitProgram() { QApplication::exit(0); }
+
+void MainWindow::about() {
+    AboutWindow window(this);
+    window.exec();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closing the main window ends the program at once: no child is asked, nothing is saved.
+    event->accept();
+    QApplication::exit(0);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The background picture is drawn for the size of the document area.
+    if (watched == mdiArea_->viewport() && event->type() == QEvent::Resize) {
+        const QSize size = mdiArea_->viewport()->size();
+        if (!size.isEmpty()) mdiArea_->setBackground(QBrush(mainBackground(size)));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace quelvar

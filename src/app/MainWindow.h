@@ -1,0 +1,49 @@
+#pragma once
+// The program's main window: a multiple-document area with the "Project" menu.
+
+#include <QMainWindow>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace quelvar {
+
+class Prompts;
+struct ProjectState;
+
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(ProjectState& state, Prompts& prompts, QWidget* parent = nullptr);
+
+    ProjectState& state() { return state_; }
+    Prompts& prompts() { return prompts_; }
+    QMdiArea* mdiArea() const { return mdiArea_; }
+
+    // Shows `window` as a child window centred in the main window (see childPosition); the window
+    // is wrapped in a sub-window of the document area on its first showing.
+    QMdiSubWindow* showchild(QWidget* window);
+
+public slots:
+    void openAddRecord();       // menu_open
+    void coefficientMethod();   // PUSHOVER
+    void capacitySpecMethod();  // menu_adrs
+    void exitProgram();         // menu_exit: ends at once
+    void about();               // help: the modal About window
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption, void (MainWindow::*slot)());
+    QAction* addSeparator(QMenu* menu, const char* name);
+
+    ProjectState& state_;
+    Prompts& prompts_;
+    QMdiArea* mdiArea_;
+};
+
+}  // namespace quelvar

@@ -1,0 +1,50 @@
+#pragma once
+// The one seam for every modal question: message boxes, input boxes and file dialogs.
+// The program uses QtPrompts; window tests install a scripted implementation.
+
+#include <QString>
+
+class QWidget;
+
+namespace quelvar {
+
+enum class Buttons { Ok, YesNo };
+enum class Icon { None, Error, Information };
+enum class Answer { Ok, Yes, No };
+
+// Title shown by a message box whose title is not given.
+inline const QString applicationTitle = QStringLiteral("Quelvar");
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // A modal message box; an empty title shows the program's name.
+    virtual Answer message(const QString& text, const QString& title = {}, Buttons buttons = Buttons::Ok,
+                           Icon icon = Icon::None) = 0;
+
+    // A modal input box; cancel reads as an empty answer.
+    virtual QString input(const QString& prompt, const QString& title, const QString& defaultText = {}) = 0;
+
+    // File-open and file-save dialogs starting with `fileName` and `filter` (e.g. "*.txt").
+    // Cancel returns an empty text.
+    virtual QString openFile(const QString& fileName, const QString& filter, const QString& title = {}) = 0;
+    virtual QString saveFile(const QString& fileName, const QString& filter, const QString& title = {}) = 0;
+};
+
+// Prompts shown with Qt's own dialogs, modal over `parent`.
+class QtPrompts final : public Prompts {
+public:
+    explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
+    QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    QString openFile(const QString& fileName, const QString& filter, const QString& title) override;
+    QString saveFile(const QString& fileName, const QString& filter, const QString& title) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace quelvar

@@ -1,0 +1,22 @@
+#include "app/AccessibleNames.h"
+#include "app/MainWindow.h"
+#include "app/Prompts.h"
+#include "app/ProjectState.h"
+
+#include <QApplication>
+
+#include <filesystem>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quelvar"));
+    quelvar::installAccessibleNames();
+
+    quelvar::ProjectState state;
+    quelvar::initializeAtStartup(state, std::filesystem::current_path().string());
+    quelvar::QtPrompts prompts;
+    quelvar::MainWindow window(state, prompts);
+    prompts.setParent(&window);
+    window.showMaximized();
+    return app.exec();
+}

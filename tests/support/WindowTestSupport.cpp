@@ -1,0 +1,52 @@
+#include "support/WindowTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace quelvar::test {
+
+Program::Program() {
+    initializeAtStartup(state, QDir::currentPath().toStdString());
+    main = std::make_unique<MainWindow>(state, prompts);
+    main->resize(1280, 900);
+    main->show();
+}
+
+Program::~Program() {
+    main.reset();
+    QApplication::processEvents();
+}
+
+void typeInto(QLineEdit* edit, const QString& text) {
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+void clickButton(const QObject* parent, const char* name) {
+    auto* button = child<QAbstractButton>(parent, name);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled()) << name << " is disabled";
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void writeFile(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(text);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+}  // namespace quelvar::test

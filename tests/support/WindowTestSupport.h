@@ -1,0 +1,50 @@
+#pragma once
+// Small helpers shared by the window tests.
+
+#include "app/MainWindow.h"
+#include "app/ProjectState.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QLineEdit>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quelvar::test {
+
+// A fresh project state, scripted prompts and a real main window, as the program starts them.
+struct Program {
+    Program();
+    ~Program();
+    ProjectState state;
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainWindow> main;
+    QTemporaryDir folder;  // where the test's files go
+
+    // Path of a file in the test folder.
+    QString file(const QString& name) const { return folder.filePath(name); }
+};
+
+// The child named `name` of the given type; fails the test when it does not exist.
+template <class T>
+T* child(const QObject* parent, const char* name) {
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!found) ADD_FAILURE() << "no control named " << name;
+    return found;
+}
+
+// Replaces the text of a line edit as a user does: select all, type.
+void typeInto(QLineEdit* edit, const QString& text);
+
+// Clicks a button (by name) of `parent` with the mouse.
+void clickButton(const QObject* parent, const char* name);
+
+// Writes `text` as given to `path`.
+void writeFile(const QString& path, const QByteArray& text);
+QByteArray readFile(const QString& path);
+
+}  // namespace quelvar::test
