@@ -6,12 +6,12 @@ namespace quelvar {
 class ProgressSink {
 public:
     virtual ~ProgressSink() = default;
-    // A run of `total` units starts.
-    virtual void begin(int total) = 0;
-    // One more unit is done; a window moves its bar and lets pending events run.
+    // A run of `maximum` units starts: value 0, maximum given.
+    virtual void begin(int maximum) = 0;
+    // One more unit is done: value plus 1; a window moves its bar and lets pending events run.
     virtual void advance() = 0;
-    // The run has ended, successfully or not.
-    virtual void end() = 0;
+    // The run has ended: value 0, maximum given.
+    virtual void end(int maximum) = 0;
 };
 
 // A sink that ignores everything, for callers without a progress display.
@@ -19,7 +19,7 @@ class NullProgress final : public ProgressSink {
 public:
     void begin(int) override {}
     void advance() override {}
-    void end() override {}
+    void end(int) override {}
 };
 
 }  // namespace quelvar
