@@ -12,6 +12,7 @@ namespace quelvar {
 // they stand; then an optional sign, digits, an optional "." and digits, an optional exponent
 // (E or D, optional sign, digits) are read, or "&H"/"&O" followed by hexadecimal/octal digits.
 // The first character that cannot continue the number ends it; no number gives 0.
+// "&H"/"&O" digits are taken unsigned ("&HFFFF" is 65535); beyond the double range gives +/-inf.
 double leadingNumber(std::string_view text);
 
 // Strict value: the whole text (surrounding blanks allowed) must be one decimal number with
@@ -31,11 +32,12 @@ std::string shortestText(double value);
 // taken to 15 significant digits, then rounded halves away from zero; a result of zero has no sign.
 std::string formatPattern(double value, int decimals);
 
-// Rounds to `decimals` decimals, halves to the even neighbour (decided on the 15-digit value).
+// Rounds to `decimals` decimals, halves to the even neighbour (decided on the 15-digit value);
+// more than 15 decimals leave the value unchanged.
 double roundHalfEven(double value, int decimals);
 
-// Rounds to a 32-bit integer, halves to even; throws quelvar::Error outside the 32-bit range
-// or for a value that is not a number.
+// Rounds to a 32-bit integer, halves to even with the tie decided as by roundHalfEven(value, 0);
+// throws quelvar::Error outside the 32-bit range or for a value that is not a number.
 std::int32_t toInt32(double value);
 
 }  // namespace quelvar

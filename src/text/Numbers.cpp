@@ -1,0 +1,469 @@
+#include "text/Numbers.h"
+
+#include "app/Error.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <locale>
+#include <system_error>
+
+// Every conversion here goes through std::from_chars / std::to_chars: they are correctly
+// rounded and, unlike strtod and printf, never depend on the C locale, which Qt sets from the
+// environment at start-up (a German desktop would otherwise turn "1.5" into 1).
+
+namespace quelvar {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
+bool isHexDigit(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool isExponentMark(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+bool isSurroundingBlank(char c) { return c == ' ' || c == '\t'; }
+// The characters that the leading-number rule drops wherever they stand.
+bool isDroppedBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// Decimal exponent of the leading significant digit of a canonical decimal text
+// ("-123.45e-6" gives 2 - 6 = -4), with the exponent saturated. Used only to tell an overflow
+// from an underflow when from_chars reports a value out of range.
+long long leadingDigitExponent(std::string_view canonical)
+{
+    std::size_t i = canonical.empty() || canonical[0] != '-' ? 0 : 1;
+    long long lead = 0;
+    long long integerDigits = 0;
+    for (; i < canonical.size() && isDigit(canonical[i]); ++i) {
+        if (integerDigits > 0 || canonical[i] != '0') ++integerDigits;
+    }
+    if (integerDigits > 0) {
+        lead = integerDigits - 1;
+    } else if (i < canonical.size() && canonical[i] == '.') {
+        long long zeros = 0;
+        for (++i; i < canonical.size() && canonical[i] == '0'; ++i) ++zeros;
+        lead = -(zeros + 1);
+    }
+    while (i < canonical.size() && canonical[i] != 'e') ++i;
+    if (i < canonical.size()) {
+        ++i;
+        const bool negative = i < canonical.size() && canonical[i] == '-';
+        if (negative) ++i;
+        long long exponent = 0;
+        for (; i < canonical.size() && isDigit(canonical[i]); ++i) {
+            exponent = std::min(exponent * 10 + (canonical[i] - '0'), 1'000'000'000LL);
+        }
+        lead += negative ? -exponent : exponent;
+    }
+    return lead;
+}
+
+// Converts a canonical decimal text (optional "-", digits, optional "." and digits, optional
+// "e", optional "-" and digits) to the nearest double. A magnitude beyond the double range
+// gives +/-infinity, as strtod does; one below the smallest subnormal gives 0. Zero is always
+// returned as +0, so that no "-0" can reach a later text.
+double convertDecimal(std::string_view canonical)
+{
+    double value = 0.0;
+    const auto result = std::from_chars(canonical.data(), canonical.data() + canonical.size(),
+                                        value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        const bool negative = canonical[0] == '-';
+        value = leadingDigitExponent(canonical) > 0 ? infinity : 0.0;
+        if (negative) value = -value;
+    } else if (result.ec != std::errc()) {
+        value = 0.0;
+    }
+    return value == 0.0 ? 0.0 : value;
+}
+
+// Converts hexadecimal digits (no prefix) to the nearest double; from_chars rounds correctly
+// however many digits there are.
+double convertHex(std::string_view digits)
+{
+    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    double value = 0.0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                        std::chars_format::hex);
+    if (result.ec == std::errc::result_out_of_range) return infinity;
+    return result.ec == std::errc() ? value : 0.0;
+}
+
+// Octal digits are regrouped as hexadecimal digits (three bits each into four bits each), so
+// that long octal texts are rounded as correctly as hexadecimal ones.
+double convertOctal(std::string_view digits)
+{
+    std::string bits;
+    bits.reserve(digits.size() * 3);
+    for (char c : digits) {
+        const int v = c - '0';
+        bits += (v & 4) ? '1' : '0';
+        bits += (v & 2) ? '1' : '0';
+        bits += (v & 1) ? '1' : '0';
+    }
+    bits.insert(0, (4 - bits.size() % 4) % 4, '0');
+    std::string hex;
+    hex.reserve(bits.size() / 4);
+    for (std::size_t i = 0; i < bits.size(); i += 4) {
+        const int v = (bits[i] - '0') * 8 + (bits[i + 1] - '0') * 4 + (bits[i + 2] - '0') * 2 +
+                      (bits[i + 3] - '0');
+        hex += "0123456789abcdef"[v];
+    }
+    return convertHex(hex);
+}
+
+// Reads a text character by character while skipping the blanks that the leading-number
+// rule drops, so that a long line is only read as far as its number reaches.
+class BlankSkippingCursor {
+public:
+    explicit BlankSkippingCursor(std::string_view text) : text_(text) {}
+
+    // The next character that is not a dropped blank, or '\0' at the end.
+    char peek()
+    {
+        while (pos_ < text_.size() && isDroppedBlank(text_[pos_])) ++pos_;
+        return pos_ < text_.size() ? text_[pos_] : '\0';
+    }
+    void advance() { ++pos_; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// Reads "&H" hexadecimal or "&O" octal digits after the "&" at the cursor. The digits are
+// taken as an unsigned value: "&HFFFF" is 65535, not the -1 of 16-bit Basic integers, since
+// the rule speaks of hexadecimal digits only and a number read from a file should not change
+// sign with its digit count.
+double readRadixNumber(BlankSkippingCursor& cursor)
+{
+    cursor.advance();  // '&'
+    const char mark = cursor.peek();
+    const bool hex = mark == 'H' || mark == 'h';
+    const bool octal = mark == 'O' || mark == 'o';
+    if (!hex && !octal) return 0.0;
+    cursor.advance();
+    std::string digits;
+    for (char c = cursor.peek(); hex ? isHexDigit(c) : isOctalDigit(c); c = cursor.peek()) {
+        digits += c;
+        cursor.advance();
+    }
+    if (digits.empty()) return 0.0;
+    return hex ? convertHex(digits) : convertOctal(digits);
+}
+
+// Reads the whole text as one number: optional sign, digits in which `groupSeparator` may
+// stand between two digits of the integer part ('\0' for none), `decimalPoint` and digits,
+// exponent "E"/"e" with optional sign and digits; blanks and tabs allowed around it.
+// A value beyond the double range is refused like any other text that is not a number.
+std::optional<double> readWholeNumber(std::string_view text, char decimalPoint, char groupSeparator)
+{
+    while (!text.empty() && isSurroundingBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSurroundingBlank(text.back())) text.remove_suffix(1);
+    if (groupSeparator == decimalPoint) groupSeparator = '\0';
+
+    std::string canonical;
+    canonical.reserve(text.size() + 2);
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') canonical += '-';
+        ++i;
+    }
+    std::size_t mantissaDigits = 0;
+    for (; i < text.size(); ++i) {
+        if (isDigit(text[i])) {
+            canonical += text[i];
+            ++mantissaDigits;
+        } else if (groupSeparator != '\0' && text[i] == groupSeparator && i > 0 &&
+                   isDigit(text[i - 1]) && i + 1 < text.size() && isDigit(text[i + 1])) {
+            // a group separator between two digits of the integer part is skipped
+        } else {
+            break;
+        }
+    }
+    if (mantissaDigits == 0) canonical += '0';
+    if (i < text.size() && text[i] == decimalPoint) {
+        ++i;
+        std::string fraction;
+        for (; i < text.size() && isDigit(text[i]); ++i) fraction += text[i];
+        mantissaDigits += fraction.size();
+        if (!fraction.empty()) canonical += '.' + fraction;
+    }
+    if (mantissaDigits == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        canonical += 'e';
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            if (text[i] == '-') canonical += '-';
+            ++i;
+        }
+        std::size_t exponentDigits = 0;
+        for (; i < text.size() && isDigit(text[i]); ++i, ++exponentDigits) canonical += text[i];
+        if (exponentDigits == 0) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    const double value = convertDecimal(canonical);
+    if (std::isinf(value)) return std::nullopt;
+    return value;
+}
+
+// A finite double taken to 15 significant digits: |value| = d0.d1...d14 × 10^exponent.
+struct Decimal15 {
+    bool negative = false;
+    char digits[15] = {};
+    int exponent = 0;
+};
+
+Decimal15 toDecimal15(double value)
+{
+    Decimal15 decimal;
+    decimal.negative = std::signbit(value);
+    char buffer[32];
+    // "d.dddddddddddddde+xx": the exactly rounded 15-digit form of the binary value.
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                      std::chars_format::scientific, 14);
+    decimal.digits[0] = buffer[0];
+    std::copy(buffer + 2, buffer + 16, decimal.digits + 1);
+    const char* exponentText = buffer + 17;  // after 'e'
+    const bool negativeExponent = *exponentText == '-';
+    int exponent = 0;
+    std::from_chars(exponentText + 1, result.ptr, exponent);
+    decimal.exponent = negativeExponent ? -exponent : exponent;
+    return decimal;
+}
+
+enum class Tie { AwayFromZero, ToEven };
+
+// The digits of |value| × 10^decimals rounded to an integer, value taken at 15 significant
+// digits, without leading zeros ("" when the result is zero). Working on the decimal digits
+// makes a tie exact: 2.675 is 2.67500000000000 here, not 2.67499999999999982236431605997...
+std::string roundedScaledDigits(const Decimal15& decimal, int decimals, Tie tie)
+{
+    // Number of digits standing before the rounding position.
+    const int kept = decimal.exponent + decimals + 1;
+    std::string digits;
+    if (kept >= 15) {
+        digits.assign(decimal.digits, 15);
+        digits.append(static_cast<std::size_t>(kept - 15), '0');
+    } else if (kept >= 0) {
+        digits.assign(decimal.digits, static_cast<std::size_t>(kept));
+        const char next = decimal.digits[kept];
+        bool up = next > '5';
+        if (next == '5') {
+            const bool beyondHalf =
+                std::any_of(decimal.digits + kept + 1, decimal.digits + 15, [](char c) { return c != '0'; });
+            const bool lastOdd = !digits.empty() && (digits.back() - '0') % 2 == 1;
+            up = tie == Tie::AwayFromZero || beyondHalf || lastOdd;
+        }
+        if (up) {
+            std::size_t i = digits.size();
+            while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+            if (i == 0) {
+                digits.insert(digits.begin(), '1');
+            } else {
+                ++digits[i - 1];
+            }
+        }
+    }
+    const auto firstNonZero = digits.find_first_not_of('0');
+    digits.erase(0, firstNonZero == std::string::npos ? digits.size() : firstNonZero);
+    return digits;
+}
+
+std::string nonFiniteText(double value)
+{
+    if (std::isnan(value)) return "nan";
+    return value < 0 ? "-inf" : "inf";
+}
+
+}  // namespace
+
+double leadingNumber(std::string_view text)
+{
+    BlankSkippingCursor cursor(text);
+    char c = cursor.peek();
+    if (c == '&') return readRadixNumber(cursor);
+
+    std::string canonical;
+    if (c == '+' || c == '-') {
+        if (c == '-') canonical += '-';
+        cursor.advance();
+        c = cursor.peek();
+    }
+    std::size_t mantissaDigits = 0;
+    for (; isDigit(c); c = cursor.peek()) {
+        canonical += c;
+        ++mantissaDigits;
+        cursor.advance();
+    }
+    if (mantissaDigits == 0) canonical += '0';
+    if (c == '.') {
+        cursor.advance();
+        c = cursor.peek();
+        if (isDigit(c)) {
+            canonical += '.';
+            for (; isDigit(c); c = cursor.peek()) {
+                canonical += c;
+                ++mantissaDigits;
+                cursor.advance();
+            }
+        }
+    }
+    if (mantissaDigits == 0) return 0.0;
+    if (isExponentMark(c)) {
+        // The exponent counts only when digits follow the mark (and its sign): "12E" is 12.
+        BlankSkippingCursor exponentCursor = cursor;
+        exponentCursor.advance();
+        char e = exponentCursor.peek();
+        std::string exponent = "e";
+        if (e == '+' || e == '-') {
+            if (e == '-') exponent += '-';
+            exponentCursor.advance();
+            e = exponentCursor.peek();
+        }
+        if (isDigit(e)) {
+            for (; isDigit(e); e = exponentCursor.peek()) {
+                exponent += e;
+                exponentCursor.advance();
+            }
+            canonical += exponent;
+        }
+    }
+    return convertDecimal(canonical);
+}
+
+std::optional<double> strictNumber(std::string_view text)
+{
+    return readWholeNumber(text, '.', '\0');
+}
+
+std::optional<double> localeNumber(std::string_view text)
+{
+    char decimalPoint = '.';
+    char groupSeparator = ',';
+    try {
+        const std::locale system("");
+        const auto& punctuation = std::use_facet<std::numpunct<char>>(system);
+        decimalPoint = punctuation.decimal_point();
+        groupSeparator = punctuation.thousands_sep();
+    } catch (const std::exception&) {
+        // The environment names a locale that is not installed: keep "." and ",".
+    }
+    return localeNumber(text, decimalPoint, groupSeparator);
+}
+
+std::optional<double> localeNumber(std::string_view text, char decimalPoint, char groupSeparator)
+{
+    // Group separators are accepted between any two digits of the integer part; the locale's
+    // group sizes are not enforced ("1,2345" is 12345), as a typed number is read leniently.
+    return readWholeNumber(text, decimalPoint, groupSeparator);
+}
+
+std::string shortestText(double value)
+{
+    if (!std::isfinite(value)) return nonFiniteText(value);
+    if (value == 0.0) return "0";
+
+    const Decimal15 decimal = toDecimal15(value);
+    std::size_t count = 15;
+    while (count > 1 && decimal.digits[count - 1] == '0') --count;
+    const std::string_view digits(decimal.digits, count);
+    const int exponent = decimal.exponent;
+
+    std::string text;
+    if (decimal.negative) text += '-';
+    // The exponent is that of the rounded value, so 999999999999999.9 (rounded 1E+15) and
+    // 0.0000999999999999999 (rounded 0.0001) fall on the right side of the limits.
+    if (exponent >= -4 && exponent < 15) {
+        if (exponent >= 0) {
+            const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
+            if (count <= integerDigits) {
+                text += digits;
+                text.append(integerDigits - count, '0');
+            } else {
+                text += digits.substr(0, integerDigits);
+                text += '.';
+                text += digits.substr(integerDigits);
+            }
+        } else {
+            text += "0.";
+            text.append(static_cast<std::size_t>(-exponent - 1), '0');
+            text += digits;
+        }
+    } else {
+        text += digits[0];
+        if (count > 1) {
+            text += '.';
+            text += digits.substr(1);
+        }
+        text += exponent < 0 ? "E-" : "E+";
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10) text += '0';
+        text += std::to_string(magnitude);
+    }
+    return text;
+}
+
+std::string formatPattern(double value, int decimals)
+{
+    if (!std::isfinite(value)) return nonFiniteText(value);
+    // Negative counts are taken as 0; the cap only guards against absurd requests (340
+    // decimals reach below the smallest double).
+    decimals = std::clamp(decimals, 0, 340);
+
+    const Decimal15 decimal = toDecimal15(value);
+    std::string digits = roundedScaledDigits(decimal, decimals, Tie::AwayFromZero);
+    const bool negative = decimal.negative && !digits.empty();  // never "-0.00"
+    const std::size_t minimumDigits = static_cast<std::size_t>(decimals) + 1;
+    if (digits.size() < minimumDigits) digits.insert(0, minimumDigits - digits.size(), '0');
+
+    std::string text;
+    if (negative) text += '-';
+    const std::size_t integerDigits = digits.size() - static_cast<std::size_t>(decimals);
+    text.append(digits, 0, integerDigits);
+    if (decimals > 0) {
+        text += '.';
+        text.append(digits, integerDigits, std::string::npos);
+    }
+    return text;
+}
+
+double roundHalfEven(double value, int decimals)
+{
+    // More than 15 decimals asks for no rounding at all; negative counts are taken as 0.
+    if (!std::isfinite(value) || decimals > 15) return value;
+    decimals = std::max(decimals, 0);
+
+    const Decimal15 decimal = toDecimal15(value);
+    std::string text = decimal.negative ? "-" : "";
+    if (decimal.exponent + decimals + 1 >= 15) {
+        // Nothing to round beyond the 15 digits: the result is the 15-digit value itself.
+        text.append(decimal.digits, 15);
+        text += 'e' + std::to_string(decimal.exponent - 14);
+    } else {
+        const std::string digits = roundedScaledDigits(decimal, decimals, Tie::ToEven);
+        if (digits.empty()) return 0.0;
+        text += digits;
+        text += "e-" + std::to_string(decimals);
+    }
+    return convertDecimal(text);
+}
+
+std::int32_t toInt32(double value)
+{
+    if (std::isnan(value)) throw Error("The value is not a number and cannot be taken as an integer");
+    // The tie is decided as by roundHalfEven(value, 0), on the 15-digit value.
+    const double rounded = roundHalfEven(value, 0);
+    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) {
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        throw Error("Value " + std::string(buffer, result.ptr) + " is out of the integer range");
+    }
+    return static_cast<std::int32_t>(rounded);
+}
+
+}  // namespace quelvar

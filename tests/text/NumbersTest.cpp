@@ -1,0 +1,476 @@
+#include "text/Numbers.h"
+
+#include "app/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace quelvar {
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+// Expected values are C++ literals, which the compiler rounds correctly, so an exact
+// comparison also checks that the text was converted with correct rounding.
+struct TextCase {
+    std::string text;
+    double expected;
+};
+
+TEST(NumbersTest, LeadingNumberFollowsTheLeadingNumberRule)
+{
+    const std::vector<TextCase> cases = {
+        // blanks, tabs, line feeds and carriage returns are dropped wherever they stand
+        {"1 2.5", 12.5},
+        {"0.012\t7", 0.0127},
+        {"1\n2", 12},
+        {"\r\n  -4.5 \r", -4.5},
+        {"- 5", -5},
+        {"3E 2", 300},
+        // signs
+        {"+7", 7},
+        {"-7", -7},
+        {"+-1", 0},
+        {"--1", 0},
+        {"-", 0},
+        {"+", 0},
+        // decimal point: always ".", digits on either side may be missing
+        {".5", 0.5},
+        {"-.5", -0.5},
+        {"5.", 5},
+        {".", 0},
+        {"-.", 0},
+        {"1.5.3", 1.5},
+        {"1,5", 1},
+        {"5.e3", 5000},
+        // exponents with E or D in either case; a mark without digits ends the number before it
+        {"1.5E3", 1500},
+        {"1.5e-3", 0.0015},
+        {"-2.5E+2", -250},
+        {"2D2", 200},
+        {"2d-2", 0.02},
+        {"12E", 12},
+        {"1e+", 1},
+        {"1E-x", 1},
+        {"4D", 4},
+        {"1E2.5", 100},
+        // the first character that cannot continue the number ends it
+        {"12abc", 12},
+        {"1-2", 1},
+        {"0.25 g", 0.25},
+        {"abc", 0},
+        {"x1", 0},
+        {"", 0},
+        {"   ", 0},
+        // hexadecimal and octal integers, taken unsigned
+        {"&HFF", 255},
+        {"&hff", 255},
+        {"&H1E", 30},  // E is a hexadecimal digit here, not an exponent
+        {"&HFFFF", 65535},
+        {"&HFFFFFFFF", 4294967295.0},
+        {"& H 1 0", 16},
+        {"&O17", 15},
+        {"&o17", 15},
+        {"&O178", 15},
+        {"&O8", 0},
+        {"&H", 0},
+        {"&HG", 0},
+        {"&X1", 0},
+        {"-&H10", 0},  // the sign belongs to decimal numbers only
+        {"&O1777777777777777777777", 18446744073709551615.0},
+        // correct rounding, also for more digits than a double holds
+        {"0.1", 0.1},
+        {"3.14159265358979323846264338327950288", 3.14159265358979323846264338327950288},
+        {"9007199254740993", 9007199254740992.0},
+        {"123456789012345678901234567890", 123456789012345678901234567890.0},
+        {"2.2250738585072011e-308", 2.2250738585072011e-308},
+        {"4.9406564584124654D-324", 4.9406564584124654e-324},
+        // beyond the double range
+        {"1E999", inf},
+        {"-1D999", -inf},
+        {"1e-999", 0},
+        {"0e99999", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(leadingNumber(c.text), c.expected) << "text \"" << c.text << "\"";
+    }
+}
+
+struct OptionalCase {
+    std::string text;
+    std::optional<double> expected;
+};
+
+TEST(NumbersTest, StrictNumberAcceptsOneDecimalNumberAndNothingElse)
+{
+    const std::vector<OptionalCase> cases = {
+        {"1.5", 1.5},
+        {"  1.5  ", 1.5},
+        {"\t-2\t", -2},
+        {"+3", 3},
+        {"1e3", 1000},
+        {"1E-3", 0.001},
+        {"-.5", -0.5},
+        {"5.", 5},
+        {"0", 0},
+        {"0.1", 0.1},
+        {"1e-999", 0},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"abc", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1 5", std::nullopt},
+        {"- 1", std::nullopt},
+        {"12abc", std::nullopt},
+        {"1e", std::nullopt},
+        {"1e+", std::nullopt},
+        {"1D3", std::nullopt},
+        {"&HFF", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"+-1", std::nullopt},
+        {"1\n", std::nullopt},
+        {"inf", std::nullopt},
+        {"-inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1e999", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(strictNumber(c.text), c.expected) << "text \"" << c.text << "\"";
+        // A text that is one number has the same value under the lenient rule.
+        if (c.expected) {
+            EXPECT_EQ(leadingNumber(c.text), *c.expected) << "text \"" << c.text << "\"";
+        }
+    }
+}
+
+struct LocaleCase {
+    std::string text;
+    char decimalPoint;
+    char groupSeparator;
+    std::optional<double> expected;
+};
+
+TEST(NumbersTest, LocaleNumberUsesTheGivenSeparators)
+{
+    const std::vector<LocaleCase> cases = {
+        {"1,234.5", '.', ',', 1234.5},
+        {"1.234,5", ',', '.', 1234.5},
+        {"1234,5", ',', '.', 1234.5},
+        {"-1.234.567,25", ',', '.', -1234567.25},
+        {"  12,5\t", ',', '.', 12.5},
+        {"1,5e3", ',', '.', 1500},
+        {"1 000,5", ',', ' ', 1000.5},
+        {",5", ',', '.', 0.5},
+        // group sizes are not checked: a separator between two integer digits is dropped
+        {"1.5", ',', '.', 15},
+        {"1,5", '.', ',', 15},
+        {",5", '.', ',', std::nullopt},
+        {"1,", '.', ',', std::nullopt},
+        {"1,,000", '.', ',', std::nullopt},
+        {"1,5.3", ',', '.', std::nullopt},  // no group separator in the fraction
+        {"1.5", ',', ',', std::nullopt},
+        {"1,5", ',', ',', 1.5},  // equal separators: the character is the decimal point
+        {"", ',', '.', std::nullopt},
+        {"abc", ',', '.', std::nullopt},
+        {"1,2,3", ',', '.', std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(localeNumber(c.text, c.decimalPoint, c.groupSeparator), c.expected)
+            << "text \"" << c.text << "\", decimal point '" << c.decimalPoint << "', group '"
+            << c.groupSeparator << "'";
+    }
+}
+
+// Sets LC_ALL for the lifetime of the object and restores it afterwards.
+class ScopedLcAll {
+public:
+    explicit ScopedLcAll(const char* value)
+    {
+        if (const char* old = std::getenv("LC_ALL")) saved_ = old;
+        setenv("LC_ALL", value, 1);
+    }
+    ~ScopedLcAll()
+    {
+        if (saved_) {
+            setenv("LC_ALL", saved_->c_str(), 1);
+        } else {
+            unsetenv("LC_ALL");
+        }
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST(NumbersTest, LocaleNumberReadsTheSystemLocale)
+{
+    {
+        ScopedLcAll locale("C");
+        EXPECT_EQ(localeNumber("1,234.5"), 1234.5);
+        EXPECT_EQ(localeNumber("1.2.3"), std::nullopt);
+    }
+    {
+        // A locale that is not installed falls back to "." and ",".
+        ScopedLcAll locale("xx_NOWHERE.UTF-8");
+        EXPECT_EQ(localeNumber(" -2,500.25 "), -2500.25);
+        EXPECT_EQ(localeNumber("2,5.0,1"), std::nullopt);
+    }
+}
+
+struct ShortestCase {
+    double value;
+    std::string expected;
+};
+
+TEST(NumbersTest, ShortestTextWritesFifteenSignificantDigits)
+{
+    const std::vector<ShortestCase> cases = {
+        {0.1 + 0.2, "0.3"},
+        {1.0, "1"},
+        {1.15, "1.15"},
+        {100, "100"},
+        {0.1, "0.1"},
+        {-1.5, "-1.5"},
+        {0, "0"},
+        {-0.0, "0"},
+        {1.0 / 3, "0.333333333333333"},
+        {-2.0 / 3, "-0.666666666666667"},
+        {123456.7890123456, "123456.789012346"},
+        // the plain range ends below 1E+15, decided after rounding
+        {123456789012345.0, "123456789012345"},
+        {999999999999999.0, "999999999999999"},
+        {999999999999999.9, "1E+15"},
+        {1e15, "1E+15"},
+        {-1e15, "-1E+15"},
+        {1.5e15, "1.5E+15"},
+        {123456789012345678901.0, "1.23456789012346E+20"},
+        {1e100, "1E+100"},
+        // and starts at 0.0001
+        {0.0001, "0.0001"},
+        {-0.0001, "-0.0001"},
+        {0.00012345, "0.00012345"},
+        {0.00009999999999999999, "0.0001"},
+        {0.0000999999999999, "9.99999999999E-05"},
+        {0.00001, "1E-05"},
+        {-2.5e-7, "-2.5E-07"},
+        {4.9406564584124654e-324, "4.94065645841247E-324"},
+        {1.7976931348623157e308, "1.79769313486232E+308"},
+        {inf, "inf"},
+        {-inf, "-inf"},
+        {nan, "nan"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shortestText(c.value), c.expected) << "value " << c.value;
+    }
+}
+
+// printf's "%.15G" writes the same text (15 significant digits, trailing zeros removed,
+// exponent form below 1E-04 and from 1E+15) and serves as an independent reference.
+TEST(NumbersTest, ShortestTextAgreesWithPrintfAndReadsBack)
+{
+    std::mt19937_64 random(20240611);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::vector<double> values;
+    for (int exponent = -30; exponent <= 30; ++exponent) {
+        for (int i = 0; i < 40; ++i) {
+            const double value = mantissa(random) * std::pow(10.0, exponent);
+            values.push_back(i % 2 == 0 ? value : -value);
+        }
+    }
+    for (double edge : {1e15, 1e-4, 1.0, 0.5}) {
+        values.push_back(std::nextafter(edge, 0.0));
+        values.push_back(std::nextafter(edge, inf));
+    }
+    for (double value : values) {
+        char reference[64];
+        std::snprintf(reference, sizeof reference, "%.15G", value);
+        const std::string text = shortestText(value);
+        EXPECT_EQ(text, reference) << "value " << value;
+
+        char fifteenDigits[64];
+        std::snprintf(fifteenDigits, sizeof fifteenDigits, "%.14e", value);
+        EXPECT_EQ(leadingNumber(text), std::strtod(fifteenDigits, nullptr)) << "text " << text;
+    }
+}
+
+struct PatternCase {
+    double value;
+    int decimals;
+    std::string expected;
+};
+
+TEST(NumbersTest, FormatPatternRoundsHalvesAwayFromZeroAtFifteenDigits)
+{
+    const std::vector<PatternCase> cases = {
+        // the 15-digit value decides: these binary values lie just below their tie
+        {2.675, 2, "2.68"},
+        {1.005, 2, "1.01"},
+        {9.995, 2, "10.00"},
+        {0.49999999999999994, 0, "1"},
+        {0.125, 2, "0.13"},
+        {1.45, 1, "1.5"},
+        {0.05, 1, "0.1"},
+        // halves away from zero
+        {0.5, 0, "1"},
+        {1.5, 0, "2"},
+        {2.5, 0, "3"},
+        {-0.5, 0, "-1"},
+        {-2.5, 0, "-3"},
+        {99.5, 0, "100"},
+        {0.000000005, 8, "0.00000001"},
+        {-0.000000005, 8, "-0.00000001"},
+        {-0.005, 2, "-0.01"},
+        // exactly the pattern's decimals, a digit before the point
+        {0, 0, "0"},
+        {0, 8, "0.00000000"},
+        {0.5, 2, "0.50"},
+        {0.1 + 0.2, 8, "0.30000000"},
+        {1.23456789e-5, 8, "0.00001235"},
+        {-12.3456, 4, "-12.3456"},
+        {123.456, 0, "123"},
+        {7, 3, "7.000"},
+        // a result of zero has no sign
+        {-0.001, 2, "0.00"},
+        {-0.004, 2, "0.00"},
+        {-0.0, 3, "0.000"},
+        {-1e-20, 2, "0.00"},
+        {-0.4, 0, "0"},
+        {0.0000000049, 8, "0.00000000"},
+        // large values stay in plain notation
+        {1234567.89, 2, "1234567.89"},
+        {1234567.891, 1, "1234567.9"},
+        {-1234567.89, 0, "-1234568"},
+        {1e20, 2, "100000000000000000000.00"},
+        {123456789012345678.0, 1, "123456789012346000.0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatPattern(c.value, c.decimals), c.expected)
+            << "value " << c.value << ", decimals " << c.decimals;
+    }
+    EXPECT_EQ(formatPattern(inf, 2), "inf");
+    EXPECT_EQ(formatPattern(nan, 2), "nan");
+}
+
+struct RoundCase {
+    double value;
+    int decimals;
+    double expected;
+};
+
+TEST(NumbersTest, RoundHalfEvenDecidesTiesOnFifteenDigits)
+{
+    const std::vector<RoundCase> cases = {
+        {0.125, 2, 0.12},
+        {0.375, 2, 0.38},
+        {0.045, 2, 0.04},
+        {0.5, 0, 0},
+        {1.5, 0, 2},
+        {2.5, 0, 2},
+        {3.5, 0, 4},
+        {-2.5, 0, -2},
+        {-3.5, 0, -4},
+        {9.5, 0, 10},
+        {1.15, 1, 1.2},
+        {1.25, 1, 1.2},
+        {1.35, 1, 1.4},
+        {99.95, 1, 100},
+        // the 15-digit form makes these exact ties, whatever side of the tie the double lies on
+        {2.675, 2, 2.68},
+        {2.665, 2, 2.66},
+        {1.005, 2, 1.0},
+        {0.1 + 0.2, 1, 0.3},
+        {0.1 + 0.2, 15, 0.3},
+        {1234.5678, 2, 1234.57},
+        {-1234.5678, 2, -1234.57},
+        {1.0 / 3, 8, 0.33333333},
+        {123.456, 8, 123.456},
+        {1e20, 2, 1e20},
+        {1e-20, 8, 0},
+        {-0.4, 0, 0},
+        // more than 15 decimals: unchanged
+        {0.1 + 0.2, 16, 0.1 + 0.2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(roundHalfEven(c.value, c.decimals), c.expected)
+            << "value " << c.value << ", decimals " << c.decimals;
+    }
+    EXPECT_EQ(roundHalfEven(inf, 2), inf);
+    EXPECT_TRUE(std::isnan(roundHalfEven(nan, 2)));
+}
+
+TEST(NumbersTest, RoundHalfEvenToEightDecimalsGivesCleanText)
+{
+    const std::vector<ShortestCase> cases = {
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3, "0.33333333"},
+        {2.0 / 3, "0.66666667"},
+        {0.123456785, "0.12345678"},
+        {0.123456795, "0.1234568"},
+        {12.000000005, "12"},
+        {12.000000015, "12.00000002"},
+        {-9.876543215, "-9.87654322"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shortestText(roundHalfEven(c.value, 8)), c.expected) << "value " << c.value;
+    }
+}
+
+struct IntegerCase {
+    double value;
+    std::int32_t expected;
+};
+
+TEST(NumbersTest, ToInt32RoundsHalvesToEven)
+{
+    const std::vector<IntegerCase> cases = {
+        {0.5, 0},
+        {1.5, 2},
+        {2.5, 2},
+        {-0.5, 0},
+        {-1.5, -2},
+        {-2.5, -2},
+        {2.4999, 2},
+        {2.5001, 3},
+        {-7.49, -7},
+        {0, 0},
+        {42, 42},
+        // at 15 significant digits this double is 3.50000000000000, a tie
+        {3.4999999999999996, 4},
+        {2147483647.0, 2147483647},
+        {2147483647.4, 2147483647},
+        {2147483646.5, 2147483646},
+        {-2147483648.0, -2147483647 - 1},
+        {-2147483648.5, -2147483647 - 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toInt32(c.value), c.expected) << "value " << c.value;
+    }
+}
+
+TEST(NumbersTest, ToInt32RefusesValuesOutsideTheRange)
+{
+    for (double value : {3e9, -3e9, 2147483648.0, 2147483647.5, -2147483648.6, -2147483649.0,
+                         1e300, inf, -inf, nan}) {
+        EXPECT_THROW(toInt32(value), Error) << "value " << value;
+    }
+    try {
+        toInt32(3e9);
+        FAIL() << "no exception";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "Value 3e+09 is out of the integer range");
+    }
+}
+
+}  // namespace
+}  // namespace quelvar
