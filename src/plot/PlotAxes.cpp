@@ -1,0 +1,191 @@
+#include "plot/PlotAxes.h"
+
+#include "text/Numbers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quelvar {
+
+namespace {
+
+// Loop ends are compared with this much slack, so that a range of a whole number of units
+// (4 s of period, Ymax = 0.3) keeps its last mark although n x step or 10 x Ymax came out a
+// hair below the whole number.
+constexpr double slack = 1e-9;
+
+// An axis never gets more marks than this; a range that long can only come from a mistyped step.
+constexpr int maxMarks = 100000;
+
+double upTo(double end) { return end + slack * std::max(1.0, std::abs(end)); }
+
+}  // namespace
+
+PlotGeometry plotGeometry(PlotLayout layout) {
+    PlotGeometry g;
+    if (layout == PlotLayout::Record) {
+        g.yStrip = {165, 360, 300, 2640};
+        g.surfaceLeft = -30;
+        g.surfaceTop = 15;
+        g.xStrip = {450, 3015, 9165, 285};
+        g.readoutWidth = 2940;
+    } else {
+        g.yStrip = {150, 135, 300, 2865};
+        g.surfaceLeft = -45;
+        g.surfaceTop = 45;
+        g.xStrip = {480, 3015, 9165, 285};
+        g.readoutWidth = 2115;
+    }
+    return g;
+}
+
+double seriesPeak(const std::vector<double>& series) {
+    double peak = 0;
+    for (double v : series) {
+        if (std::isfinite(v)) peak = std::max(peak, std::abs(v));
+    }
+    return peak;
+}
+
+ValueRange recordRange(double peakTarget, double peak) {
+    const double r = std::isfinite(peakTarget) ? roundHalfEven(peakTarget, 8) : 0;
+    if (!(r > 0) || !std::isfinite(1.2 * r)) return {1, 0};
+    return {1.2 * r, peak > 0 ? r / peak : 1};
+}
+
+ValueRange spectrumRange(double peak) {
+    const double yMax = 1.2 * peak;
+    if (!(yMax > 0) || !std::isfinite(yMax)) return {1, 1};
+    return {yMax, 1};
+}
+
+int surfaceWidth(int zoom) { return zoom * plotBaseWidth; }
+
+int scrollMaximum(int zoom) { return toInt32((surfaceWidth(zoom) - plotBaseWidth) / double(scrollUnit)); }
+
+std::vector<AxisMark> xAxisMarks(const XAxisInput& input, const TextWidth& textWidth) {
+    std::vector<AxisMark> marks;
+    if (!(input.length >= 0) || !std::isfinite(input.length) || !(input.twipsPerUnit > 0) ||
+        !std::isfinite(input.twipsPerUnit) || !(input.surfaceWidth > 0))
+        return marks;
+    double every = 1;
+    if (input.thinned) {
+        const double l = input.length * 800 / input.surfaceWidth;
+        every = roundHalfEven(std::max(l, 1.0), 0);
+    }
+    const double o = double(scrollUnit) * input.scrollValue;
+    const double last = upTo(input.length);
+    double h = 0;  // half width of the latest label
+    for (int t = 0; t <= last && t < maxMarks; ++t) {
+        const double d = roundHalfEven(t * input.twipsPerUnit, 0);
+        AxisMark mark;
+        if (std::fmod(double(t), every) == 0) {
+            mark.text = formatPattern(t, 0);
+            h = roundHalfEven(textWidth(mark.text) / 2, 0);
+            mark.textLeft = d - h - o;
+            mark.textTop = 100;
+            mark.penWidth = 2;
+        }
+        const double x = input.centredTicks ? d - o : d - h - o;
+        mark.tickX1 = mark.tickX2 = x;
+        mark.tickY1 = 0;
+        mark.tickY2 = 100;
+        marks.push_back(std::move(mark));
+    }
+    return marks;
+}
+
+std::vector<AxisMark> indexXAxis(PlotLayout layout, std::size_t n, double step, int zoom, int scrollValue,
+                                 const TextWidth& textWidth) {
+    if (n == 0 || !(step > 0)) return {};
+    XAxisInput input;
+    input.length = double(n) * step;
+    input.surfaceWidth = surfaceWidth(zoom);
+    input.twipsPerUnit = input.surfaceWidth / (double(n) * step);
+    input.scrollValue = scrollValue;
+    input.centredTicks = layout == PlotLayout::Spectrum;
+    return xAxisMarks(input, textWidth);
+}
+
+namespace {
+
+// floor(value) as a step of at least 1 (also for a value that is not a number).
+int atLeastOne(double value) {
+    const double g = std::floor(value);
+    if (!(g >= 1)) return 1;
+    return int(std::min(g, double(maxMarks)));
+}
+
+}  // namespace
+
+int recordYLabelStep(double peakValue, double scalingFactor) { return atLeastOne(peakValue / (0.35 / scalingFactor)); }
+
+int spectrumYLabelStep(double scaleA) { return atLeastOne(scaleA / 0.35); }
+
+std::vector<AxisMark> recordYAxis(double yMax, int labelStep, double stripWidth, double stripHeight) {
+    std::vector<AxisMark> marks;
+    if (!(yMax > 0) || !std::isfinite(yMax)) return marks;
+    const int g = std::max(labelStep, 1);
+    // Strip user coordinates: 0..100 across, -2 Ymax (top) to +2 Ymax (bottom).
+    const auto x = [&](double u) { return u / 100 * stripWidth; };
+    const auto y = [&](double u) { return (u + 2 * yMax) / (4 * yMax) * stripHeight; };
+    const double last = upTo(10 * yMax);
+    int count = 0;
+    for (double j = std::floor(-10 * yMax + slack); j <= last && count < maxMarks; j += g, ++count) {
+        const double value = j / 10;
+        AxisMark mark;
+        mark.text = formatPattern(value, 1);
+        mark.textLeft = 0;
+        mark.textTop = y(-2 * value - 0.05);
+        mark.tickX1 = x(80);
+        mark.tickX2 = x(100);
+        mark.tickY1 = mark.tickY2 = y(-2 * value);
+        marks.push_back(std::move(mark));
+    }
+    return marks;
+}
+
+std::vector<AxisMark> spectrumYAxis(double yMax, int tickStep, int labelStep, double stripHeight,
+                                    double plotHeight) {
+    std::vector<AxisMark> marks;
+    if (!(yMax > 0) || !std::isfinite(yMax)) return marks;
+    const int ticks = std::max(tickStep, 1);
+    const int labels = std::max(labelStep, 1);
+    const double last = upTo(10 * yMax);
+    for (int j = 0; j <= last && j / ticks < maxMarks; j += ticks) {
+        const double value = j / 10.0;
+        const double p = roundHalfEven(value * plotHeight / yMax, 0);
+        AxisMark mark;
+        if (j % labels == 0) {
+            mark.text = formatPattern(value, 1);
+            mark.textLeft = 0;
+            mark.textTop = stripHeight - (120 + p);
+        }
+        mark.tickX1 = 200;
+        mark.tickX2 = 300;
+        mark.tickY1 = mark.tickY2 = stripHeight - p;
+        marks.push_back(std::move(mark));
+    }
+    return marks;
+}
+
+std::int64_t readoutIndex(double x) { return toInt32(x); }
+
+double seriesValueAt(const std::vector<double>& series, double x) {
+    if (!(std::abs(x) < 2e9)) return 0;
+    const std::int64_t i = readoutIndex(x);
+    if (i < 0 || i >= std::int64_t(series.size())) return 0;
+    return series[std::size_t(i)];
+}
+
+std::string recordReadout(double position, double value) {
+    return "t: " + formatPattern(position, 2) + " , Accel: " + formatPattern(value, 2) + "  ";
+}
+
+std::string spectrumReadout(double position, double value) {
+    return "T(Period): " + formatPattern(position, 2) + ", B.A: " + formatPattern(value, 2) + "  ";
+}
+
+std::string zoomCaption(int zoom) { return "X Axis Scale :" + formatPattern(zoom, 0) + "X"; }
+
+}  // namespace quelvar

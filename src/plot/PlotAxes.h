@@ -1,0 +1,135 @@
+#pragma once
+// The computations behind a plot view that need no drawing: its geometry in twips, the value
+// range, the zoomed width and scroll range, the positions of the axis labels and ticks, and the
+// texts of the mouse readout and of the zoom caption.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quelvar {
+
+// Record layout: signed values, y from -Ymax to +Ymax, zero line. Spectrum layout: y from 0 to Ymax.
+enum class PlotLayout { Record, Spectrum };
+
+inline constexpr int plotBaseWidth = 9165;  // twips: width of the plot surface at zoom 1
+inline constexpr int scrollUnit = 100;      // twips the surface moves per scroll bar unit
+
+struct TwipsRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Where the parts of a plot view lie, in twips. The strips and the plot window are placed in the
+// container, the surface in the plot window.
+struct PlotGeometry {
+    int containerWidth = 10215;
+    int containerHeight = 3645;
+    TwipsRect yStrip;                           // y-label strip
+    TwipsRect plotWindow{480, 405, 9165, 2565};  // clips the plot surface
+    int surfaceLeft = 0;                        // the surface's place before the first drawing
+    int surfaceTop = 0;
+    int surfaceHeight = 2565;
+    TwipsRect xStrip;                           // x-label strip
+    int readoutWidth = 2115;                    // readout label, 270 high, right-aligned with the plot window
+};
+
+// The record window's and the design spectrum window's geometry.
+PlotGeometry plotGeometry(PlotLayout layout);
+
+// M: the largest absolute value of the series; elements that are not finite are ignored.
+double seriesPeak(const std::vector<double>& series);
+
+// Value range of a drawing: y runs to yMax; plotted values are the elements times `factor`.
+struct ValueRange {
+    double yMax = 1;
+    double factor = 1;
+};
+
+// Record layout: R = peakTarget (the larger of TX and TY) rounded to 8 decimals, Ymax = 1.2 R,
+// factor k = R / M, so the curve's extreme reaches R. R <= 0 gives Ymax = 1 and k = 0 (a flat line
+// at 0); M = 0 gives k = 1.
+ValueRange recordRange(double peakTarget, double peak);
+// Spectrum layout: Ymax = 1.2 M, factor 1; M = 0 gives Ymax = 1.
+ValueRange spectrumRange(double peak);
+
+// Width of the plot surface in twips at zoom z: z x 9165.
+int surfaceWidth(int zoom);
+// Scroll bar maximum at zoom z: (z x 9165 - 9165) / 100 rounded half to even (zoom 10: 825).
+int scrollMaximum(int zoom);
+
+// One tick of an axis strip, with its label when `text` is not empty. Positions are twips from the
+// strip's top-left corner, x to the right and y downwards; the label's text box starts at
+// (textLeft, textTop).
+struct AxisMark {
+    std::string text;
+    double textLeft = 0;
+    double textTop = 0;
+    double tickX1 = 0, tickY1 = 0, tickX2 = 0, tickY2 = 0;
+    int penWidth = 1;  // pixels
+};
+
+// Printed width of a text in twips.
+using TextWidth = std::function<double(const std::string&)>;
+
+// Ticks at every whole unit t = 0, 1, ... up to `length` on the x strip.
+struct XAxisInput {
+    double length = 0;         // S: the axis length in units (seconds of time or of period)
+    double twipsPerUnit = 0;   // d = t x twipsPerUnit, rounded half to even
+    int scrollValue = 0;       // o = 100 x scroll value
+    bool centredTicks = false; // tick at d - o (under the label's centre) instead of at its left edge
+    bool thinned = true;       // label only where t mod L = 0, L = S x 800 / surface width (at least 1)
+    double surfaceWidth = plotBaseWidth;  // twips
+};
+
+// Every whole unit gets a tick from y = 0 to 100. A labelled unit gets its integer text with the
+// left edge at d - h - o (h = half its printed width, rounded) and top at 100, and a tick two pixels
+// wide; an unlabelled tick is one pixel wide and, when not centred, stands at d - h - o with the h
+// of the latest label. At most 100000 units are marked.
+std::vector<AxisMark> xAxisMarks(const XAxisInput& input, const TextWidth& textWidth);
+
+// The x axis of a series with upper index n drawn at `step` units per index: S = n x step,
+// d = t / step x z x 9165 / n; ticks centred in the spectrum layout. Empty when n = 0 or step <= 0.
+std::vector<AxisMark> indexXAxis(PlotLayout layout, std::size_t n, double step, int zoom, int scrollValue,
+                                 const TextWidth& textWidth);
+
+// Label step G in tenths, at least 1. Record layout: floor(v / (0.35 / s)), v = "Change Max Value
+// To", s = scaling factor. Spectrum layout: floor(A / 0.35), A = scaleA.
+int recordYLabelStep(double peakValue, double scalingFactor);
+int spectrumYLabelStep(double scaleA);
+
+// Record layout y labels, placed in strip coordinates that run 0..100 across and -2 Ymax (top) to
+// +2 Ymax (bottom): for j = floor(-10 Ymax) in steps of G while j <= 10 Ymax, the text j / 10
+// ("0.0") with its left edge at 0 and top at -2 j / 10 - 0.05, and a tick from 80 to 100 at
+// -2 j / 10. The marks are returned in twips of a strip of the given size.
+std::vector<AxisMark> recordYAxis(double yMax, int labelStep, double stripWidth, double stripHeight);
+
+// Spectrum layout y labels, placed in twips upwards from the strip's bottom: for j = 0 in steps of
+// `tickStep` while j <= 10 Ymax, p = j / 10 x plotHeight / Ymax rounded half to even, a tick from
+// 200 to 300 at height p and, where j is a multiple of `labelStep`, the text j / 10 ("0.0") with its
+// left edge at 0 and top at height 120 + p. The plain spectrum layout has tickStep = labelStep = G;
+// a diagram with a tick at every tenth passes tickStep 1. The marks are returned in twips from the
+// strip's top-left corner.
+std::vector<AxisMark> spectrumYAxis(double yMax, int tickStep, int labelStep, double stripHeight,
+                                    double plotHeight);
+
+// Element read at index coordinate x: x rounded half to even (10.5 reads 10, 11.5 reads 12);
+// throws quelvar::Error beyond the 32-bit range.
+std::int64_t readoutIndex(double x);
+// The element at readoutIndex(x), or 0 when that lies outside the series.
+double seriesValueAt(const std::vector<double>& series, double x);
+
+// "t: " + position ("0.00") + " , Accel: " + value ("0.00") + two spaces.
+std::string recordReadout(double position, double value);
+// "T(Period): " + position ("0.00") + ", B.A: " + value ("0.00") + two spaces.
+std::string spectrumReadout(double position, double value);
+
+// The zoom caption before the slider moved, and after it moved to `zoom` ("X Axis Scale :3X").
+inline const char* const initialZoomCaption = "X Axis Scale : 1X";
+std::string zoomCaption(int zoom);
+
+}  // namespace quelvar

@@ -1,0 +1,523 @@
+#include "plot/PlotView.h"
+
+#include "app/Twips.h"
+#include "text/Numbers.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quelvar {
+
+namespace {
+
+const QColor surfaceColour(255, 255, 238);    // &H00EEFFFF&
+const QColor curveColour(255, 0, 0);          // &H000000FF&
+const QColor crosshairColour(128, 128, 255);  // &H00FF8080&
+const QColor readoutColour(255, 255, 225);    // tooltip yellow
+
+// Tahoma where installed, else a sans font of similar width. Sizes are in pixels at the 15 twips
+// per pixel of the layout (6.75 pt = 9 px, 8.25 pt = 11 px), so the labels fit their strips on
+// any screen.
+QFont plotFont(int pixels) {
+    static const QString family = [] {
+        const QStringList families = QFontDatabase::families();
+        for (const char* name : {"Tahoma", "DejaVu Sans Condensed", "DejaVu Sans"}) {
+            if (families.contains(QString::fromLatin1(name))) return QString::fromLatin1(name);
+        }
+        return QString();
+    }();
+    QFont font(family);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QRect twipsRect(const TwipsRect& r) { return {twips(r.left), twips(r.top), twips(r.width), twips(r.height)}; }
+
+// A child that paints through a function and reports mouse movement; the parts of the view.
+class PaintedWidget final : public QWidget {
+public:
+    using Painter = std::function<void(QPainter&, const QRect&)>;
+    using MouseMove = std::function<void(const QPointF&)>;
+
+    PaintedWidget(const char* name, QWidget* parent, bool opaque, Painter paint, MouseMove move = {})
+        : QWidget(parent), paint_(std::move(paint)), move_(std::move(move)) {
+        setObjectName(QString::fromLatin1(name));
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+        setMouseTracking(bool(move_));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        paint_(painter, event->rect());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (move_) move_(event->position());
+        QWidget::mouseMoveEvent(event);
+    }
+
+private:
+    Painter paint_;
+    MouseMove move_;
+};
+
+// The label strips reach this far beyond their rectangles, transparent there, so that the labels
+// and ticks that the placement rules put just outside a strip (the label of 0 centred on the left
+// edge, the last label on the right edge) are shown whole.
+constexpr int xStripOverhang = 300;  // twips, left and right
+constexpr int yStripOverhang = 150;  // twips, above and below
+
+// The widget rectangle of a strip: its rectangle grown by the overhang, inside the container.
+QRect stripWidgetRect(const TwipsRect& strip, int overhangX, int overhangY, const QSize& container) {
+    const QRect grown = twipsRect(strip).adjusted(-twips(overhangX), -twips(overhangY), twips(overhangX),
+                                                  twips(overhangY));
+    return grown.intersected(QRect(QPoint(0, 0), container));
+}
+
+// A white strip with its ticks and labels; mark positions are twips from the strip's top-left
+// corner, `strip` in the widget.
+void paintStrip(QPainter& painter, const QWidget& widget, const QRect& strip, const std::vector<AxisMark>& marks) {
+    painter.fillRect(strip, Qt::white);
+    painter.translate(strip.topLeft());
+    painter.setFont(widget.font());
+    const QFontMetricsF metrics(widget.font());
+    const double tw = twipsPerPixel;
+    for (const AxisMark& mark : marks) {
+        painter.setPen(QPen(Qt::black, mark.penWidth, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(QPointF(mark.tickX1 / tw, mark.tickY1 / tw), QPointF(mark.tickX2 / tw, mark.tickY2 / tw));
+        if (!mark.text.empty()) {
+            painter.drawText(QPointF(mark.textLeft / tw, mark.textTop / tw + metrics.ascent()),
+                             QString::fromStdString(mark.text));
+        }
+    }
+}
+
+// The container's background picture: white with a faint grid.
+void paintContainer(QPainter& painter, const QWidget& container) {
+    const QRect r = container.rect();
+    painter.fillRect(r, Qt::white);
+    painter.setPen(QPen(QColor(236, 241, 248), 1));
+    for (int x = 10; x < r.width(); x += 20) painter.drawLine(x, 0, x, r.height());
+    for (int y = 10; y < r.height(); y += 20) painter.drawLine(0, y, r.width(), y);
+}
+
+// Keeps far-away points at a distance the raster engine handles; the visible part of a segment
+// to such a point barely moves.
+double clampPixel(double v) { return std::clamp(v, -1e5, 1e5); }
+
+}  // namespace
+
+PlotView::PlotView(PlotLayout layout, const QString& readoutName, QWidget* parent)
+    : PlotView(layout, readoutName, plotGeometry(layout), parent) {}
+
+PlotView::PlotView(PlotLayout layout, const QString& readoutName, const PlotGeometry& geometry, QWidget* parent)
+    : QWidget(parent), layout_(layout), geometry_(geometry) {
+    layOut(readoutName);
+}
+
+void PlotView::layOut(const QString& readoutName) {
+    setObjectName(QStringLiteral("PlotView"));
+    const PlotGeometry& g = geometry_;
+    const QFont stripFont = plotFont(9);
+
+    picContainer = new PaintedWidget("picContainer", this, true,
+                                     [this](QPainter& p, const QRect&) { paintContainer(p, *picContainer); });
+    picContainer->setGeometry(0, 0, twips(g.containerWidth), twips(g.containerHeight));
+    const QSize container = picContainer->size();
+
+    const QRect yStripWidget = stripWidgetRect(g.yStrip, 0, yStripOverhang, container);
+    const QRect yStrip = twipsRect(g.yStrip).translated(-yStripWidget.topLeft());
+    PicySxale = new PaintedWidget("PicySxale", picContainer, false, [this, yStrip](QPainter& p, const QRect&) {
+        paintStrip(p, *PicySxale, yStrip, yMarks_);
+    });
+    PicySxale->setFont(stripFont);
+    PicySxale->setGeometry(yStripWidget);
+    PicySxale->setAttribute(Qt::WA_TransparentForMouseEvents);  // its overhang must not catch the mouse
+
+    picNemodar1 = new QWidget(picContainer);
+    picNemodar1->setObjectName(QStringLiteral("picNemodar1"));
+    picNemodar1->setAutoFillBackground(true);
+    QPalette palette = picNemodar1->palette();
+    palette.setColor(QPalette::Window, surfaceColour);
+    picNemodar1->setPalette(palette);
+    picNemodar1->setGeometry(twipsRect(g.plotWindow));
+
+    picNemodar = new PaintedWidget(
+        "picNemodar", picNemodar1, true, [this](QPainter& p, const QRect& area) { paintSurface(p, area); },
+        [this](const QPointF& position) { followPointer(position.x()); });
+    picNemodar->setGeometry(twips(g.surfaceLeft), twips(g.surfaceTop), twips(plotBaseWidth), twips(g.surfaceHeight));
+
+    const QRect xStripWidget = stripWidgetRect(g.xStrip, xStripOverhang, 0, container);
+    const QRect xStrip = twipsRect(g.xStrip).translated(-xStripWidget.topLeft());
+    PicxSxale = new PaintedWidget("PicxSxale", picContainer, false, [this, xStrip](QPainter& p, const QRect&) {
+        paintStrip(p, *PicxSxale, xStrip, xMarks_);
+    });
+    PicxSxale->setFont(stripFont);
+    PicxSxale->setGeometry(xStripWidget);
+    PicxSxale->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    readoutLabel = nullptr;
+    if (!readoutName.isEmpty()) {
+        readoutLabel = new QLabel(picContainer);
+        readoutLabel->setObjectName(readoutName);
+        readoutLabel->setFont(plotFont(11));
+        readoutLabel->setFrameShape(QFrame::Box);
+        readoutLabel->setLineWidth(1);
+        readoutLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        readoutLabel->setAutoFillBackground(true);
+        QPalette yellow = readoutLabel->palette();
+        yellow.setColor(QPalette::Window, readoutColour);
+        yellow.setColor(QPalette::WindowText, Qt::black);
+        readoutLabel->setPalette(yellow);
+        const int right = g.plotWindow.left + g.plotWindow.width;
+        readoutLabel->setGeometry(twips(right - g.readoutWidth), twips(60), twips(g.readoutWidth), twips(270));
+        if (layout_ == PlotLayout::Record) setReadoutText("0 Sec");
+    }
+
+    // Below the container: the scroll bar across its width, then the zoom caption and slider.
+    const int below = g.containerHeight;
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    HScroll1->setRange(0, 0);
+    HScroll1->setPageStep(20);
+    HScroll1->setSingleStep(1);
+    HScroll1->setEnabled(false);
+    HScroll1->setGeometry(0, twips(below + 60), twips(g.containerWidth), twips(225));
+
+    Label6 = new QLabel(QString::fromLatin1(initialZoomCaption), this);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6->setGeometry(0, twips(below + 345), twips(1560), twips(255));
+
+    Slider1 = new QSlider(Qt::Horizontal, this);
+    Slider1->setObjectName(QStringLiteral("Slider1"));
+    Slider1->setRange(1, 10);
+    Slider1->setValue(1);
+    Slider1->setPageStep(1);
+    Slider1->setTickPosition(QSlider::TicksBelow);
+    Slider1->setTickInterval(1);
+    Slider1->setGeometry(twips(1560), twips(below + 330), twips(2040), twips(285));
+
+    setFixedSize(twips(g.containerWidth), twips(below + 660));
+
+    image_ = QImage(picNemodar->size(), QImage::Format_RGB32);
+    image_.fill(surfaceColour);
+
+    connect(Slider1, &QSlider::valueChanged, this, &PlotView::zoomTo);
+    connect(HScroll1, &QScrollBar::valueChanged, this, &PlotView::scrollTo);
+}
+
+void PlotView::setRecordScale(double peakTarget, double peakValue, double scalingFactor) {
+    peakTarget_ = peakTarget;
+    peakValue_ = peakValue;
+    scalingFactor_ = scalingFactor;
+}
+
+void PlotView::setScaleA(double scaleA) { scaleA_ = scaleA; }
+
+void PlotView::setXLabelRule(XLabelRule rule) { xLabelRule_ = std::move(rule); }
+void PlotView::setYLabelRule(YLabelRule rule) { yLabelRule_ = std::move(rule); }
+void PlotView::setReadoutRule(ReadoutRule rule) { readoutRule_ = std::move(rule); }
+void PlotView::setStepSource(StepSource source) { stepSource_ = std::move(source); }
+void PlotView::setReadoutEnabled(bool enabled) { readoutEnabled_ = enabled; }
+
+void PlotView::drawCurve(const std::vector<double>& series, double step) {
+    series_ = series;
+    step_ = step;
+    xMax_ = series.empty() ? 0 : double(series.size() - 1);
+    fromSeries_ = true;
+    drawn_ = true;
+    curves_.clear();
+    curves_.push_back({{}, series, curveColour, 1});
+    redraw();
+}
+
+void PlotView::addCurve(const std::vector<double>& series, QColor colour) {
+    curves_.push_back({{}, series, colour, 1});
+    QPainter painter(&image_);
+    drawPolyline(painter, curves_.back());
+    painter.end();
+    picNemodar->update();
+}
+
+void PlotView::drawCurves(double xMax, double yMax, std::vector<PlotCurve> curves) {
+    series_.clear();
+    step_ = 1;
+    xMax_ = std::isfinite(xMax) && xMax > 0 ? xMax : 0;
+    range_ = {std::isfinite(yMax) && yMax > 0 ? yMax : 1, 1};
+    fromSeries_ = false;
+    drawn_ = true;
+    curves_.clear();
+    for (PlotCurve& c : curves) curves_.push_back({std::move(c.x), std::move(c.y), c.colour, std::max(c.width, 1)});
+    redraw();
+}
+
+void PlotView::clearSurface() {
+    curves_.clear();
+    series_.clear();
+    fromSeries_ = false;
+    drawn_ = false;
+    image_.fill(surfaceColour);
+    xMarks_.clear();
+    picNemodar->update();
+    PicxSxale->update();
+}
+
+void PlotView::setLevelMarks(std::vector<std::pair<double, QColor>> marks) {
+    levelMarks_ = std::move(marks);
+    picNemodar->update();
+}
+
+double PlotView::valueAt(double x) const {
+    try {
+        return seriesValueAt(series_, x);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int PlotView::zoom() const { return Slider1->value(); }
+int PlotView::scrollValue() const { return HScroll1->value(); }
+
+QString PlotView::readoutText() const { return QString::fromStdString(readoutText_); }
+
+void PlotView::zoomTo(int zoom) {
+    Label6->setText(QString::fromStdString(zoomCaption(zoom)));
+    HScroll1->setEnabled(zoom != 1);
+    redraw();
+    emit zoomChanged(zoom);
+}
+
+void PlotView::scrollTo(int value) {
+    picNemodar->move(twips(-double(scrollUnit) * value), picNemodar->y());
+    updateXLabels();
+}
+
+// Sets the surface to its zoomed width at the left of the plot window with its bottom on the
+// window's bottom, scrolls back to 0, draws the curves and both label strips.
+void PlotView::redraw() {
+    if (fromSeries_) {
+        const double peak = seriesPeak(series_);
+        range_ = layout_ == PlotLayout::Record ? recordRange(peakTarget_, peak) : spectrumRange(peak);
+    }
+    const int z = zoom();
+    {
+        const QSignalBlocker blocker(HScroll1);
+        HScroll1->setMaximum(scrollMaximum(z));
+        HScroll1->setValue(0);
+    }
+    picNemodar->setGeometry(0, twips(geometry_.plotWindow.height - geometry_.surfaceHeight), twips(surfaceWidth(z)),
+                            twips(geometry_.surfaceHeight));
+    renderSurface();
+    updateXLabels();
+    updateYLabels();
+}
+
+QSizeF PlotView::surfacePixels() const {
+    return {surfaceWidth(zoom()) / double(twipsPerPixel), geometry_.surfaceHeight / double(twipsPerPixel)};
+}
+
+double PlotView::yTop() const { return range_.yMax; }
+double PlotView::yBottom() const { return layout_ == PlotLayout::Record ? -range_.yMax : 0; }
+
+// The top of the range falls on the first pixel row and the bottom on the last, so that a flat
+// spectrum at 0 shows on the bottom row and the record's zero line on the middle row.
+QPointF PlotView::toPixel(double x, double y) const {
+    const QSizeF size = surfacePixels();
+    const double px = xMax_ > 0 ? x / xMax_ * size.width() : 0;
+    const double py = (yTop() - y) / (yTop() - yBottom()) * (size.height() - 1);
+    return {clampPixel(px), clampPixel(py)};
+}
+
+void PlotView::renderSurface() {
+    const qreal ratio = picNemodar->devicePixelRatioF();
+    image_ = QImage((QSizeF(picNemodar->size()) * ratio).toSize(), QImage::Format_RGB32);
+    image_.setDevicePixelRatio(ratio);
+    image_.fill(surfaceColour);
+    QPainter painter(&image_);
+    for (const Curve& curve : curves_) drawPolyline(painter, curve);
+    if (drawn_ && layout_ == PlotLayout::Record) {
+        painter.setPen(QPen(Qt::black, 1));
+        const double zero = toPixel(0, 0).y();
+        painter.drawLine(QPointF(0, zero), QPointF(picNemodar->width(), zero));
+    }
+    painter.end();
+    picNemodar->update();
+}
+
+// One polyline through the points of the curve. Where many consecutive points fall into one pixel
+// column only the first, the lowest, the highest and the last of them are kept, in their order:
+// the line covers the same pixels, and a long record at zoom 1 draws a few points per column.
+void PlotView::drawPolyline(QPainter& painter, const Curve& curve) const {
+    if (!(xMax_ > 0)) return;
+    const bool indexed = curve.x.empty();
+    const std::size_t first = indexed ? 1 : 0;
+    const std::size_t count = indexed ? curve.y.size() : std::min(curve.x.size(), curve.y.size());
+    const double k = indexed ? range_.factor : 1;
+    painter.setPen(QPen(curve.colour, curve.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+
+    std::vector<QPointF> points;
+    points.reserve(std::min<std::size_t>(count, 4 * std::size_t(surfacePixels().width() + 2)));
+    struct Column {
+        double column = 0;
+        std::size_t low = 0, high = 0;  // sample numbers of the extremes
+        QPointF firstPoint, lowPoint, highPoint, lastPoint;
+        std::size_t firstIndex = 0, lastIndex = 0;
+    } c;
+    bool open = false;
+    const auto close = [&] {
+        if (!open) return;
+        points.push_back(c.firstPoint);
+        const bool lowFirst = c.low < c.high;
+        const std::pair<std::size_t, QPointF> inner[2] = {lowFirst ? std::pair{c.low, c.lowPoint} : std::pair{c.high, c.highPoint},
+                                                          lowFirst ? std::pair{c.high, c.highPoint} : std::pair{c.low, c.lowPoint}};
+        for (const auto& [index, point] : inner) {
+            if (index != c.firstIndex && index != c.lastIndex) points.push_back(point);
+        }
+        if (c.lastIndex != c.firstIndex) points.push_back(c.lastPoint);
+        open = false;
+    };
+    const auto flush = [&] {
+        close();
+        if (points.size() == 1) points.push_back(points.front());
+        if (!points.empty()) painter.drawPolyline(points.data(), int(points.size()));
+        points.clear();
+    };
+    for (std::size_t i = first; i < count; ++i) {
+        const double x = indexed ? double(i) : curve.x[i];
+        const double y = curve.y[i] * k;
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            flush();
+            continue;
+        }
+        const QPointF p = toPixel(x, y);
+        const double column = std::floor(p.x());
+        if (open && column == c.column) {
+            c.lastPoint = p;
+            c.lastIndex = i;
+            if (p.y() > c.lowPoint.y()) {
+                c.lowPoint = p;
+                c.low = i;
+            }
+            if (p.y() < c.highPoint.y()) {
+                c.highPoint = p;
+                c.high = i;
+            }
+        } else {
+            close();
+            c = {column, i, i, p, p, p, p, i, i};
+            open = true;
+        }
+    }
+    flush();
+}
+
+void PlotView::updateXLabels() {
+    const QFontMetricsF metrics(PicxSxale->font());
+    XAxisFrame frame;
+    frame.xMax = xMax_;
+    frame.step = step_;
+    frame.zoom = zoom();
+    frame.scrollValue = scrollValue();
+    frame.textWidth = [metrics](const std::string& text) {
+        return metrics.horizontalAdvance(QString::fromStdString(text)) * twipsPerPixel;
+    };
+    if (!drawn_) {
+        xMarks_.clear();
+    } else if (xLabelRule_) {
+        xMarks_ = xLabelRule_(frame);
+    } else if (fromSeries_) {
+        xMarks_ = indexXAxis(layout_, std::size_t(xMax_), step_, frame.zoom, frame.scrollValue, frame.textWidth);
+    } else {
+        XAxisInput input;
+        input.length = xMax_;
+        input.surfaceWidth = surfaceWidth(frame.zoom);
+        input.twipsPerUnit = xMax_ > 0 ? input.surfaceWidth / xMax_ : 0;
+        input.scrollValue = frame.scrollValue;
+        input.centredTicks = layout_ == PlotLayout::Spectrum;
+        xMarks_ = xAxisMarks(input, frame.textWidth);
+    }
+    PicxSxale->update();
+}
+
+void PlotView::updateYLabels() {
+    if (!drawn_) return;
+    YAxisFrame frame;
+    frame.yMax = range_.yMax;
+    frame.stripWidth = geometry_.yStrip.width;
+    frame.stripHeight = geometry_.yStrip.height;
+    frame.plotHeight = geometry_.surfaceHeight;
+    if (yLabelRule_) {
+        yMarks_ = yLabelRule_(frame);
+    } else if (layout_ == PlotLayout::Record) {
+        yMarks_ = recordYAxis(frame.yMax, recordYLabelStep(peakValue_, scalingFactor_), frame.stripWidth,
+                              frame.stripHeight);
+    } else {
+        const int g = spectrumYLabelStep(scaleA_);
+        yMarks_ = spectrumYAxis(frame.yMax, g, g, frame.stripHeight, frame.plotHeight);
+    }
+    PicySxale->update();
+}
+
+// The crosshair and the readout follow the pointer; a failure in one part leaves the others done.
+void PlotView::followPointer(double pixelX) {
+    if (!readoutEnabled_ || !(xMax_ > 0)) return;
+    const double x = pixelX * twipsPerPixel * xMax_ / surfaceWidth(zoom());
+    const double value = valueAt(x);
+    line2_ = QLineF(x, yTop(), x, yBottom());
+    if (readoutRule_) {
+        try {
+            const Readout readout = readoutRule_(x, value);
+            line3_ = readout.level ? QLineF(0, *readout.level, xMax_, *readout.level) : QLineF();
+            if (readout.text) setReadoutText(*readout.text);
+        } catch (...) {
+        }
+    } else {
+        line3_ = QLineF(0, value, xMax_, value);
+        try {
+            const std::optional<double> step = stepSource_ ? stepSource_() : std::optional<double>(step_);
+            if (step) {
+                const double position = *step * x;
+                setReadoutText(layout_ == PlotLayout::Record ? recordReadout(position, value)
+                                                             : spectrumReadout(position, value));
+            }
+        } catch (...) {
+        }
+    }
+    picNemodar->update();
+    emit pointerMoved(x);
+}
+
+void PlotView::setReadoutText(const std::string& text) {
+    readoutText_ = text;
+    if (readoutLabel) readoutLabel->setText(QString::fromStdString(text));
+}
+
+// The cached drawing, then the crosshair and the level marks combined with it (mask pen: the
+// line's colour ANDed with what lies below).
+void PlotView::paintSurface(QPainter& painter, const QRect& area) const {
+    const qreal ratio = image_.devicePixelRatio();
+    painter.drawImage(QRectF(area), image_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    if (!(xMax_ > 0)) return;
+    painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    const auto drawLine = [&](const QLineF& line, const QColor& colour) {
+        if (line.isNull()) return;
+        painter.setPen(QPen(colour, 1));
+        painter.drawLine(QLineF(toPixel(line.x1(), line.y1()), toPixel(line.x2(), line.y2())));
+    };
+    drawLine(line2_, crosshairColour);
+    drawLine(line3_, crosshairColour);
+    for (const auto& [level, colour] : levelMarks_) drawLine(QLineF(0, level, xMax_, level), colour);
+}
+
+}  // namespace quelvar

@@ -1,0 +1,204 @@
+#pragma once
+// The diagram of the plot windows: a curve over an index axis with a y-label strip on its left
+// and an x-label strip below, a zoom along the index axis with a scroll bar, and a crosshair with
+// a text readout that follows the mouse.
+//
+// Typical use by a window:
+//     plot = new PlotView(PlotLayout::Record, "Label8", this);
+//     plot->move(twips(x), twips(y));
+//     plot->setStepSource([this] { return localeNumber(xstep->text().toStdString()); });
+//     plot->setRecordScale(std::max(tx, ty), v, s);
+//     plot->drawCurve(state.accX1, dt);
+// Zoom and scroll are handled by the view itself; it redraws its curves at the new width and
+// then emits zoomChanged, so a window that draws from fresh inputs can draw again there.
+
+#include "plot/PlotAxes.h"
+
+#include <QColor>
+#include <QImage>
+#include <QLineF>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QPainter;
+class QScrollBar;
+class QSlider;
+
+namespace quelvar {
+
+// What the mouse readout shows for the pointer at x (user coordinates of the surface).
+struct Readout {
+    std::optional<double> level;      // height of the horizontal crosshair; none hides it
+    std::optional<std::string> text;  // readout label text; none leaves the label as it was
+};
+
+// The state an x-label rule draws from.
+struct XAxisFrame {
+    double xMax = 0;         // user coordinate of the surface's right edge (n for a series)
+    double step = 0;         // units per index, as given to drawCurve (1 for drawCurves)
+    int zoom = 1;
+    int scrollValue = 0;
+    TextWidth textWidth;     // printed width in the strip's font, twips
+};
+
+// The state a y-label rule draws from; all lengths in twips.
+struct YAxisFrame {
+    double yMax = 1;
+    double stripWidth = 0;
+    double stripHeight = 0;
+    double plotHeight = 0;   // height of the plot surface
+};
+
+// Rules a window may replace; an empty function restores the default of the layout.
+using XLabelRule = std::function<std::vector<AxisMark>(const XAxisFrame&)>;
+using YLabelRule = std::function<std::vector<AxisMark>(const YAxisFrame&)>;
+// x is the pointer's user coordinate, value the element of the shown series at x (0 outside).
+// An exception thrown here is ignored: the label and the horizontal crosshair stay as they were.
+using ReadoutRule = std::function<Readout(double x, double value)>;
+// The index step for the readout; none (a step box that is not a number) leaves the readout as it was.
+using StepSource = std::function<std::optional<double>()>;
+
+// A polyline in user coordinates, for diagrams whose x axis is not an element number.
+struct PlotCurve {
+    std::vector<double> x, y;  // the points (x[i], y[i]); the shorter length counts
+    QColor colour{255, 0, 0};
+    int width = 1;             // pixels
+};
+
+class PlotView final : public QWidget {
+    Q_OBJECT
+public:
+    // The container with the strips, the plot window and the readout label, and below it the scroll
+    // bar, the zoom caption and the slider. `readoutName` is the readout label's object name
+    // ("Label8", "Label7"); an empty name makes no readout label.
+    PlotView(PlotLayout layout, const QString& readoutName, QWidget* parent = nullptr);
+    PlotView(PlotLayout layout, const QString& readoutName, const PlotGeometry& geometry,
+             QWidget* parent = nullptr);
+
+    // Inputs of the next drawing. Record layout: peak target R (the larger of TX and TY, rounded
+    // here to 8 decimals), and v ("Change Max Value To") and s (scaling factor) for the y-label step.
+    void setRecordScale(double peakTarget, double peakValue, double scalingFactor);
+    // Spectrum layout: scaleA for the y-label step.
+    void setScaleA(double scaleA);
+
+    void setXLabelRule(XLabelRule rule);
+    void setYLabelRule(YLabelRule rule);
+    // Default: recordReadout / spectrumReadout of (step x x, value), the step from the step source.
+    void setReadoutRule(ReadoutRule rule);
+    // Default: the step of the latest drawCurve.
+    void setStepSource(StepSource source);
+    // Off: mouse movement changes nothing (no crosshair, no readout, no pointerMoved).
+    void setReadoutEnabled(bool enabled);
+
+    // Draws `series` (indices 0 to n = size - 1; element 0 is not drawn but counts for the peak) over
+    // x = 0..n in red, with the layout's value range, the zero line of the record layout and both
+    // label strips. Keeps the zoom, sets the surface to its zoomed width and scrolls back to 0. `step`
+    // is the units per index of the x labels (dt, or the period step).
+    void drawCurve(const std::vector<double>& series, double step);
+    // Adds another series in the coordinates of the current drawing (record layout: times the same
+    // factor k); the range and the readout keep following the series of drawCurve.
+    void addCurve(const std::vector<double>& series, QColor colour);
+    // Draws polylines over x = 0..xMax and the layout's y range for yMax, with the labels of the
+    // current rules (x labels by default at every whole unit of x, thinned); the readout has no series.
+    void drawCurves(double xMax, double yMax, std::vector<PlotCurve> curves);
+    // Clears the plot surface and the x-label strip and forgets the curves and the series.
+    void clearSurface();
+    // Horizontal lines across the surface at the given values, drawn like the crosshair so that they
+    // combine with the background; for readouts that mark several series.
+    void setLevelMarks(std::vector<std::pair<double, QColor>> marks);
+
+    // The element of the shown series at x (rounded half to even), 0 outside.
+    double valueAt(double x) const;
+
+    // Controls, named as their objects. The label strips reach a little beyond the rectangles of the
+    // geometry (transparent there), so that labels placed across a strip's edge are shown whole.
+    QWidget* picContainer;
+    QWidget* PicySxale;
+    QWidget* picNemodar1;  // plot window: clips the surface
+    QWidget* picNemodar;   // plot surface: receives mouse movement
+    QWidget* PicxSxale;
+    QLabel* readoutLabel;  // nullptr when made without a name
+    QSlider* Slider1;      // zoom 1 to 10
+    QLabel* Label6;        // zoom caption
+    QScrollBar* HScroll1;
+
+    // State of the drawing.
+    PlotLayout layout() const { return layout_; }
+    const PlotGeometry& layoutGeometry() const { return geometry_; }
+    const std::vector<double>& series() const { return series_; }
+    double step() const { return step_; }
+    double xMax() const { return xMax_; }
+    double yMax() const { return range_.yMax; }
+    double factor() const { return range_.factor; }
+    int zoom() const;
+    int scrollValue() const;
+    const std::vector<AxisMark>& xMarks() const { return xMarks_; }
+    const std::vector<AxisMark>& yMarks() const { return yMarks_; }
+    QString readoutText() const;
+    // Crosshair end points in user coordinates; null before the first mouse movement (Line3 also
+    // while hidden).
+    QLineF line2() const { return line2_; }
+    QLineF line3() const { return line3_; }
+    // The drawn surface without crosshair: background, curves, zero line.
+    const QImage& surfaceImage() const { return image_; }
+
+signals:
+    // After the view redrew itself at a new zoom.
+    void zoomChanged(int zoom);
+    // After the crosshair and the readout followed the pointer to x.
+    void pointerMoved(double x);
+
+private:
+    struct Curve {
+        std::vector<double> x, y;  // x empty: indexed series, drawn from element 1 times the factor
+        QColor colour;
+        int width = 1;
+    };
+
+    void layOut(const QString& readoutName);
+    void zoomTo(int zoom);
+    void scrollTo(int value);
+    void redraw();
+    void renderSurface();
+    void drawPolyline(QPainter& painter, const Curve& curve) const;
+    void updateXLabels();
+    void updateYLabels();
+    void followPointer(double pixelX);
+    void setReadoutText(const std::string& text);
+    void paintSurface(QPainter& painter, const QRect& area) const;
+    double yTop() const;
+    double yBottom() const;
+    QSizeF surfacePixels() const;
+    QPointF toPixel(double x, double y) const;
+
+    PlotLayout layout_;
+    PlotGeometry geometry_;
+    std::vector<Curve> curves_;
+    std::vector<double> series_;
+    bool drawn_ = false;       // something was drawn since the view was made or cleared
+    bool fromSeries_ = false;  // the drawing came from drawCurve (the range follows the series)
+    double step_ = 0;
+    double xMax_ = 0;
+    ValueRange range_;
+    double peakTarget_ = 0, peakValue_ = 0, scalingFactor_ = 1, scaleA_ = 0;
+    XLabelRule xLabelRule_;
+    YLabelRule yLabelRule_;
+    ReadoutRule readoutRule_;
+    StepSource stepSource_;
+    bool readoutEnabled_ = true;
+    std::vector<AxisMark> xMarks_, yMarks_;
+    std::vector<std::pair<double, QColor>> levelMarks_;
+    QLineF line2_, line3_;
+    std::string readoutText_;
+    QImage image_;
+};
+
+}  // namespace quelvar

@@ -1,0 +1,420 @@
+// Mouse moves go through the window system layer, so that a move without a button reaches the
+// widget under the pointer as it does on a desktop.
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include "plot/PlotView.h"
+
+#include "app/Twips.h"
+#include "text/Numbers.h"
+
+#include <QAbstractSlider>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quelvar {
+namespace {
+
+const QRgb background = qRgb(255, 255, 238);
+const QRgb red = qRgb(255, 0, 0);
+
+// A decaying sine of n samples at dt (element 0 unused, as in a record), peak near `amplitude`.
+std::vector<double> decayingSine(int n, double dt, double amplitude) {
+    std::vector<double> series(std::size_t(n) + 1, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        const double t = i * dt;
+        series[std::size_t(i)] = amplitude * std::exp(-0.2 * t) * std::sin(2 * M_PI * 1.3 * t);
+    }
+    return series;
+}
+
+std::vector<std::string> labelTexts(const std::vector<AxisMark>& marks) {
+    std::vector<std::string> texts;
+    for (const AxisMark& mark : marks) {
+        if (!mark.text.empty()) texts.push_back(mark.text);
+    }
+    return texts;
+}
+
+// The first row from the top that holds a pixel of `colour`, or -1.
+int firstRowWith(const QImage& image, QRgb colour) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == colour) return y;
+        }
+    }
+    return -1;
+}
+
+int countOf(const QImage& image, QRgb colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == colour;
+    }
+    return count;
+}
+
+// A shown view, so that the mouse can be moved over it.
+class ShownPlot {
+public:
+    ShownPlot(PlotLayout layout, const char* readoutName) : view(layout, QString::fromLatin1(readoutName)) {
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    // Moves the mouse to pixel column `x` of the surface.
+    void moveTo(int x) { QTest::mouseMove(view.picNemodar, QPoint(x, 40)); }
+    QString readout() const { return view.readoutLabel->text(); }
+
+    PlotView view;
+};
+
+TEST(PlotView, ControlsCarryTheirNamesAndStartUndrawn) {
+    struct Case {
+        PlotLayout layout;
+        const char* readout;
+        QString readoutText;
+        QPoint surface;  // before the first drawing, pixels
+    };
+    const Case cases[] = {{PlotLayout::Record, "Label8", QStringLiteral("0 Sec"), {-2, 1}},
+                          {PlotLayout::Spectrum, "Label7", QString(), {-3, 3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.readout);
+        PlotView view(c.layout, QString::fromLatin1(c.readout));
+        for (const char* name : {"picContainer", "PicySxale", "picNemodar1", "picNemodar", "PicxSxale"}) {
+            EXPECT_NE(view.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+        }
+        QWidget* window = view.findChild<QWidget*>(QStringLiteral("picNemodar1"));
+        QWidget* surface = view.findChild<QWidget*>(QStringLiteral("picNemodar"));
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->parentWidget(), window);
+        EXPECT_EQ(window->geometry(), QRect(twips(480), twips(405), twips(9165), twips(2565)));
+        EXPECT_EQ(surface->geometry(), QRect(c.surface, QSize(611, 171)));
+        EXPECT_TRUE(surface->hasMouseTracking());
+
+        auto* readout = view.findChild<QLabel*>(QString::fromLatin1(c.readout));
+        ASSERT_NE(readout, nullptr);
+        EXPECT_EQ(readout->text(), c.readoutText);
+        EXPECT_EQ(readout->width(), twips(plotGeometry(c.layout).readoutWidth));
+
+        auto* slider = view.findChild<QSlider*>(QStringLiteral("Slider1"));
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->orientation(), Qt::Horizontal);
+        EXPECT_EQ(slider->minimum(), 1);
+        EXPECT_EQ(slider->maximum(), 10);
+        EXPECT_EQ(slider->value(), 1);
+        auto* caption = view.findChild<QLabel*>(QStringLiteral("Label6"));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), QStringLiteral("X Axis Scale : 1X"));
+        auto* scroll = view.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_FALSE(scroll->isEnabled());
+        EXPECT_EQ(scroll->minimum(), 0);
+        EXPECT_EQ(scroll->maximum(), 0);
+        EXPECT_EQ(scroll->pageStep(), 20);
+        EXPECT_EQ(scroll->singleStep(), 1);
+        EXPECT_TRUE(view.xMarks().empty());
+        EXPECT_TRUE(view.yMarks().empty());
+    }
+}
+
+TEST(PlotView, SliderZoomsTheSurfaceAndResetsTheScroll) {
+    PlotView view(PlotLayout::Record, QStringLiteral("Label8"));
+    view.setRecordScale(0.35, 0.35, 1);
+    view.drawCurve(decayingSine(3500, 0.005, 0.7), 0.005);
+    QSignalSpy zoomed(&view, &PlotView::zoomChanged);
+
+    view.Slider1->setValue(10);
+    EXPECT_EQ(view.Label6->text(), QStringLiteral("X Axis Scale :10X"));
+    EXPECT_TRUE(view.HScroll1->isEnabled());
+    EXPECT_EQ(view.HScroll1->maximum(), 825);
+    EXPECT_EQ(view.picNemodar->geometry(), QRect(0, 0, 6110, 171));
+    EXPECT_EQ(view.surfaceImage().width(), 6110);
+    EXPECT_EQ(labelTexts(view.xMarks()).size(), 18u);  // every second labelled at zoom 10
+
+    view.HScroll1->setValue(300);
+    view.Slider1->setValue(4);
+    EXPECT_EQ(view.HScroll1->value(), 0);
+    EXPECT_EQ(view.HScroll1->maximum(), 275);  // 274.95
+    EXPECT_EQ(view.picNemodar->x(), 0);
+    EXPECT_EQ(view.xMarks().front().tickX1, view.xMarks().front().textLeft);  // unscrolled: 0 - h - 0
+
+    view.Slider1->setValue(1);
+    EXPECT_EQ(view.Label6->text(), QStringLiteral("X Axis Scale :1X"));
+    EXPECT_FALSE(view.HScroll1->isEnabled());
+    EXPECT_EQ(view.HScroll1->maximum(), 0);
+    EXPECT_EQ(labelTexts(view.xMarks()),
+              (std::vector<std::string>{"0", "2", "4", "6", "8", "10", "12", "14", "16"}));
+
+    ASSERT_EQ(zoomed.count(), 3);
+    EXPECT_EQ(zoomed.at(2).at(0).toInt(), 1);
+}
+
+TEST(PlotView, ScrollMovesTheSurfaceAndTheXLabelsButKeepsTheCurve) {
+    PlotView view(PlotLayout::Record, QStringLiteral("Label8"));
+    view.setRecordScale(0.35, 0.35, 1);
+    view.drawCurve(decayingSine(3500, 0.005, 0.7), 0.005);
+    view.Slider1->setValue(3);
+    const std::vector<AxisMark> before = view.xMarks();
+    const qint64 drawing = view.surfaceImage().cacheKey();
+
+    view.HScroll1->setValue(40);
+    EXPECT_EQ(view.picNemodar->x(), twips(-4000));
+    ASSERT_EQ(view.xMarks().size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(view.xMarks()[i].tickX1, before[i].tickX1 - 4000);
+        EXPECT_EQ(view.xMarks()[i].textLeft, before[i].textLeft - (before[i].text.empty() ? 0 : 4000));
+    }
+    view.HScroll1->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(view.HScroll1->value(), 60);
+    EXPECT_EQ(view.picNemodar->x(), twips(-6000));
+    EXPECT_EQ(view.surfaceImage().cacheKey(), drawing);  // the curve was not drawn again
+}
+
+// Zoom 2 over 611 indices puts index x at pixel 2 x: pixel 21 is x = 10.5, pixel 23 is x = 11.5.
+TEST(PlotView, MouseReadoutRoundsTheIndexHalfToEven) {
+    ShownPlot plot(PlotLayout::Record, "Label8");
+    std::vector<double> series(612);
+    for (std::size_t i = 0; i < series.size(); ++i) series[i] = 0.01 * double(i);
+    plot.view.setRecordScale(6.11, 0.35, 1);
+    plot.view.setStepSource([] { return localeNumber("0.02"); });
+    plot.view.Slider1->setValue(2);
+    plot.view.drawCurve(series, 0.005);
+    QSignalSpy moved(&plot.view, &PlotView::pointerMoved);
+
+    plot.moveTo(21);
+    EXPECT_EQ(plot.readout(), QStringLiteral("t: 0.21 , Accel: 0.10  "));
+    EXPECT_EQ(plot.view.line2(), QLineF(10.5, plot.view.yMax(), 10.5, -plot.view.yMax()));
+    EXPECT_EQ(plot.view.line3(), QLineF(0, 0.1, 611, 0.1));  // the unscaled element
+
+    plot.moveTo(23);
+    EXPECT_EQ(plot.readout(), QStringLiteral("t: 0.23 , Accel: 0.12  "));
+    EXPECT_EQ(plot.view.line3(), QLineF(0, 0.12, 611, 0.12));
+    ASSERT_EQ(moved.count(), 2);
+    EXPECT_DOUBLE_EQ(moved.at(1).at(0).toDouble(), 11.5);
+}
+
+TEST(PlotView, ReadoutKeepsItsTextWhenTheStepIsNotANumberAndReadsZeroOutsideTheSeries) {
+    ShownPlot plot(PlotLayout::Record, "Label8");
+    std::optional<double> step = 0.005;
+    plot.view.setStepSource([&step] { return step; });
+    plot.view.setRecordScale(0.35, 0.35, 1);
+    plot.view.drawCurve(decayingSine(3500, 0.005, 0.35), 0.005);
+
+    plot.moveTo(100);
+    const QString shown = plot.readout();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("t: 2.86 , Accel: ")));  // x = 100 x 3500 / 611 = 572.8
+    step.reset();
+    plot.moveTo(200);
+    EXPECT_EQ(plot.readout(), shown);
+    EXPECT_DOUBLE_EQ(plot.view.line2().x1(), 200 * 3500 / 611.0);  // the crosshair still follows
+
+    step = 0.005;
+    plot.view.clearSurface();
+    plot.moveTo(300);  // x = 1718.5: the series is gone, so it reads 0
+    EXPECT_EQ(plot.readout(), QStringLiteral("t: 8.59 , Accel: 0.00  "));
+}
+
+TEST(PlotView, SpectrumReadoutUsesTheDrawingStepUnlessAWindowSuppliesItsOwnText) {
+    ShownPlot plot(PlotLayout::Spectrum, "Label7");
+    std::vector<double> series(612);
+    for (std::size_t i = 0; i < series.size(); ++i) series[i] = 0.01 * double(i);
+    plot.view.Slider1->setValue(2);
+    plot.view.drawCurve(series, 0.02);
+    plot.moveTo(21);
+    EXPECT_EQ(plot.readout(), QStringLiteral("T(Period): 0.21, B.A: 0.10  "));
+
+    double specStep = 0.01;
+    plot.view.setReadoutRule([&specStep](double x, double value) {
+        return Readout{std::nullopt, "T(Period): " + formatPattern(x * specStep, 2) + " , Spa: " +
+                                         formatPattern(value, 2) + "  "};
+    });
+    plot.moveTo(23);
+    EXPECT_EQ(plot.readout(), QStringLiteral("T(Period): 0.12 , Spa: 0.12  "));
+    EXPECT_TRUE(plot.view.line3().isNull());  // this rule shows no horizontal crosshair
+    EXPECT_DOUBLE_EQ(plot.view.line2().x1(), 11.5);
+
+    plot.view.setReadoutRule([](double, double) -> Readout { throw std::runtime_error("broken"); });
+    plot.moveTo(41);
+    EXPECT_EQ(plot.readout(), QStringLiteral("T(Period): 0.12 , Spa: 0.12  "));
+    EXPECT_DOUBLE_EQ(plot.view.line2().x1(), 20.5);
+}
+
+TEST(PlotView, CrosshairCombinesWithTheBackground) {
+    ShownPlot plot(PlotLayout::Spectrum, "Label7");
+    std::vector<double> series(612, 0.5);
+    plot.view.Slider1->setValue(2);
+    plot.view.drawCurve(series, 0.01);
+    plot.moveTo(21);
+    const QImage shown = plot.view.picNemodar->grab().toImage();
+    // &H00FF8080& masked onto the pale yellow: (128, 128, 255) AND (255, 255, 238).
+    EXPECT_EQ(shown.pixel(21, 10), qRgb(128, 128, 238));
+    EXPECT_EQ(shown.pixel(22, 10), background);
+    // The horizontal crosshair at 0.5 lies on the red line: (128, 128, 255) AND (255, 0, 0).
+    const int row = firstRowWith(plot.view.surfaceImage(), red);
+    EXPECT_EQ(shown.pixel(300, row), qRgb(128, 0, 0));
+    EXPECT_EQ(plot.view.surfaceImage().pixel(21, 10), background);  // the drawing itself is untouched
+}
+
+TEST(PlotView, RecordCurveReachesThePeakTargetOverTheZeroLine) {
+    PlotView view(PlotLayout::Record, QStringLiteral("Label8"));
+    view.setRecordScale(0.35, 0.35, 1);
+    const std::vector<double> series = decayingSine(3500, 0.005, 0.7);
+    view.drawCurve(series, 0.005);
+    EXPECT_DOUBLE_EQ(view.yMax(), 0.42);
+    EXPECT_DOUBLE_EQ(view.factor(), 0.35 / seriesPeak(series));
+
+    const QImage& image = view.surfaceImage();
+    ASSERT_EQ(image.size(), QSize(611, 171));
+    // +0.35 of a range of +-0.42 over rows 0 to 170: row 14.2.
+    EXPECT_EQ(firstRowWith(image, red), 14);
+    for (int x : {0, 100, 305, 610}) EXPECT_EQ(image.pixel(x, 85), qRgb(0, 0, 0)) << "zero line at " << x;
+    EXPECT_EQ(image.pixel(5, 5), background);
+    EXPECT_EQ(labelTexts(view.yMarks()).front(), "-0.5");
+    EXPECT_EQ(labelTexts(view.yMarks()).back(), "0.4");
+}
+
+TEST(PlotView, FlatSeriesDrawWithoutDividingByZero) {
+    {
+        SCOPED_TRACE("spectrum of zeros");
+        PlotView view(PlotLayout::Spectrum, QStringLiteral("Label7"));
+        view.setScaleA(0.2);
+        view.drawCurve(std::vector<double>(401, 0.0), 0.01);
+        EXPECT_EQ(view.yMax(), 1);
+        for (int x : {10, 300, 600}) EXPECT_EQ(view.surfaceImage().pixel(x, 170), red) << x;
+        EXPECT_EQ(labelTexts(view.yMarks()).size(), 11u);  // 0.0 to 1.0
+    }
+    {
+        SCOPED_TRACE("record with target 0");
+        PlotView view(PlotLayout::Record, QStringLiteral("Label8"));
+        view.setRecordScale(0, 0, 1);
+        view.drawCurve(decayingSine(3500, 0.005, 0.7), 0.005);
+        EXPECT_EQ(view.yMax(), 1);
+        EXPECT_EQ(countOf(view.surfaceImage(), red), 0);  // flat at 0, under the zero line
+        EXPECT_EQ(view.surfaceImage().pixel(300, 85), qRgb(0, 0, 0));
+        EXPECT_FALSE(view.yMarks().empty());
+    }
+    {
+        SCOPED_TRACE("record of zeros");
+        PlotView view(PlotLayout::Record, QStringLiteral("Label8"));
+        view.setRecordScale(0.25, 0.35, 1);
+        view.drawCurve(std::vector<double>(3501, 0.0), 0.005);
+        EXPECT_DOUBLE_EQ(view.yMax(), 0.3);
+        for (const AxisMark& mark : view.yMarks()) EXPECT_TRUE(std::isfinite(mark.tickY1));
+    }
+}
+
+TEST(PlotView, LongRecordKeepsEverySpikeAtZoom1) {
+    // 200000 samples share 611 pixel columns; single-sample spikes must still show.
+    std::vector<double> series(200001);
+    for (std::size_t i = 1; i < series.size(); ++i) series[i] = 0.01 * std::sin(0.37 * double(i));
+    series[123457] = -0.5;
+    series[40001] = 0.5;
+    PlotView view(PlotLayout::Record, QStringLiteral("Label8"));
+    view.setRecordScale(0.5, 0.5, 1);
+    view.drawCurve(series, 0.005);
+    const QImage& image = view.surfaceImage();
+    // Range +-0.6 over rows 0 to 170: +0.5 falls in row 14 (14.2), -0.5 in row 155 (155.8).
+    EXPECT_TRUE(image.pixel(int(40001 / 200000.0 * 611), 14) == red);
+    EXPECT_TRUE(image.pixel(int(123457 / 200000.0 * 611), 155) == red);
+    EXPECT_EQ(firstRowWith(image, red), 14);
+}
+
+TEST(PlotView, AddedCurveSharesTheRangeAndSurvivesAZoom) {
+    PlotView view(PlotLayout::Spectrum, QStringLiteral("LabelX"));
+    const std::vector<double> average(401, 0.5);
+    const std::vector<double> target(401, 0.9);  // above 1.2 x 0.5: leaves the top
+    const std::vector<double> lower(401, 0.25);
+    const QRgb darkRed = qRgb(50, 0, 0);
+    view.drawCurve(average, 0.01);
+    view.addCurve(lower, QColor(darkRed));
+    view.addCurve(target, QColor(darkRed));
+    EXPECT_DOUBLE_EQ(view.yMax(), 0.6);
+    EXPECT_EQ(firstRowWith(view.surfaceImage(), darkRed), 99);  // 0.25 of 0.6; 0.9 is off the surface
+
+    view.Slider1->setValue(2);
+    EXPECT_EQ(view.surfaceImage().width(), 1222);
+    EXPECT_EQ(firstRowWith(view.surfaceImage(), darkRed), 99);
+    EXPECT_GT(countOf(view.surfaceImage(), red), 1000);
+}
+
+TEST(PlotView, ClearingEmptiesTheSurfaceAndTheXStrip) {
+    PlotView view(PlotLayout::Record, QStringLiteral("Label8"));
+    view.setRecordScale(0.35, 0.35, 1);
+    view.Slider1->setValue(2);
+    view.drawCurve(decayingSine(3500, 0.005, 0.35), 0.005);
+    const std::vector<AxisMark> yMarks = view.yMarks();
+
+    view.clearSurface();
+    const QImage& image = view.surfaceImage();
+    EXPECT_EQ(countOf(image, background), image.width() * image.height());
+    EXPECT_TRUE(view.xMarks().empty());
+    EXPECT_EQ(labelTexts(view.yMarks()), labelTexts(yMarks));
+    EXPECT_TRUE(view.series().empty());
+    view.HScroll1->setValue(5);
+    EXPECT_TRUE(view.xMarks().empty());
+}
+
+TEST(PlotView, WindowRulesReplaceTheLabels) {
+    PlotView view(PlotLayout::Spectrum, QStringLiteral("Label8"));
+    // A tick at every tenth, a label every (Ymax rounded + 1) tenths.
+    view.setYLabelRule([](const YAxisFrame& frame) {
+        return spectrumYAxis(frame.yMax, 1, toInt32(frame.yMax) + 1, frame.stripHeight, frame.plotHeight);
+    });
+    // Every whole second labelled, none thinned.
+    view.setXLabelRule([](const XAxisFrame& frame) {
+        XAxisInput input;
+        input.length = frame.xMax * frame.step;
+        input.surfaceWidth = surfaceWidth(frame.zoom);
+        input.twipsPerUnit = input.surfaceWidth / input.length;
+        input.scrollValue = frame.scrollValue;
+        input.thinned = false;
+        return xAxisMarks(input, frame.textWidth);
+    });
+    std::vector<double> series(3001, 1.5);
+    view.drawCurve(series, 0.01);  // Ymax 1.8: labels every 3 tenths; 30 s of period
+    EXPECT_EQ(view.yMarks().size(), 19u);
+    EXPECT_EQ(labelTexts(view.yMarks()), (std::vector<std::string>{"0.0", "0.3", "0.6", "0.9", "1.2", "1.5", "1.8"}));
+    EXPECT_EQ(labelTexts(view.xMarks()).size(), 31u);
+
+    view.setYLabelRule({});
+    view.setXLabelRule({});
+    view.drawCurve(series, 0.01);
+    EXPECT_EQ(view.yMarks().size(), 19u);  // scaleA 0: a label at every tenth
+    EXPECT_EQ(labelTexts(view.yMarks()).size(), 19u);
+    EXPECT_EQ(labelTexts(view.xMarks()).size(), 11u);  // L = 30 x 800 / 9165 = 2.6 -> every 3 s
+}
+
+TEST(PlotView, PolylinesOverAPeriodAxis) {
+    ShownPlot plot(PlotLayout::Spectrum, "Label7");
+    PlotCurve curve;
+    curve.x = {0.5, 2.0, 3.5};
+    curve.y = {1, 1, 1};
+    curve.colour = QColor(0, 0, 255);
+    curve.width = 2;
+    plot.view.drawCurves(4, 2, {curve});
+    const QImage& image = plot.view.surfaceImage();
+    const QRgb blue = qRgb(0, 0, 255);
+    EXPECT_EQ(firstRowWith(image, blue), 84);  // 1 of 2 over rows 0 to 170, two pixels wide
+    EXPECT_EQ(image.pixel(60, 85), background);  // left of x = 0.5 (pixel 76)
+    EXPECT_EQ(image.pixel(80, 85), blue);
+    EXPECT_EQ(labelTexts(plot.view.xMarks()), (std::vector<std::string>{"0", "1", "2", "3", "4"}));
+
+    plot.view.setReadoutRule([](double x, double) {
+        return Readout{0.5, "X: " + formatPattern(x, 2) + ", Y: 0.50  "};
+    });
+    plot.moveTo(305);  // 305 x 4 / 611 = 1.997
+    EXPECT_EQ(plot.readout(), QStringLiteral("X: 2.00, Y: 0.50  "));
+    EXPECT_EQ(plot.view.line3(), QLineF(0, 0.5, 4, 0.5));
+}
+
+}  // namespace
+}  // namespace quelvar
