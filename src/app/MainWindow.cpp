@@ -2,14 +2,18 @@
 
 #include "app/AboutWindow.h"
 #include "app/ChildPlacement.h"
+#include "app/Error.h"
 #include "app/Pictures.h"
 #include "app/Prompts.h"
 #include "app/ProjectState.h"
 #include "app/Twips.h"
+#include "records/RecordInputWindow.h"
+#include "text/Numbers.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -90,7 +94,64 @@ QMdiSubWindow* MainWindow::showchild(QWidget* window) {
     return sub;
 }
 
-void MainWindow::openAddRecord() {}
+void MainWindow::openAddRecord() {
+    ProjectState& state = state_;
+    if (state.quakeCount == 0) {
+        // A new set of earthquakes starts: a record window left from the previous set belongs to a
+        // wizard that is over, so it is closed (which also closes the windows that followed it).
+        closeRecordWindow();
+        const QString count = prompts_.input(QStringLiteral("Number of Both Components ?  (Earthquakes)"),
+                                             QStringLiteral("Input"));
+        try {
+            state.quakeCount = toInt32(leadingNumber(count.toStdString()));
+        } catch (const Error&) {
+            state.quakeCount = 0;  // beyond any count: asked again next time
+        }
+        state.quakeIndex = 1;
+        const QString firstLine = prompts_.input(QStringLiteral("Data's First Line ?"), QStringLiteral("Input"));
+        state.dataFirstLine = leadingNumber(firstLine.toStdString());
+    }
+    if (state.quakeCount < 1 || state.quakeCount > maxQuakes || state.quakeCount < state.quakeIndex) {
+        state.quakeCount = 0;
+        return;
+    }
+
+    enterStartDir(state);
+    const QString path = prompts_.openFile(QStringLiteral("*.txt"), QStringLiteral("*.txt"));
+    if (path.isEmpty() || path == QStringLiteral("*.txt")) {
+        state.quakeCount = 0;
+        return;
+    }
+    state.recordPath = path.toStdString();
+
+    if (!recordWindow_) {
+        // The first file of a set opens the window; showing it activates it, which reads the file.
+        auto* window = new RecordInputWindow(state, prompts_, *this);
+        connect(window, &RecordInputWindow::closed, this, [this, window] {
+            if (recordWindow_ == window) recordWindow_ = nullptr;
+        });
+        recordWindow_ = window;
+        window->clearActivationFlag();
+        showchild(window);
+    } else {
+        recordWindow_->clearActivationFlag();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(recordWindow_->parentWidget())) mdiArea_->setActiveSubWindow(sub);
+        recordWindow_->activate();
+    }
+    if (recordWindow_) recordWindow_->Xfline->setText(QString::fromStdString(shortestText(state.dataFirstLine)));
+}
+
+RecordInputWindow* MainWindow::recordWindow() const { return recordWindow_.data(); }
+
+void MainWindow::closeRecordWindow() {
+    if (!recordWindow_) return;
+    RecordInputWindow* window = recordWindow_;
+    recordWindow_ = nullptr;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        sub->close();
+    else
+        window->close();
+}
 
 void MainWindow::coefficientMethod() {}
 

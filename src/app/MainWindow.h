@@ -2,6 +2,7 @@
 // The program's main window: a multiple-document area with the "Project" menu.
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QMdiArea;
@@ -11,6 +12,7 @@ class QMenu;
 namespace quelvar {
 
 class Prompts;
+class RecordInputWindow;
 struct ProjectState;
 
 class MainWindow final : public QMainWindow {
@@ -26,6 +28,9 @@ public:
     // is wrapped in a sub-window of the document area on its first showing.
     QMdiSubWindow* showchild(QWidget* window);
 
+    // The open "Input file parameters" window, or nullptr.
+    RecordInputWindow* recordWindow() const;
+
 public slots:
     void openAddRecord();       // menu_open
     void coefficientMethod();   // PUSHOVER
@@ -40,10 +45,12 @@ protected:
 private:
     QAction* addItem(QMenu* menu, const char* name, const QString& caption, void (MainWindow::*slot)());
     QAction* addSeparator(QMenu* menu, const char* name);
+    void closeRecordWindow();
 
     ProjectState& state_;
     Prompts& prompts_;
     QMdiArea* mdiArea_;
+    QPointer<RecordInputWindow> recordWindow_;
 };
 
 }  // namespace quelvar

@@ -1,0 +1,208 @@
+#include "records/RecordFile.h"
+
+#include "app/Error.h"
+#include "text/Numbers.h"
+#include "text/TextFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+namespace quelvar {
+namespace {
+
+// Offsets and lengths are 32-bit and rows are counted in an int, so the text stays below 2 GiB.
+constexpr std::uintmax_t maxRecordBytes = std::numeric_limits<std::int32_t>::max();
+
+constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
+
+std::string_view upToTab(std::string_view line)
+{
+    const auto tab = line.find('\t');
+    return tab == std::string_view::npos ? line : line.substr(0, tab);
+}
+
+std::string tooLargeMessage(std::uintmax_t bytes)
+{
+    return "The record file holds " + std::to_string(bytes) + " bytes; at most " + std::to_string(maxRecordBytes) +
+           " bytes can be read";
+}
+
+}  // namespace
+
+RecordTable::RecordTable(std::string text, double dataFirstLine) : text_(std::move(text))
+{
+    if (text_.size() > maxRecordBytes) throw Error(tooLargeMessage(text_.size()));
+    // Editors on Windows may start a UTF-8 file with a byte order mark; it is not part of line 1.
+    const std::size_t offset = std::string_view(text_).starts_with(utf8Mark) ? utf8Mark.size() : 0;
+    const auto lines = splitLines(std::string_view(text_).substr(offset));
+
+    starts_.reserve(lines.size());
+    lengths_.reserve(lines.size());
+    samples_.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        starts_.push_back(static_cast<std::uint32_t>(line.data() - text_.data()));
+        lengths_.push_back(static_cast<std::uint32_t>(line.size()));
+
+        // The peak reads the whole line; the sample only the text before the first tab.
+        const double whole = leadingNumber(line);
+        // A short inline scan: a memchr call per line costs more than the search itself.
+        const bool hasTab = std::find(line.begin(), line.end(), '\t') != line.end();
+        samples_.push_back(hasTab ? leadingNumber(upToTab(line)) : whole);
+
+        const double lineNumber = static_cast<double>(i + 1);
+        if (i == 0) {
+            peak_ = std::fabs(whole);
+        } else if (lineNumber > dataFirstLine - 1) {
+            peak_ = std::max(peak_, std::fabs(whole));
+        }
+    }
+}
+
+std::string_view RecordTable::lineText(int row) const
+{
+    const auto i = static_cast<std::size_t>(row - 1);
+    return std::string_view(text_).substr(starts_.at(i), lengths_.at(i));
+}
+
+std::string_view RecordTable::sampleText(int row) const { return upToTab(lineText(row)); }
+
+double RecordTable::sample(int row) const { return samples_.at(static_cast<std::size_t>(row - 1)); }
+
+std::string_view RecordTable::scaledText(int row) const
+{
+    const auto i = static_cast<std::size_t>(row - 1);
+    if (scaledLengths_.empty() || scaledLengths_.at(i) == 0) return lineText(row);
+    return std::string_view(scaled_).substr(scaledStarts_[i], scaledLengths_[i]);
+}
+
+void RecordTable::setScaledText(int row, std::string_view text)
+{
+    const auto i = static_cast<std::size_t>(row - 1);
+    if (i >= starts_.size()) throw std::out_of_range("RecordTable::setScaledText: row out of range");
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw Error("The scaled text is too long");
+    if (scaledLengths_.empty()) {
+        scaledStarts_.assign(starts_.size(), 0);
+        scaledLengths_.assign(starts_.size(), 0);
+    }
+    if (!text.empty() && text.size() <= scaledLengths_[i]) {
+        // A text no longer than the row's present one takes its place, so setting rows again and
+        // again does not grow the buffer.
+        std::copy(text.begin(), text.end(), scaled_.begin() + static_cast<std::ptrdiff_t>(scaledStarts_[i]));
+    } else {
+        scaledStarts_[i] = scaled_.size();
+        scaled_.append(text);
+    }
+    scaledLengths_[i] = static_cast<std::uint32_t>(text.size());
+}
+
+void RecordTable::clearScaledTexts()
+{
+    scaled_.clear();
+    scaledStarts_.clear();
+    scaledLengths_.clear();
+}
+
+RecordTable readRecordFile(const std::filesystem::path& path, double dataFirstLine)
+{
+    // Refuse a huge file before it is read into memory; a size that cannot be told is left to the reader.
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+    if (!sizeError && size > maxRecordBytes) throw Error(tooLargeMessage(size));
+
+    std::string text = readTextFile(path);
+    const std::string name = "\"" + path.string() + "\"";
+    if (text.empty()) throw Error("The record file " + name + " is empty");
+    if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
+        throw Error("The record file " + name + " is not a text file (it holds NUL bytes)");
+    }
+
+    RecordTable table(std::move(text), dataFirstLine);
+    if (table.peak() == 0) {
+        throw Error("The record file " + name +
+                    " has a peak acceleration of 0 (no line from the first data line on holds a number "
+                    "other than 0); it cannot be normalised");
+    }
+    if (!std::isfinite(table.peak())) {
+        throw Error("The record file " + name + " holds a number beyond the range of double values");
+    }
+    return table;
+}
+
+bool changePeak(RecordPeaks& peaks, double v)
+{
+    if (std::fabs(peaks.tx) >= std::fabs(peaks.ty)) {
+        if (v == peaks.tx || peaks.px == 0) return false;
+        peaks.tx = v;
+        peaks.ty = peaks.py * v / peaks.px;
+    } else {
+        if (v == peaks.ty || peaks.py == 0) return false;
+        peaks.ty = v;
+        peaks.tx = peaks.px * v / peaks.py;
+    }
+    return true;
+}
+
+void buildSeries(ProjectState& state, int quake, RecordTable& x, RecordTable& y, const RecordPeaks& peaks, double s,
+                 int first, int last)
+{
+    // Looked up first: an earthquake number outside 1 to 3 throws before anything changes.
+    std::vector<double>& accX = state.acc(quake, Component::X);
+    std::vector<double>& accY = state.acc(quake, Component::Y);
+    std::vector<double>& auxX = state.aux(quake, Component::X);
+    std::vector<double>& auxY = state.aux(quake, Component::Y);
+
+    if (first < 1 || last < first || last > x.lineCount() || last > y.lineCount()) {
+        throw Error("Error In First line or Last line");
+    }
+    if (peaks.px == 0) throw Error("The X record has a peak acceleration of 0 and cannot be scaled");
+    if (peaks.py == 0) throw Error("The Y record has a peak acceleration of 0 and cannot be scaled");
+
+    const double factorX = peaks.tx * s / peaks.px;
+    const double factorY = peaks.ty * s / peaks.py;
+    // A scaled value beyond the double range would have no number text; refuse it before any change.
+    for (int i = first; i <= last; ++i) {
+        const char* component = !std::isfinite(x.sample(i) * factorX) ? "X"
+                                : !std::isfinite(y.sample(i) * factorY) ? "Y"
+                                                                         : nullptr;
+        if (component) {
+            throw Error(std::string("The scaled value of line ") + std::to_string(i) + " of the " + component +
+                        " record is beyond the range of double values");
+        }
+    }
+
+    // The new series are built aside and swapped in, so a failed allocation leaves the old ones.
+    const auto size = static_cast<std::size_t>(last) + 1;
+    std::vector<double> newAccX(size, 0.0), newAccY(size, 0.0), newAuxX(size, 0.0), newAuxY(size, 0.0);
+    x.clearScaledTexts();
+    y.clearScaledTexts();
+
+    // Each element is the value of the text shown in the table, so the series and the table agree.
+    // The text is the canonical decimal of shortestText, which from_chars reads exactly as the
+    // leading-number rule does, without its blank skipping and whatever the C locale.
+    auto scaleRow = [](RecordTable& table, int row, double factor) {
+        const std::string text = shortestText(table.sample(row) * factor);
+        double value = 0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (result.ec != std::errc() || result.ptr != text.data() + text.size()) value = leadingNumber(text);
+        table.setScaledText(row, text);
+        return value;
+    };
+    for (int i = first; i <= last; ++i) {
+        newAccX[i] = newAuxX[i] = scaleRow(x, i, factorX);
+        newAccY[i] = newAuxY[i] = scaleRow(y, i, factorY);
+    }
+
+    accX.swap(newAccX);
+    accY.swap(newAccY);
+    auxX.swap(newAuxX);
+    auxY.swap(newAuxY);
+}
+
+}  // namespace quelvar

@@ -1,0 +1,143 @@
+#pragma once
+// "Input file parameters": the wizard over the announced earthquakes. For each earthquake the
+// X and Y records are read into their tables (through "Open/Add Record" of the main window),
+// "Show Diagram" builds the scaled series into ProjectState and plots one of them, and "Next"
+// stores the earthquake's line range and time step and moves on.
+
+#include "app/ProjectState.h"
+#include "records/RecordFile.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace quelvar {
+
+class MainWindow;
+class PlotView;
+class Prompts;
+class RecordTableModel;
+
+class RecordInputWindow final : public QWidget {
+    Q_OBJECT
+public:
+    RecordInputWindow(ProjectState& state, Prompts& prompts, MainWindow& main, QWidget* parent = nullptr);
+    ~RecordInputWindow() override;
+
+    // The record of earthquake `quake` (1 to 3) and component `c`, or nullptr when none is loaded.
+    const RecordTable* table(int quake, Component c) const;
+    RecordTableModel* model(int quake, Component c) const;
+    // The component chosen in the "Draw" frame (Option3: X, Option4: Y).
+    Component selectedComponent() const;
+    // PX, PY, TX, TY of earthquake `quake` as they stand.
+    const RecordPeaks& peaks(int quake) const;
+    // Whether Show Diagram ran since the earthquake was entered.
+    bool diagramShown() const { return diagramShown_; }
+    // The peak targets remembered by "Next", in the order TX1, TY1, TX2, TY2, TX3, TY3, each as
+    // the shortest decimal text; "0" for an earthquake not used.
+    QStringList peakTargetTexts() const;
+
+    // Shows the table pair of earthquake n (1 to 3) and hides the others; another n changes nothing.
+    void setenb(int n);
+    // Reads the file at recordPath into the X or the Y table of earthquake quakeIndex, as
+    // componentTag says, and advances componentTag; with "Z" nothing is read. A file that cannot be
+    // used is refused with a message and changes nothing.
+    void fillgrid();
+    // The next activation reads a record file.
+    void clearActivationFlag() { activated_ = false; }
+    // Activation: when the flag is clear, sets it and reads recordPath into the current earthquake.
+    // Runs when the window is shown; the main window runs it for every further record file.
+    void activate();
+
+    // Controls, named as their objects.
+    QGroupBox* Frame1;
+    QLabel* Label1;        // "First Line :"
+    QLineEdit* Xfline;
+    QLabel* Label2;        // "Last Line :"
+    QLineEdit* xeline;
+    QLabel* Label3;        // "Time Step dt :"
+    QLineEdit* xstep;
+    QLabel* Label4;        // "Scaling Factor :"
+    QLineEdit* xscale;
+    QGroupBox* Frame2;     // "Change Unit"
+    QLabel* Label9;        // "Max ABS(acc. X) :"
+    QLineEdit* Text1;      // TX
+    QLabel* Label10;       // "Max ABS(acc. Y) :"
+    QLineEdit* Text2;      // TY
+    QLabel* Label5;        // "Change Max Value To:"
+    QLineEdit* xvalue;
+    QLabel* Label7;        // "(g)"
+    QGroupBox* Draw;
+    QRadioButton* Option3;  // "Acceleration X"
+    QRadioButton* Option4;  // "Acceleration Y"
+    QPushButton* Command2;  // "Show Diagram"
+    QLabel* Label11;        // "Acceleration X", above the left tables
+    QLabel* Label12;        // "Acceleration Y", above the right tables
+    QTableView* Grid1;      // earthquake 1, X
+    QTableView* grid2;      // earthquake 1, Y
+    QTableView* Grid3;      // earthquake 2, X
+    QTableView* grid4;      // earthquake 2, Y
+    QTableView* grid5;      // earthquake 3, X
+    QTableView* grid6;      // earthquake 3, Y
+    QFrame* Line1;          // between the left and the right tables
+    PlotView* plot;
+    QPushButton* Command1;  // "Fourier"
+    QPushButton* xBack;     // "Back"
+    QPushButton* xnext;     // "Next"
+
+signals:
+    // The window was closed (and the wizard reset).
+    void closed();
+
+public slots:
+    void showDiagram();  // Command2
+    void next();         // xnext
+    void back();         // xBack
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class Build { Built, Skipped, Refused };
+
+    void layOut();
+    // fillgrid without the message: the reason a file was refused, or "".
+    QString readRecord();
+    QTableView* makeTable(const char* name, int left, int top, int width, int height, int quake, Component c);
+    // Show Diagram: builds the series of the current earthquake and plots them. Skipped: First or
+    // Last Line reads as 0, so only the peak targets follow "Change Max Value To".
+    Build buildSeriesAndPlot();
+    void plotSelected();
+    void showTargets();
+    void setCaption(int quake);
+    void showError(const QString& text);
+    void openStandardWindow();
+    void openFourierWindow();
+    void closeStandardWindow();
+
+    ProjectState& state_;
+    Prompts& prompts_;
+    MainWindow& main_;
+    std::array<std::array<RecordTableModel*, 2>, maxQuakes + 1> models_{};
+    std::array<std::array<QTableView*, 2>, maxQuakes + 1> grids_{};
+    PerQuake<RecordPeaks> peaks_{};
+    PerQuake<double> rememberedTx_{}, rememberedTy_{};  // the targets "Next" took from Text1 and Text2
+    PerQuake<int> builtFirst_{}, builtLast_{};          // line range of the built series; 0 = none built
+    double lastScale_ = 0;  // scaling factor of the latest Show Diagram that read it
+    bool activated_ = false;
+    bool diagramShown_ = false;
+    QPointer<QWidget> standardWindow_;  // the design spectrum window opened by "Next"
+};
+
+}  // namespace quelvar

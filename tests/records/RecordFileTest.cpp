@@ -1,0 +1,367 @@
+#include "app/Error.h"
+#include "app/ProjectState.h"
+#include "records/RecordFile.h"
+#include "text/Numbers.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace quelvar {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+class RecordFolder : public testing::Test {
+protected:
+    fs::path folder = fs::temp_directory_path() / ("quelvar-records-" + std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(folder); }
+    void TearDown() override { fs::remove_all(folder); }
+
+    fs::path write(const std::string& name, const std::string& text) const
+    {
+        const fs::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+};
+
+std::vector<double> samplesOf(const RecordTable& table)
+{
+    std::vector<double> samples;
+    for (int row = 1; row <= table.lineCount(); ++row) samples.push_back(table.sample(row));
+    return samples;
+}
+
+// ---- Reading a file into its table ----
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    double dataFirstLine;
+    std::vector<double> samples;  // one per row
+    double peak;
+};
+
+class RecordRead : public RecordFolder, public testing::WithParamInterface<ReadCase> {};
+
+TEST_P(RecordRead, RowsSamplesAndPeak)
+{
+    const ReadCase& c = GetParam();
+    const RecordTable table = readRecordFile(write("record.txt", c.text), c.dataFirstLine);
+    EXPECT_EQ(table.lineCount(), static_cast<int>(c.samples.size()));
+    EXPECT_EQ(samplesOf(table), c.samples);
+    EXPECT_EQ(table.peak(), c.peak);
+    for (int row = 1; row <= table.lineCount(); ++row) {
+        EXPECT_EQ(table.scaledText(row), table.lineText(row)) << "before building, column 1 is the whole line";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RecordRead,
+    testing::Values(
+        // Line 1 always counts (here as 0), line 2 lies before the first data line, line 3 is the first.
+        ReadCase{"header_then_ignored_line", "Station A, component N\r\n9.9\r\n-0.25\r\n0.1\r\n", 3,
+                 {0, 9.9, -0.25, 0.1}, 0.25},
+        ReadCase{"line1_always_counts", "-0.5\r\n9.9\r\n0.1\r\n", 3, {-0.5, 9.9, 0.1}, 0.5},
+        ReadCase{"first_data_line_1_counts_all", "0.1\r\n-0.7\r\n0.3\r\n", 1, {0.1, -0.7, 0.3}, 0.7},
+        // The sample stops at the tab; the peak reads the whole line with the tab dropped.
+        ReadCase{"tab_inside_number", "0.012\t7\r\n0.001\r\n", 1, {0.012, 0.001}, 0.0127},
+        ReadCase{"lone_lf", "0.1\n-0.3\n0.2", 1, {0.1, -0.3, 0.2}, 0.3},
+        ReadCase{"lone_cr", "0.1\r-0.3\r", 1, {0.1, -0.3}, 0.3},
+        ReadCase{"blank_and_text_lines_are_0", "0.1\r\n\r\nn/a\r\n-0.2\r\n", 1, {0.1, 0, 0, -0.2}, 0.2},
+        ReadCase{"byte_order_mark_skipped", "\xEF\xBB\xBF-0.5\r\n0.1\r\n", 1, {-0.5, 0.1}, 0.5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecordFolder, TableColumnsOfATabLine)
+{
+    const RecordTable table = readRecordFile(write("tab.txt", "0.012\t7\r\n\xEF\xBB\xBF\r\n"), 1);
+    EXPECT_EQ(table.sampleText(1), "0.012");
+    EXPECT_EQ(table.lineText(1), "0.012\t7");
+    EXPECT_EQ(table.scaledText(1), "0.012\t7");
+    EXPECT_EQ(table.lineText(2), "\xEF\xBB\xBF") << "only a mark at the very start is skipped";
+    EXPECT_THROW(table.lineText(3), std::out_of_range);
+    EXPECT_THROW(table.lineText(0), std::out_of_range);
+}
+
+TEST_F(RecordFolder, ManyLinesGiveOneRowEachAndTheLargestMagnitude)
+{
+    std::mt19937 random(3);
+    std::normal_distribution<double> acceleration(0.0, 0.08);
+    std::string text;
+    std::vector<double> written;
+    char buffer[32];
+    for (int i = 0; i < 3500; ++i) {
+        std::snprintf(buffer, sizeof buffer, "%.7f\r\n", acceleration(random));
+        text += buffer;
+        written.push_back(std::strtod(buffer, nullptr));
+    }
+    const RecordTable table = readRecordFile(write("long.txt", text), 1);
+    EXPECT_EQ(table.lineCount(), 3500);
+    EXPECT_EQ(samplesOf(table), written);
+    const auto largest = std::max_element(written.begin(), written.end(),
+                                          [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+    EXPECT_EQ(table.peak(), std::fabs(*largest));
+}
+
+struct RefusedCase {
+    const char* name;
+    std::string text;  // "" with missing set: no file at all
+    bool missing;
+    double dataFirstLine;
+    const char* reason;
+};
+
+class RecordRefused : public RecordFolder, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RecordRefused, WithAClearMessage)
+{
+    const RefusedCase& c = GetParam();
+    const fs::path path = c.missing ? folder / "missing.txt" : write("record.txt", c.text);
+    try {
+        readRecordFile(path, c.dataFirstLine);
+        FAIL() << "the file was accepted";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), HasSubstr(c.reason));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RecordRefused,
+    testing::Values(RefusedCase{"empty", "", false, 1, "is empty"},
+                    RefusedCase{"missing", "", true, 1, "No such file"},
+                    RefusedCase{"all_zero", "0\r\n0.000\r\n", false, 1, "peak acceleration of 0"},
+                    // The only number lies before the first data line: nothing to normalise by.
+                    RefusedCase{"only_header_counts", "Header\r\n9.9\r\n", false, 3, "peak acceleration of 0"},
+                    RefusedCase{"nul_bytes", std::string("0\0.\0001\0\r\0\n\0", 10), false, 1, "not a text file"},
+                    RefusedCase{"beyond_double_range", "0.1\r\n1E999\r\n", false, 1, "beyond the range"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecordFolder, AFolderIsRefusedWithTheReason)
+{
+    try {
+        readRecordFile(folder, 1);
+        FAIL() << "a folder was read";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), HasSubstr("Is a directory"));
+    }
+}
+
+// ---- Changing the peak of a pair ----
+
+struct PeakCase {
+    const char* name;
+    RecordPeaks before;
+    double v;
+    bool changed;
+    double tx, ty;
+};
+
+class RecordPeak : public testing::TestWithParam<PeakCase> {};
+
+TEST_P(RecordPeak, RenormalisesWhenVDiffersFromTheLargerTarget)
+{
+    const PeakCase& c = GetParam();
+    RecordPeaks peaks = c.before;
+    EXPECT_EQ(changePeak(peaks, c.v), c.changed);
+    EXPECT_EQ(peaks.tx, c.tx);
+    EXPECT_EQ(peaks.ty, c.ty);
+    EXPECT_EQ(peaks.px, c.before.px) << "record peaks never change";
+    EXPECT_EQ(peaks.py, c.before.py);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RecordPeak,
+    testing::Values(
+        PeakCase{"x_larger", {0.30, 0.20, 0.30, 0.20}, 0.45, true, 0.45, 0.20 * 0.45 / 0.30},
+        PeakCase{"y_larger", {0.20, 0.30, 0.20, 0.30}, 0.45, true, 0.20 * 0.45 / 0.30, 0.45},
+        PeakCase{"v_equals_larger", {0.30, 0.20, 0.30, 0.20}, 0.30, false, 0.30, 0.20},
+        // A v equal to the smaller target still renormalises the pair.
+        PeakCase{"v_equals_smaller", {0.30, 0.20, 0.30, 0.20}, 0.20, true, 0.20, 0.20 * 0.20 / 0.30},
+        // Targets are compared by magnitude: |-0.45| beats 0.3.
+        PeakCase{"negative_target", {0.30, 0.20, -0.45, -0.30}, 0.6, true, 0.6, 0.20 * 0.6 / 0.30},
+        PeakCase{"no_peaks_yet", {0, 0, 0, 0}, 0.5, false, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecordPeak, TwiceInARowKeepsTheRatioOfTheRecordPeaks)
+{
+    RecordPeaks peaks{0.30, 0.20, 0.30, 0.20};
+    ASSERT_TRUE(changePeak(peaks, 0.45));
+    EXPECT_DOUBLE_EQ(peaks.ty, 0.30);
+    EXPECT_DOUBLE_EQ(peaks.tx / peaks.px, 1.5) << "X factor 1.5 s";
+    EXPECT_DOUBLE_EQ(peaks.ty / peaks.py, 1.5) << "Y factor 1.5 s";
+    ASSERT_TRUE(changePeak(peaks, 0.6));
+    EXPECT_EQ(peaks.tx, 0.6);
+    EXPECT_EQ(peaks.ty, 0.40);
+    EXPECT_FALSE(changePeak(peaks, 0.6));
+}
+
+// ---- Building the series ----
+
+// Three lines per record; X peak 0.3, Y peak 0.2.
+const std::string xText = "0.1\r\n-0.3\r\n0.2\r\n";
+const std::string yText = "0.2\r\n0.1\r\n-0.05\r\n";
+
+struct BuildCase {
+    const char* name;
+    double v;  // "Change Max Value To"; 0.3 (the larger peak) leaves the targets as read
+    double s;
+    int first, last;
+    std::vector<double> x, y;  // expected series, index 0..last
+};
+
+class RecordSeries : public testing::TestWithParam<BuildCase> {};
+
+TEST_P(RecordSeries, ElementsAreTheValuesOfTheScaledTexts)
+{
+    const BuildCase& c = GetParam();
+    ProjectState state;
+    RecordTable x(xText, 1), y(yText, 1);
+    RecordPeaks peaks{x.peak(), y.peak(), x.peak(), y.peak()};
+    changePeak(peaks, c.v);
+    buildSeries(state, 2, x, y, peaks, c.s, c.first, c.last);
+
+    EXPECT_EQ(state.accX2, c.x);
+    EXPECT_EQ(state.auxX2, c.x);
+    EXPECT_EQ(state.accY2, c.y);
+    EXPECT_EQ(state.auxY2, c.y);
+    for (int row = 1; row <= 3; ++row) {
+        for (const auto* table : {&x, &y}) {
+            if (row >= c.first && row <= c.last) {
+                const auto& series = table == &x ? c.x : c.y;
+                EXPECT_EQ(leadingNumber(table->scaledText(row)), series[row]) << "row " << row;
+            } else {
+                EXPECT_EQ(table->scaledText(row), table->lineText(row)) << "row " << row;
+            }
+        }
+    }
+    EXPECT_TRUE(state.accX1.empty() && state.accY3.empty() && state.auxX1.empty()) << "other earthquakes untouched";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RecordSeries,
+    testing::Values(
+        // 0.1 x 1.5 is 0.15000000000000002 in doubles; the series holds the value of the text "0.15".
+        BuildCase{"normalised_to_0_45", 0.45, 1, 2, 3, {0, 0, -0.45, 0.3}, {0, 0, 0.15, -0.075}},
+        BuildCase{"targets_as_read_times_s", 0.3, 2, 1, 3, {0, 0.2, -0.6, 0.4}, {0, 0.4, 0.2, -0.1}},
+        BuildCase{"fifteen_digits", 0.3, 1.0 / 3, 1, 3, {0, 0.0333333333333333, -0.1, 0.0666666666666667},
+                  {0, 0.0666666666666667, 0.0333333333333333, -0.0166666666666667}},
+        BuildCase{"single_line", 0.3, 1, 2, 2, {0, 0, -0.3}, {0, 0, 0.1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecordSeries, ScaledColumnShowsTheShortestText)
+{
+    ProjectState state;
+    RecordTable x(xText, 1), y(yText, 1);
+    RecordPeaks peaks{0.3, 0.2, 0.3, 0.2};
+    changePeak(peaks, 0.45);
+    buildSeries(state, 1, x, y, peaks, 1, 1, 3);
+    EXPECT_EQ(x.scaledText(1), "0.15");
+    EXPECT_EQ(x.scaledText(2), "-0.45");
+    EXPECT_EQ(y.scaledText(3), "-0.075");
+    EXPECT_EQ(x.sampleText(1), "0.1") << "column 0 keeps the sample";
+}
+
+TEST(RecordSeries, RebuildReallocatesWithZeros)
+{
+    ProjectState state;
+    RecordTable x(xText, 1), y(yText, 1);
+    const RecordPeaks peaks{0.3, 0.2, 0.3, 0.2};
+    buildSeries(state, 3, x, y, peaks, 2, 1, 3);
+    ASSERT_EQ(x.scaledText(1), "0.2");
+    buildSeries(state, 3, x, y, peaks, 1, 2, 2);
+    EXPECT_EQ(state.accX3, (std::vector<double>{0, 0, -0.3}));
+    EXPECT_EQ(state.auxY3, (std::vector<double>{0, 0, 0.1}));
+    EXPECT_EQ(x.scaledText(1), "0.1") << "a row left out of the new range shows its line again";
+    EXPECT_EQ(x.scaledText(3), "0.2");
+}
+
+TEST(RecordSeries, ScaledTextsSetAgainAndAgainKeepTheirRows)
+{
+    RecordTable table(xText, 1);
+    table.setScaledText(1, "0.15");
+    table.setScaledText(2, "-0.45");
+    table.setScaledText(1, "0.2");  // shorter: takes the old place
+    table.setScaledText(3, "0.0666666666666667");
+    table.setScaledText(1, "-0.0333333333333333");  // longer: goes to the end
+    EXPECT_EQ(table.scaledText(1), "-0.0333333333333333");
+    EXPECT_EQ(table.scaledText(2), "-0.45");
+    EXPECT_EQ(table.scaledText(3), "0.0666666666666667");
+    table.setScaledText(2, "");
+    EXPECT_EQ(table.scaledText(2), "-0.3") << "an empty text shows the line";
+    EXPECT_THROW(table.setScaledText(4, "1"), std::out_of_range);
+    table.clearScaledTexts();
+    EXPECT_EQ(table.scaledText(1), "0.1");
+    EXPECT_EQ(table.scaledText(3), "0.2");
+}
+
+struct BuildRefusedCase {
+    const char* name;
+    std::string y;
+    RecordPeaks peaks;
+    double s;
+    int quake, first, last;
+    const char* message;  // exact, or a part of it when partial is set
+    bool partial;
+};
+
+class RecordSeriesRefused : public testing::TestWithParam<BuildRefusedCase> {};
+
+TEST_P(RecordSeriesRefused, LeavesStateAndTablesAsTheyWere)
+{
+    const BuildRefusedCase& c = GetParam();
+    ProjectState state;
+    const std::vector<double> old{0, 9, 9, 9};
+    state.accX1 = state.accY1 = state.auxX1 = state.auxY1 = old;
+    RecordTable x(xText, 1), y(c.y, 1);
+    try {
+        buildSeries(state, c.quake, x, y, c.peaks, c.s, c.first, c.last);
+        FAIL() << "the build was accepted";
+    } catch (const Error& error) {
+        if (c.partial) {
+            EXPECT_THAT(error.what(), HasSubstr(c.message));
+        } else {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+    EXPECT_EQ(state.accX1, old);
+    EXPECT_EQ(state.accY1, old);
+    EXPECT_EQ(state.auxX1, old);
+    EXPECT_EQ(state.auxY1, old);
+    for (int row = 1; row <= x.lineCount(); ++row) EXPECT_EQ(x.scaledText(row), x.lineText(row));
+    for (int row = 1; row <= y.lineCount(); ++row) EXPECT_EQ(y.scaledText(row), y.lineText(row));
+}
+
+const RecordPeaks asRead{0.3, 0.2, 0.3, 0.2};
+const char* const lineError = "Error In First line or Last line";
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RecordSeriesRefused,
+    testing::Values(
+        BuildRefusedCase{"first_below_1", yText, asRead, 1, 1, 0, 3, lineError, false},
+        BuildRefusedCase{"last_beyond_x", yText, asRead, 1, 1, 1, 4, lineError, false},
+        BuildRefusedCase{"short_y", "0.2\r\n0.1\r\n", asRead, 1, 1, 1, 3, lineError, false},
+        BuildRefusedCase{"last_before_first", yText, asRead, 1, 1, 3, 2, lineError, false},
+        BuildRefusedCase{"zero_x_peak", yText, {0, 0.2, 0.3, 0.2}, 1, 1, 1, 3, "X record has a peak acceleration of 0",
+                         true},
+        BuildRefusedCase{"zero_y_peak", yText, {0.3, 0, 0.3, 0.2}, 1, 1, 1, 3, "Y record has a peak acceleration of 0",
+                         true},
+        BuildRefusedCase{"scaled_beyond_range", yText, asRead, std::numeric_limits<double>::infinity(), 1, 1, 3,
+                         "line 1 of the X record", true},
+        BuildRefusedCase{"no_such_earthquake", yText, asRead, 1, 4, 1, 3, "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quelvar

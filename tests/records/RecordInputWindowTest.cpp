@@ -1,0 +1,557 @@
+#include "plot/PlotView.h"
+#include "records/RecordInputWindow.h"
+#include "support/WindowTestSupport.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quelvar::test {
+namespace {
+
+using Kind = PromptCall::Kind;
+
+// Earthquake 1: X peak 0.3 (line 2), a line with a tab; Y peak 0.2 with lone-LF line ends.
+const QByteArray quake1X = "0.1\r\n-0.3\r\n0.2\r\n0.05\t9\r\n";
+const QByteArray quake1Y = "0.2\n0.1\n-0.15\n0.05\n";
+// Earthquake 2: the Y record has the larger peak.
+const QByteArray quake2X = "0.4\r\n0.1\r\n";
+const QByteArray quake2Y = "-0.5\r\n0.25\r\n";
+
+QString cell(const QTableView* view, int row, int column) {
+    return view->model()->index(row, column).data().toString();
+}
+QString lineOfRow(const QTableView* view, int row) { return view->model()->headerData(row, Qt::Vertical).toString(); }
+int rows(const QTableView* view) { return view->model()->rowCount(); }
+
+// The program with its record files in the test folder, driven through the "Project" menu.
+struct RecordRoad : Program {
+    RecordRoad() {
+        for (auto [name, text] : {std::pair{"q1x.txt", quake1X}, {"q1y.txt", quake1Y}, {"q2x.txt", quake2X},
+                                  {"q2y.txt", quake2Y}})
+            writeFile(file(name), text);
+    }
+
+    // "Open/Add Record" with the given answers queued; every answer must be used.
+    void openAdd(QStringList answers) {
+        for (const QString& answer : answers) prompts.texts.push_back(answer);
+        child<QAction>(main.get(), "menu_open")->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(prompts.texts.empty()) << "unused answers: " << prompts.texts.size();
+        prompts.texts.clear();
+    }
+
+    RecordInputWindow* window() const { return main->recordWindow(); }
+    QLineEdit* box(const char* name) const { return child<QLineEdit>(window(), name); }
+    QTableView* grid(const char* name) const { return child<QTableView>(window(), name); }
+    bool enabled(const char* name) const { return child<QPushButton>(window(), name)->isEnabled(); }
+    void click(const char* name) { clickButton(window(), name); }
+
+    // Announces two earthquakes with first data line 1 and reads both records of earthquake 1.
+    void loadQuake1() {
+        openAdd({"2", "1", file("q1x.txt")});
+        openAdd({file("q1y.txt")});
+    }
+    void loadQuake2() {
+        openAdd({file("q2x.txt")});
+        openAdd({file("q2y.txt")});
+    }
+
+    // The message boxes shown, as "title|text", each checked to carry the error icon.
+    QStringList errors() const {
+        QStringList shown;
+        for (const PromptCall& call : prompts.messages()) {
+            EXPECT_EQ(call.icon, Icon::Error) << call.text.toStdString();
+            shown << call.title + "|" + call.text;
+        }
+        return shown;
+    }
+};
+
+TEST(RecordInputWindow, TypicalRoadWithTwoEarthquakes) {
+    RecordRoad road;
+    road.openAdd({"2", "1", road.file("q1x.txt")});
+
+    // The two questions and the file dialog, as the user sees them.
+    ASSERT_EQ(road.prompts.calls.size(), 3u);
+    EXPECT_EQ(road.prompts.calls[0].kind, Kind::Input);
+    EXPECT_EQ(road.prompts.calls[0].text, "Number of Both Components ?  (Earthquakes)");
+    EXPECT_EQ(road.prompts.calls[0].title, "Input");
+    EXPECT_EQ(road.prompts.calls[1].text, "Data's First Line ?");
+    EXPECT_EQ(road.prompts.calls[1].title, "Input");
+    EXPECT_EQ(road.prompts.calls[2].kind, Kind::OpenFile);
+    EXPECT_EQ(road.prompts.calls[2].text, "*.txt");
+    EXPECT_EQ(road.prompts.calls[2].filter, "*.txt");
+    EXPECT_EQ(road.state.quakeCount, 2);
+    EXPECT_EQ(road.state.quakeIndex, 1);
+    EXPECT_EQ(road.state.recordPath, road.file("q1x.txt").toStdString());
+
+    RecordInputWindow* window = road.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Input file parameters (1)");
+    EXPECT_EQ(road.state.componentTag, "Y");
+
+    // The X table: the sample text up to the tab, then the whole line; the line number as row header.
+    QTableView* gridX = road.grid("Grid1");
+    ASSERT_EQ(rows(gridX), 4);
+    EXPECT_EQ(gridX->model()->headerData(0, Qt::Horizontal).toString(), "Acceleration");
+    EXPECT_EQ(gridX->model()->headerData(1, Qt::Horizontal).toString(), "Acceleration with Scale");
+    EXPECT_EQ(cell(gridX, 1, 0), "-0.3");
+    EXPECT_EQ(cell(gridX, 3, 0), "0.05");
+    EXPECT_EQ(cell(gridX, 3, 1), "0.05\t9");
+    EXPECT_EQ(lineOfRow(gridX, 3), "4");
+    EXPECT_EQ(road.box("xeline")->text(), "4");
+    EXPECT_EQ(road.box("Text1")->text(), "0.3");
+    EXPECT_EQ(road.box("Xfline")->text(), "1");
+    EXPECT_FALSE(road.enabled("xnext"));
+    EXPECT_FALSE(road.enabled("xBack"));
+    EXPECT_TRUE(gridX->isVisible());
+    EXPECT_FALSE(road.grid("Grid3")->isVisible());
+
+    road.openAdd({road.file("q1y.txt")});
+    EXPECT_EQ(road.state.componentTag, "Z");
+    EXPECT_EQ(rows(road.grid("grid2")), 4);  // lone LF ends lines
+    EXPECT_EQ(road.box("Text2")->text(), "0.2");
+    EXPECT_EQ(road.box("xvalue")->text(), "0.3");
+    EXPECT_DOUBLE_EQ(road.state.scaleA, 0.3);
+
+    // Lines 2 to 3, scaling factor 2: each value is sample x 2 (the peak stays 0.3).
+    typeInto(road.box("Xfline"), "2");
+    typeInto(road.box("xeline"), "3");
+    typeInto(road.box("xscale"), "2");
+    road.click("Command2");
+    EXPECT_EQ(road.state.accX1, (std::vector<double>{0, 0, -0.6, 0.4}));
+    EXPECT_EQ(road.state.accY1, (std::vector<double>{0, 0, 0.2, -0.3}));
+    EXPECT_EQ(road.state.auxX1, road.state.accX1);
+    EXPECT_EQ(road.state.auxY1, road.state.accY1);
+    EXPECT_DOUBLE_EQ(road.state.scaleA, 0.6);
+    ASSERT_EQ(rows(gridX), 2);
+    EXPECT_EQ(lineOfRow(gridX, 0), "2");
+    EXPECT_EQ(cell(gridX, 0, 1), "-0.6");
+    EXPECT_EQ(cell(road.grid("grid2"), 1, 1), "-0.3");
+    EXPECT_EQ(window->plot->series(), road.state.accX1);
+    EXPECT_TRUE(road.enabled("xnext"));
+    EXPECT_TRUE(road.enabled("Command2"));
+
+    // Choosing the Y component draws it.
+    QTest::mouseClick(child<QRadioButton>(window, "Option4"), Qt::LeftButton);
+    EXPECT_EQ(window->plot->series(), road.state.accY1);
+    EXPECT_EQ(window->selectedComponent(), Component::Y);
+
+    typeInto(road.box("xstep"), "0.01");
+    road.click("xnext");
+    EXPECT_EQ(road.state.firstLineOf[1], 2);
+    EXPECT_EQ(road.state.lastLineOf[1], 3);
+    EXPECT_DOUBLE_EQ(road.state.stepOf[1], 0.01);
+    EXPECT_DOUBLE_EQ(road.state.dtOf[1], 0.01);
+    EXPECT_EQ(road.state.quakeIndex, 2);
+    EXPECT_EQ(road.state.componentTag, "X");
+    EXPECT_EQ(window->windowTitle(), "Input file parameters (2)");
+    for (const char* name : {"Text1", "Text2", "xvalue"}) EXPECT_EQ(road.box(name)->text(), "") << name;
+    EXPECT_FALSE(road.enabled("xnext"));
+    EXPECT_TRUE(road.enabled("xBack"));
+    EXPECT_FALSE(gridX->isVisible());
+    EXPECT_TRUE(road.grid("Grid3")->isVisible());
+    EXPECT_TRUE(window->plot->series().empty());
+
+    // Earthquake 2 feeds the same window; Y has the larger peak.
+    road.loadQuake2();
+    EXPECT_EQ(road.main->recordWindow(), window);
+    EXPECT_EQ(road.box("Xfline")->text(), "1");
+    EXPECT_EQ(road.box("xeline")->text(), "2");
+    EXPECT_EQ(road.box("Text1")->text(), "0.4");
+    EXPECT_EQ(road.box("Text2")->text(), "0.5");
+    EXPECT_EQ(road.box("xvalue")->text(), "0.5");
+    road.click("Command2");
+    EXPECT_EQ(road.state.accX2, (std::vector<double>{0, 0.8, 0.2}));
+    EXPECT_EQ(road.state.accY2, (std::vector<double>{0, -1, 0.5}));
+    EXPECT_EQ(window->plot->series(), road.state.accY2);
+
+    // Next on the last earthquake stores its values and keeps the targets for the design spectrum.
+    road.click("xnext");
+    EXPECT_EQ(road.state.quakeIndex, 2);
+    EXPECT_EQ(road.state.firstLineOf[2], 1);
+    EXPECT_EQ(road.state.lastLineOf[2], 2);
+    EXPECT_DOUBLE_EQ(road.state.dtOf[2], 0.01);
+    EXPECT_EQ(window->peakTargetTexts(), (QStringList{"0.3", "0.2", "0.4", "0.5", "0", "0"}));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+}
+
+TEST(RecordInputWindow, ShowsItsControlsWithTheirCaptionsAndDefaults) {
+    RecordRoad road;
+    road.openAdd({"1", "1", road.file("q1x.txt")});
+    RecordInputWindow* window = road.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size(), QSize(720, 636));  // 10800 x 9540 twips
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    const std::pair<const char*, const char*> labels[] = {
+        {"Label1", "First Line :"},         {"Label2", "Last Line :"},  {"Label3", "Time Step dt :"},
+        {"Label4", "Scaling Factor :"},     {"Label9", "Max ABS(acc. X) :"}, {"Label10", "Max ABS(acc. Y) :"},
+        {"Label5", "Change Max Value To:"}, {"Label7", "(g)"},          {"Label11", "Acceleration X"},
+        {"Label12", "Acceleration Y"},      {"Label6", "X Axis Scale : 1X"}, {"Label8", "0 Sec"}};
+    for (auto [name, caption] : labels) {
+        auto* label = child<QLabel>(window, name);
+        if (label) {
+            EXPECT_EQ(label->text(), caption) << name;
+        }
+    }
+    const std::pair<const char*, const char*> buddies[] = {
+        {"Label1", "Xfline"}, {"Label2", "xeline"}, {"Label3", "xstep"},
+        {"Label4", "xscale"}, {"Label9", "Text1"}, {"Label10", "Text2"}, {"Label5", "xvalue"}};
+    for (auto [label, edit] : buddies) EXPECT_EQ(child<QLabel>(window, label)->buddy(), road.box(edit)) << label;
+    EXPECT_EQ(road.box("xstep")->text(), "0.005");
+    EXPECT_EQ(road.box("xscale")->text(), "1.0");
+    EXPECT_EQ(child<QGroupBox>(window, "Frame2")->title(), "Change Unit");
+    EXPECT_EQ(child<QGroupBox>(window, "Draw")->title(), "Draw");
+    EXPECT_TRUE(child<QRadioButton>(window, "Option3")->isChecked());
+    EXPECT_EQ(child<QRadioButton>(window, "Option4")->text(), "Acceleration Y");
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Command2", "Show Diagram"}, {"Command1", "Fourier"}, {"xBack", "Back"}, {"xnext", "Next"}};
+    for (auto [name, caption] : buttons) EXPECT_EQ(child<QPushButton>(window, name)->text(), caption) << name;
+    for (const char* name : {"picContainer", "picNemodar", "PicySxale", "PicxSxale", "Slider1", "HScroll1"})
+        child<QWidget>(window, name);
+
+    EXPECT_EQ(road.grid("Grid1")->geometry(), QRect(4, 125, 347, 205));   // (60, 1875) 5205 x 3075 twips
+    EXPECT_EQ(road.grid("grid2")->geometry(), QRect(361, 126, 340, 204));  // (5415, 1890) 5100 x 3060 twips
+    EXPECT_EQ(road.grid("Grid1")->columnWidth(0), 167);                    // 2500 twips
+}
+
+TEST(RecordInputWindow, BackShowsTheEarlierEarthquakeAndNextStoresItAgain) {
+    RecordRoad road;
+    road.loadQuake1();
+    typeInto(road.box("xeline"), "3");
+    typeInto(road.box("xstep"), "0.01");
+    typeInto(road.box("xvalue"), "0.45");  // TX = 0.45, TY = 0.2 x 0.45 / 0.3 = 0.3
+    road.click("Command2");
+    EXPECT_EQ(road.box("Text1")->text(), "0.45");
+    EXPECT_EQ(road.box("Text2")->text(), "0.3");
+    road.click("xnext");
+    road.loadQuake2();
+    road.click("Command2");
+
+    road.click("xBack");
+    RecordInputWindow* window = road.window();
+    EXPECT_EQ(road.state.quakeIndex, 1);
+    EXPECT_EQ(road.state.componentTag, "Z");
+    EXPECT_EQ(window->windowTitle(), "Input file parameters (1)");
+    EXPECT_EQ(road.box("Text1")->text(), "0.45");
+    EXPECT_EQ(road.box("Text2")->text(), "0.3");
+    EXPECT_EQ(road.box("xvalue")->text(), "0.45");
+    EXPECT_EQ(road.box("Xfline")->text(), "1");
+    EXPECT_EQ(road.box("xeline")->text(), "3");
+    EXPECT_EQ(road.box("xstep")->text(), "0.01");
+    EXPECT_FALSE(road.enabled("xBack"));
+    EXPECT_TRUE(road.enabled("xnext"));  // keeps its state
+    EXPECT_TRUE(road.grid("Grid1")->isVisible());
+    EXPECT_FALSE(road.grid("Grid3")->isVisible());
+    EXPECT_TRUE(window->plot->series().empty());
+
+    // Show Diagram builds earthquake 1 again from its tables and its targets.
+    road.click("Command2");
+    EXPECT_DOUBLE_EQ(road.state.accX1[2], -0.45);
+    EXPECT_DOUBLE_EQ(road.state.accY1[3], -0.225);
+
+    // The second visit's values overwrite the first; earthquake 2 must be loaded again.
+    typeInto(road.box("xeline"), "4");
+    typeInto(road.box("xstep"), "0.02");
+    road.click("xnext");
+    EXPECT_EQ(road.state.firstLineOf[1], 1);
+    EXPECT_EQ(road.state.lastLineOf[1], 4);
+    EXPECT_DOUBLE_EQ(road.state.stepOf[1], 0.02);
+    EXPECT_DOUBLE_EQ(road.state.dtOf[1], 0.02);
+    EXPECT_EQ(road.state.accX1.size(), 5u);  // rebuilt for the edited Last Line
+    EXPECT_EQ(road.state.quakeIndex, 2);
+    EXPECT_EQ(road.state.componentTag, "X");
+    EXPECT_EQ(rows(road.grid("Grid3")), 0);
+    EXPECT_EQ(rows(road.grid("grid4")), 0);
+    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+}
+
+TEST(RecordInputWindow, NextRebuildsWhenTheLinesWereEditedAfterShowDiagram) {
+    RecordRoad road;
+    road.loadQuake1();
+    road.click("Command2");
+    EXPECT_EQ(road.state.accX1.size(), 5u);
+    typeInto(road.box("Xfline"), "2");
+    typeInto(road.box("xeline"), "3");
+    road.click("xnext");
+    EXPECT_EQ(road.state.firstLineOf[1], 2);
+    EXPECT_EQ(road.state.lastLineOf[1], 3);
+    EXPECT_EQ(road.state.accX1, (std::vector<double>{0, 0, -0.3, 0.2}));
+    EXPECT_EQ(road.state.quakeIndex, 2);
+}
+
+TEST(RecordInputWindow, AnInvalidCountOrACancelledDialogAsksAgainNextTime) {
+    struct Case {
+        QStringList answers;  // to the two questions and, when asked, the file dialog
+        bool dialog;
+    };
+    const Case cases[] = {
+        {{"4", "1"}, false}, {{"0", "1"}, false}, {{"", ""}, false}, {{"-1", "1"}, false},
+        {{"abc", "1"}, false}, {{"1e12", "1"}, false}, {{"2", "1", ""}, true}, {{"2", "1", "*.txt"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers.join(',').toStdString());
+        RecordRoad road;
+        road.openAdd(c.answers);
+        const bool asked = std::any_of(road.prompts.calls.begin(), road.prompts.calls.end(),
+                                       [](const PromptCall& call) { return call.kind == Kind::OpenFile; });
+        EXPECT_EQ(asked, c.dialog);
+        EXPECT_EQ(road.state.quakeCount, 0);
+        EXPECT_EQ(road.window(), nullptr);
+
+        road.prompts.clearCalls();
+        road.openAdd({"1", "1", road.file("q1x.txt")});
+        ASSERT_FALSE(road.prompts.calls.empty());
+        EXPECT_EQ(road.prompts.calls[0].text, "Number of Both Components ?  (Earthquakes)");
+        EXPECT_EQ(road.state.quakeCount, 1);
+        ASSERT_NE(road.window(), nullptr);
+        EXPECT_EQ(rows(road.grid("Grid1")), 4);
+    }
+}
+
+TEST(RecordInputWindow, ARecordThatCannotBeUsedIsRefusedAndAnotherCanBeChosen) {
+    const std::pair<const char*, QByteArray> files[] = {{"empty", ""}, {"zeros", "0\r\n0\r\n"}, {"words", "abc\r\nx\r\n"}};
+    for (auto [what, text] : files) {
+        SCOPED_TRACE(what);
+        RecordRoad road;
+        writeFile(road.file("bad.txt"), text);
+
+        // As the X record of a new set: the window stays open at earthquake 1.
+        road.openAdd({"2", "1", road.file("bad.txt")});
+        ASSERT_NE(road.window(), nullptr);
+        ASSERT_EQ(road.errors().size(), 1);
+        EXPECT_TRUE(road.errors()[0].startsWith("Error|"));
+        EXPECT_EQ(road.state.componentTag, "X");
+        EXPECT_EQ(road.state.quakeCount, 2);
+        EXPECT_EQ(rows(road.grid("Grid1")), 0);
+        EXPECT_EQ(road.box("xeline")->text(), "3500");
+        road.openAdd({road.file("q1x.txt")});
+        EXPECT_EQ(road.state.componentTag, "Y");
+        EXPECT_EQ(rows(road.grid("Grid1")), 4);
+
+        // As the Y record: X stays, nothing is pre-filled.
+        road.prompts.clearCalls();
+        road.openAdd({road.file("bad.txt")});
+        EXPECT_EQ(road.errors().size(), 1);
+        EXPECT_EQ(road.state.componentTag, "Y");
+        EXPECT_EQ(road.state.scaleA, 0);
+        EXPECT_EQ(road.box("xvalue")->text(), "");
+        EXPECT_EQ(road.box("xeline")->text(), "4");
+        road.openAdd({road.file("q1y.txt")});
+        EXPECT_EQ(road.state.componentTag, "Z");
+        EXPECT_EQ(road.box("xvalue")->text(), "0.3");
+    }
+}
+
+TEST(RecordInputWindow, ALineRangeOutsideEitherRecordIsRefused) {
+    struct Case {
+        const char* first;
+        const char* last;
+        bool refused;
+    };
+    // The Y record has 3 lines, the X record 4.
+    const Case cases[] = {{"1", "4", true}, {"1", "5", true}, {"-1", "3", true}, {"0.4", "3", true},
+                          {"3", "2", true}, {"1", "3e10", true}, {"1", "3", false}, {"1.5", "2.5", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + ".." + c.last);
+        RecordRoad road;
+        writeFile(road.file("short.txt"), "0.1\r\n0.2\r\n0.05\r\n");
+        road.openAdd({"1", "1", road.file("q1x.txt")});
+        road.openAdd({road.file("short.txt")});
+        EXPECT_EQ(road.box("xeline")->text(), "3");
+        typeInto(road.box("Xfline"), c.first);
+        typeInto(road.box("xeline"), c.last);
+        road.click("Command2");
+        EXPECT_TRUE(road.enabled("Command2"));
+        if (c.refused) {
+            EXPECT_EQ(road.errors(), QStringList{"Error|Error In First line or Last line"});
+            EXPECT_TRUE(road.state.accX1.empty());
+            EXPECT_TRUE(road.state.accY1.empty());
+            EXPECT_EQ(rows(road.grid("Grid1")), 4);
+        } else {
+            EXPECT_TRUE(road.errors().empty());
+            EXPECT_EQ(road.state.accY1.size(), road.state.accX1.size());
+            EXPECT_FALSE(road.state.accX1.empty());
+        }
+    }
+}
+
+TEST(RecordInputWindow, AZeroLineBuildsNothingAndNextAsksForTheLines) {
+    RecordRoad road;
+    road.loadQuake1();
+    typeInto(road.box("xeline"), "0");
+    road.click("Command2");
+    EXPECT_TRUE(road.errors().empty());
+    EXPECT_TRUE(road.state.accX1.empty());
+    EXPECT_TRUE(road.window()->plot->series().empty());
+    road.click("xnext");
+    EXPECT_EQ(road.errors().size(), 1);
+    EXPECT_EQ(road.state.quakeIndex, 1);
+    EXPECT_EQ(road.state.lastLineOf[1], 0);
+}
+
+TEST(RecordInputWindow, AChangeMaxValueOfZeroIsRefused) {
+    for (const char* v : {"0", "abc", "", "-0.3"}) {
+        SCOPED_TRACE(v);
+        RecordRoad road;
+        road.loadQuake1();
+        typeInto(road.box("xvalue"), v);
+        road.click("Command2");
+        ASSERT_EQ(road.errors().size(), 1);
+        EXPECT_TRUE(road.errors()[0].startsWith("Error|"));
+        EXPECT_TRUE(road.state.accX1.empty());
+        EXPECT_DOUBLE_EQ(road.state.scaleA, 0.3);
+        EXPECT_EQ(road.box("Text1")->text(), "0.3");
+        EXPECT_FALSE(road.enabled("xnext"));
+        EXPECT_TRUE(road.enabled("Command2"));
+    }
+}
+
+TEST(RecordInputWindow, ChangeMaxValueKeepsTheRatioOfTheRecordPeaks) {
+    struct Case {
+        const char* v;
+        const char* tx;
+        const char* ty;
+    };
+    // X peak 0.3, Y peak 0.2. A value equal to the smaller target renormalises the pair too.
+    const Case cases[] = {{"0.3", "0.3", "0.2"}, {"0.45", "0.45", "0.3"}, {"0.2", "0.2", "0.13333333"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.v);
+        RecordRoad road;
+        road.loadQuake1();
+        typeInto(road.box("xvalue"), c.v);
+        road.click("Command2");
+        EXPECT_EQ(road.box("Text1")->text(), c.tx);
+        EXPECT_EQ(road.box("Text2")->text(), c.ty);
+        const double v = std::stod(c.v);
+        EXPECT_NEAR(road.state.accX1[2], -0.3 * v / 0.3, 1e-14);  // X peak line reaches v
+        EXPECT_NEAR(road.state.accY1[1], 0.2 * v / 0.3, 1e-14);   // same factor for Y
+        EXPECT_DOUBLE_EQ(road.state.scaleA, v);
+    }
+
+    // Twice in a row: the ratio stays PY / PX.
+    RecordRoad road;
+    road.loadQuake1();
+    typeInto(road.box("xvalue"), "0.45");
+    road.click("Command2");
+    typeInto(road.box("xvalue"), "0.6");
+    road.click("Command2");
+    EXPECT_EQ(road.box("Text2")->text(), "0.4");
+}
+
+TEST(RecordInputWindow, ShowDiagramBeforeTheYRecordAsksForIt) {
+    RecordRoad road;
+    road.openAdd({"1", "1", road.file("q1x.txt")});
+    road.click("Command2");
+    EXPECT_EQ(road.errors(), QStringList{"Error|enter File y"});
+    EXPECT_FALSE(road.enabled("xnext"));
+    EXPECT_TRUE(road.enabled("Command2"));
+    // Choosing a component runs Show Diagram as well.
+    QTest::mouseClick(child<QRadioButton>(road.window(), "Option4"), Qt::LeftButton);
+    EXPECT_EQ(road.errors(), (QStringList{"Error|enter File y", "Error|enter File y"}));
+    EXPECT_TRUE(road.state.accX1.empty());
+}
+
+TEST(RecordInputWindow, AThirdFileForAnEarthquakeIsNotRead) {
+    RecordRoad road;
+    road.loadQuake1();
+    road.openAdd({road.file("q2x.txt")});
+    EXPECT_EQ(road.state.componentTag, "Z");
+    EXPECT_EQ(road.state.recordPath, road.file("q2x.txt").toStdString());
+    EXPECT_EQ(cell(road.grid("Grid1"), 0, 0), "0.1");
+    EXPECT_EQ(cell(road.grid("grid2"), 0, 0), "0.2");
+    EXPECT_TRUE(road.prompts.messages().empty());
+}
+
+TEST(RecordInputWindow, SampleRecordWithHeaderLines) {
+    RecordRoad road;
+    const QString folder = QStringLiteral(QUELVAR_EXAMPLES "/records/");
+    road.openAdd({"1", "3", folder + "quake3_x.txt"});
+    road.openAdd({folder + "quake3_y.txt"});
+    EXPECT_EQ(road.box("Xfline")->text(), "3");
+    EXPECT_EQ(road.box("xeline")->text(), "3000");
+    EXPECT_EQ(road.box("Text1")->text(), "0.25");
+    EXPECT_EQ(road.box("Text2")->text(), "0.22");
+    EXPECT_EQ(road.box("xvalue")->text(), "0.25");
+
+    typeInto(road.box("xscale"), "1.5");
+    road.click("Command2");
+    const RecordTable* x = road.window()->table(1, Component::X);
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(road.state.accX1.size(), 3001u);
+    EXPECT_EQ(road.state.accX1[1], 0);
+    EXPECT_EQ(road.state.accX1[2], 0);
+    double peak = 0;
+    for (int i = 3; i <= 3000; ++i) {
+        EXPECT_NEAR(road.state.accX1[i], x->sample(i) * 1.5, 1e-14) << i;
+        peak = std::max(peak, std::abs(road.state.accX1[i]));
+    }
+    EXPECT_NEAR(peak, 0.375, 1e-12);
+    EXPECT_EQ(rows(road.grid("Grid1")), 2998);
+    EXPECT_EQ(lineOfRow(road.grid("Grid1"), 0), "3");
+}
+
+TEST(RecordInputWindow, ClosingResetsTheWizard) {
+    RecordRoad road;
+    road.loadQuake1();
+    road.click("Command2");
+    road.click("xnext");
+    QPointer<RecordInputWindow> window = road.window();
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(road.main->recordWindow(), nullptr);
+    EXPECT_EQ(road.state.quakeCount, 0);
+    EXPECT_EQ(road.state.componentTag, "X");
+    EXPECT_EQ(road.state.quakeIndex, 2);        // kept until overwritten
+    EXPECT_EQ(road.state.lastLineOf[1], 4);     // kept
+    EXPECT_EQ(road.state.accX1.size(), 5u);     // kept
+
+    // "Open/Add Record" asks again and starts at earthquake 1 in a new window.
+    road.prompts.clearCalls();
+    road.openAdd({"1", "1", road.file("q2x.txt")});
+    EXPECT_EQ(road.prompts.calls.size(), 3u);
+    EXPECT_EQ(road.state.quakeIndex, 1);
+    ASSERT_NE(road.window(), nullptr);
+    EXPECT_EQ(road.window()->windowTitle(), "Input file parameters (1)");
+    EXPECT_EQ(rows(road.grid("Grid1")), 2);
+}
+
+TEST(RecordInputWindow, ANewCountReplacesAWindowLeftOpen) {
+    RecordRoad road;
+    road.openAdd({"2", "1", road.file("q1x.txt")});
+    QPointer<RecordInputWindow> first = road.window();
+    road.openAdd({""});  // the Y dialog cancelled: the count is forgotten, the window stays
+    EXPECT_EQ(road.state.quakeCount, 0);
+    EXPECT_FALSE(first.isNull());
+
+    road.openAdd({"1", "1", road.file("q2x.txt")});
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(road.window(), nullptr);
+    EXPECT_EQ(road.state.componentTag, "Y");
+    EXPECT_EQ(cell(road.grid("Grid1"), 0, 0), "0.4");
+    EXPECT_EQ(road.main->mdiArea()->subWindowList().size(), 1);
+}
+
+}  // namespace
+}  // namespace quelvar::test
