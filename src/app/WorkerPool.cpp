@@ -1,0 +1,109 @@
+#include "app/WorkerPool.h"
+
+#include <algorithm>
+
+namespace quelvar {
+
+WorkerPool::WorkerPool(unsigned threads) {
+    threads_.reserve(threads);
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+}
+
+WorkerPool::~WorkerPool() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+}
+
+WorkerPool& WorkerPool::shared() {
+    // The calling thread mostly waits (or runs window events), so every hardware thread gets a worker.
+    static WorkerPool pool(std::max(1u, std::thread::hardware_concurrency()));
+    return pool;
+}
+
+void WorkerPool::work() {
+    std::uint64_t seen = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && next_ < count_); });
+        if (stopping_) return;
+        seen = generation_;
+        ++busy_;
+        while (next_ < count_ && !failure_) {
+            const std::int64_t begin = next_;
+            const std::int64_t end = std::min(count_, begin + grain_);
+            next_ = end;
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                (*body_)(begin, end);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            if (failure && !failure_) failure_ = failure;
+            unitsDone_ += end - begin;
+            finished_.notify_one();
+        }
+        --busy_;
+        finished_.notify_one();
+    }
+}
+
+void WorkerPool::run(std::int64_t count, std::int64_t grain,
+                     const std::function<void(std::int64_t, std::int64_t)>& body,
+                     const std::function<void(std::int64_t)>& done) {
+    if (count <= 0) return;
+    grain = std::max<std::int64_t>(1, grain);
+    std::lock_guard runLock(runMutex_);
+
+    if (threads_.empty()) {
+        for (std::int64_t begin = 0; begin < count; begin += grain) {
+            const std::int64_t end = std::min(count, begin + grain);
+            body(begin, end);
+            if (done) done(end);
+        }
+        return;
+    }
+
+    std::unique_lock lock(mutex_);
+    body_ = &body;
+    count_ = count;
+    grain_ = grain;
+    next_ = 0;
+    unitsDone_ = 0;
+    failure_ = nullptr;
+    ++generation_;
+    lock.unlock();
+    wake_.notify_all();
+    lock.lock();
+
+    std::int64_t reported = 0;
+    for (;;) {
+        finished_.wait(lock, [&] { return unitsDone_ != reported || (busy_ == 0 && (next_ >= count_ || failure_)); });
+        const std::int64_t units = unitsDone_;
+        const bool over = busy_ == 0 && (next_ >= count_ || failure_) && units == reported;
+        if (over) break;
+        if (units != reported) {
+            reported = units;
+            if (done) {
+                lock.unlock();
+                done(units);
+                lock.lock();
+            }
+        }
+    }
+    // Stop workers from picking up chunks of this job after it has ended.
+    count_ = 0;
+    next_ = 0;
+    body_ = nullptr;
+    std::exception_ptr failure = failure_;
+    failure_ = nullptr;
+    lock.unlock();
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace quelvar

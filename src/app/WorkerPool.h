@@ -1,0 +1,52 @@
+#pragma once
+// A persistent pool of worker threads for computations whose units are independent (the periods
+// of a response spectrum, the frequencies of a Fourier spectrum). Starting threads per call would
+// cost more than a small computation itself, so the threads live as long as the pool.
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace quelvar {
+
+class WorkerPool {
+public:
+    // A pool with `threads` workers; 0 runs everything on the calling thread.
+    explicit WorkerPool(unsigned threads);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // The program's pool: one worker per hardware thread.
+    static WorkerPool& shared();
+
+    unsigned workers() const { return static_cast<unsigned>(threads_.size()); }
+
+    // Runs body(begin, end) over [0, count) in chunks of `grain` units on the workers. While they
+    // run, the calling thread reports every finished chunk through done(units finished so far),
+    // so it can move a progress bar and let window events run. Returns when every chunk has ended.
+    // The first exception thrown by a chunk stops the chunks not yet started and is rethrown here.
+    void run(std::int64_t count, std::int64_t grain, const std::function<void(std::int64_t, std::int64_t)>& body,
+             const std::function<void(std::int64_t)>& done);
+
+private:
+    void work();
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    bool stopping_ = false;
+    // The job in hand.
+    std::uint64_t generation_ = 0;
+    const std::function<void(std::int64_t, std::int64_t)>* body_ = nullptr;
+    std::int64_t count_ = 0, grain_ = 1, next_ = 0, unitsDone_ = 0;
+    unsigned busy_ = 0;
+    std::exception_ptr failure_;
+    std::mutex runMutex_;  // one job at a time
+};
+
+}  // namespace quelvar

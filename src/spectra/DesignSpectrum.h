@@ -1,0 +1,28 @@
+#pragma once
+// The code design spectrum Sa = A x B(T) x N(T) for soil types I to IV and four hazard levels.
+
+#include "app/ProjectState.h"
+
+#include <filesystem>
+
+namespace quelvar {
+
+enum class Soil { I, II, III, IV };
+enum class Hazard { Low, Moderate, High, VeryHigh };
+
+// Default design base acceleration ratio A of a hazard level: 0.2, 0.25, 0.3, 0.35.
+double defaultScaleA(Hazard hazard);
+
+// Computes the design spectrum on the period grid tStart, tStart + step, ... <= tEnd (periods by
+// repeated addition): scaleA = a, specCount = tEnd / step rounded half-even, designSa[k] = Sa of
+// the k-th period in g (elements the grid does not reach stay 0). Throws quelvar::Error for a step
+// that is not positive or a grid of more than 100,000 periods; the state is unchanged then.
+void computeDesignSpectrum(ProjectState& state, Soil soil, Hazard hazard, double a, double tStart, double tEnd,
+                           double step);
+
+// Reads the design spectrum from a text file: specCount = tEnd / step rounded half-even, line k
+// gives designSa[k] (leading-number rule) up to the end of the file or line specCount. Throws
+// quelvar::Error for an unreadable file or a bad grid; the state is unchanged then.
+void readDesignSpectrum(ProjectState& state, const std::filesystem::path& path, double tEnd, double step);
+
+}  // namespace quelvar

@@ -1,0 +1,53 @@
+#include "app/WorkerPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+namespace quelvar {
+namespace {
+
+class WorkerPoolRun : public testing::TestWithParam<unsigned> {};
+
+TEST_P(WorkerPoolRun, RunsEveryUnitOnceAndReportsProgressUpToTheCount) {
+    WorkerPool pool(GetParam());
+    for (int job = 0; job < 3; ++job) {  // the pool is reused from job to job
+        std::vector<std::atomic<int>> hits(1003);
+        std::vector<std::int64_t> reports;
+        pool.run(
+            1003, 10,
+            [&](std::int64_t begin, std::int64_t end) {
+                for (std::int64_t i = begin; i < end; ++i) ++hits[i];
+            },
+            [&](std::int64_t done) { reports.push_back(done); });
+        for (const auto& hit : hits) ASSERT_EQ(hit.load(), 1);
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.back(), 1003);
+        for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_LT(reports[i - 1], reports[i]);
+    }
+}
+
+TEST_P(WorkerPoolRun, RethrowsTheFailureOfAChunkAndStaysUsable) {
+    WorkerPool pool(GetParam());
+    std::atomic<int> started{0};
+    EXPECT_THROW(pool.run(
+                     100000, 1,
+                     [&](std::int64_t begin, std::int64_t) {
+                         ++started;
+                         if (begin == 5) throw std::runtime_error("period 5 failed");
+                     },
+                     nullptr),
+                 std::runtime_error);
+    EXPECT_LT(started.load(), 100000) << "chunks after the failure are not started";
+    std::atomic<std::int64_t> sum{0};
+    pool.run(
+        10, 3, [&](std::int64_t begin, std::int64_t end) { sum += end - begin; }, nullptr);
+    EXPECT_EQ(sum.load(), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, WorkerPoolRun, testing::Values(0u, 1u, 4u));
+
+}  // namespace
+}  // namespace quelvar
