@@ -60,6 +60,21 @@ void BM_ShortestText(benchmark::State& state)
 }
 BENCHMARK(BM_ShortestText);
 
+// The same texts written into a caller's buffer, as the scaled column of a record table is.
+void BM_ShortestTextInBuffer(benchmark::State& state)
+{
+    const auto values = recordValues();
+    char buffer[quelvar::shortestTextCapacity];
+    for (auto _ : state) {
+        for (double value : values) {
+            benchmark::DoNotOptimize(quelvar::shortestText(value, buffer));
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(BM_ShortestTextInBuffer);
+
 // The "0.00000000" columns of the spectrum exports.
 void BM_FormatPattern8(benchmark::State& state)
 {

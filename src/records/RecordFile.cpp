@@ -187,7 +187,8 @@ void buildSeries(ProjectState& state, int quake, RecordTable& x, RecordTable& y,
     // The text is the canonical decimal of shortestText, which from_chars reads exactly as the
     // leading-number rule does, without its blank skipping and whatever the C locale.
     auto scaleRow = [](RecordTable& table, int row, double factor) {
-        const std::string text = shortestText(table.sample(row) * factor);
+        char buffer[shortestTextCapacity];
+        const std::string_view text(buffer, shortestText(table.sample(row) * factor, buffer));
         double value = 0;
         const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
         if (result.ec != std::errc() || result.ptr != text.data() + text.size()) value = leadingNumber(text);

@@ -3,8 +3,11 @@
 #include "app/Error.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <locale>
@@ -12,7 +15,9 @@
 
 // Every conversion here goes through std::from_chars / std::to_chars: they are correctly
 // rounded and, unlike strtod and printf, never depend on the C locale, which Qt sets from the
-// environment at start-up (a German desktop would otherwise turn "1.5" into 1).
+// environment at start-up (a German desktop would otherwise turn "1.5" into 1). The one
+// exception, the 15 digits of a typical magnitude, is exact integer arithmetic that rounds as
+// to_chars does (toDecimal15Fast).
 
 namespace quelvar {
 namespace {
@@ -79,6 +84,56 @@ double convertDecimal(std::string_view canonical)
         value = 0.0;
     }
     return value == 0.0 ? 0.0 : value;
+}
+
+// The fast path of leadingNumber: a text that is a plain decimal number (optional sign, digits,
+// optional "." and digits, optional exponent "E"/"e" with optional sign and digits) without a
+// blank inside it, perhaps with blanks before it, and ended by the end of the text, by blanks
+// up to the end, or by a character that is not a blank. Such a number is read in place with
+// from_chars, which gives what the general path gives (the same characters, read by the same
+// correctly rounded conversion). Any other text (a blank inside or after the number, a "D"
+// exponent, "&H"/"&O", no digits, a value beyond the double range) gives no value here.
+std::optional<double> readPlainNumber(std::string_view text)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && isDroppedBlank(*p)) ++p;
+    const char* start = p;
+    if (p != end && (*p == '+' || *p == '-')) {
+        if (*p == '+') start = p + 1;  // from_chars takes no "+"
+        ++p;
+    }
+    const char* const integerStart = p;
+    while (p != end && isDigit(*p)) ++p;
+    bool anyDigit = p != integerStart;
+    const char* numberEnd = p;
+    if (p != end && *p == '.') {
+        const char* const fractionStart = ++p;
+        while (p != end && isDigit(*p)) ++p;
+        if (p != fractionStart) {
+            anyDigit = true;
+            numberEnd = p;
+        }
+    }
+    if (!anyDigit) return std::nullopt;
+    if (p != end && isExponentMark(*p)) {
+        const char* e = p + 1;
+        if (e != end && (*e == '+' || *e == '-')) ++e;
+        const char* const exponentStart = e;
+        while (e != end && isDigit(*e)) ++e;
+        if (e != exponentStart) {
+            if (*p == 'D' || *p == 'd') return std::nullopt;  // from_chars knows only "e"
+            p = numberEnd = e;
+        } else if (e != end && isDroppedBlank(*e)) {
+            return std::nullopt;  // "1E 5": the exponent digits may follow the blank
+        }
+    }
+    if (p != end && isDroppedBlank(*p) && !std::all_of(p, end, isDroppedBlank)) return std::nullopt;
+
+    double value = 0.0;
+    const auto result = std::from_chars(start, numberEnd, value, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != numberEnd) return std::nullopt;
+    return value == 0.0 ? 0.0 : value;  // never -0, as convertDecimal
 }
 
 // Converts hexadecimal digits (no prefix) to the nearest double; from_chars rounds correctly
@@ -218,7 +273,8 @@ struct Decimal15 {
     int exponent = 0;
 };
 
-Decimal15 toDecimal15(double value)
+// The general path: to_chars writes the exactly rounded 15-digit form (halves to even).
+Decimal15 toDecimal15General(double value)
 {
     Decimal15 decimal;
     decimal.negative = std::signbit(value);
@@ -234,6 +290,77 @@ Decimal15 toDecimal15(double value)
     std::from_chars(exponentText + 1, result.ptr, exponent);
     decimal.exponent = negativeExponent ? -exponent : exponent;
     return decimal;
+}
+
+// Writes the 2 × pairCount decimal digits of `value` (below 100^pairCount), with leading zeros.
+void writeDigitPairs(std::uint32_t value, char* out, int pairCount)
+{
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    for (int i = pairCount - 1; i >= 0; --i) {
+        std::memcpy(out + 2 * i, pairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+}
+
+// 10^0 ... 10^22, exact.
+constexpr std::array<unsigned __int128, 23> powersOfTen = [] {
+    std::array<unsigned __int128, 23> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+    return powers;
+}();
+
+// The fast path, for 2^-24 <= |value| < 1E+15 (record samples and their scaled values):
+// |value| is mantissa / 2^shift exactly, so |value| × 10^(14 - exponent) is computed exactly in
+// 128-bit integers (below 2^53 × 10^22 < 2^127) and rounded to an integer of 15 digits, halves
+// to even, as to_chars rounds. Returns false outside that range.
+bool toDecimal15Fast(double value, Decimal15& decimal)
+{
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 0x1p-24 && magnitude < 1e15)) return false;
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    // 2^binaryExponent <= magnitude < 2^(binaryExponent + 1), binaryExponent from -24 to 49
+    const int binaryExponent = static_cast<int>(bits >> 52) - 1023;
+    constexpr std::uint64_t hiddenBit = std::uint64_t{1} << 52;
+    const std::uint64_t mantissa = (bits & (hiddenBit - 1)) | hiddenBit;
+    const int shift = 52 - binaryExponent;  // 3 to 76
+    // floor(binaryExponent × log10 2): the decimal exponent or one less; 14 - exponent is 0 to 22.
+    int exponent = (binaryExponent * 78913) >> 18;
+    constexpr std::uint64_t lowest15 = 100'000'000'000'000;  // 10^14
+    constexpr std::uint64_t beyond15 = 1'000'000'000'000'000;  // 10^15
+    unsigned __int128 scaled = mantissa * powersOfTen[static_cast<std::size_t>(14 - exponent)];
+    if ((scaled >> shift) >= beyond15) {
+        ++exponent;
+        scaled = mantissa * powersOfTen[static_cast<std::size_t>(14 - exponent)];
+    }
+    auto integer = static_cast<std::uint64_t>(scaled >> shift);  // 10^14 to 10^15 - 1
+    const unsigned __int128 remainder = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    if (remainder > half || (remainder == half && integer % 2 == 1)) ++integer;
+    if (integer == beyond15) {  // 9.999999999999995 and above round up to 10.0000000000000
+        integer = lowest15;
+        ++exponent;
+    }
+    decimal.negative = std::signbit(value);
+    decimal.exponent = exponent;
+    // Two digits at a time, in two halves of 32 bits: d0, d1...d6, d7...d14.
+    const auto high = static_cast<std::uint32_t>(integer / 100'000'000);  // 7 digits
+    const auto low = static_cast<std::uint32_t>(integer % 100'000'000);   // 8 digits
+    decimal.digits[0] = static_cast<char>('0' + high / 1'000'000);
+    writeDigitPairs(high % 1'000'000 / 10'000, decimal.digits + 1, 1);
+    writeDigitPairs(high % 10'000, decimal.digits + 3, 2);
+    writeDigitPairs(low, decimal.digits + 7, 4);
+    return true;
+}
+
+Decimal15 toDecimal15(double value)
+{
+    Decimal15 decimal;
+    if (toDecimal15Fast(value, decimal)) return decimal;
+    return toDecimal15General(value);
 }
 
 enum class Tie { AwayFromZero, ToEven };
@@ -280,9 +407,67 @@ std::string nonFiniteText(double value)
     return value < 0 ? "-inf" : "inf";
 }
 
+std::size_t writeText(std::string_view text, char* out)
+{
+    std::memcpy(out, text.data(), text.size());
+    return text.size();
+}
+
+// The shortest text of a finite value that is not 0, from its 15-digit form, into `out`
+// (shortestTextCapacity characters).
+std::size_t writeShortestText(const Decimal15& decimal, char* out)
+{
+    std::size_t count = 15;
+    while (count > 1 && decimal.digits[count - 1] == '0') --count;
+    const char* const digits = decimal.digits;
+    const int exponent = decimal.exponent;
+
+    char* p = out;
+    if (decimal.negative) *p++ = '-';
+    // The exponent is that of the rounded value, so 999999999999999.9 (rounded 1E+15) and
+    // 0.0000999999999999999 (rounded 0.0001) fall on the right side of the limits.
+    if (exponent >= -4 && exponent < 15) {
+        if (exponent >= 0) {
+            const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
+            if (count <= integerDigits) {
+                p = std::copy(digits, digits + count, p);
+                p = std::fill_n(p, integerDigits - count, '0');
+            } else {
+                p = std::copy(digits, digits + integerDigits, p);
+                *p++ = '.';
+                p = std::copy(digits + integerDigits, digits + count, p);
+            }
+        } else {
+            *p++ = '0';
+            *p++ = '.';
+            p = std::fill_n(p, -exponent - 1, '0');
+            p = std::copy(digits, digits + count, p);
+        }
+    } else {
+        *p++ = digits[0];
+        if (count > 1) {
+            *p++ = '.';
+            p = std::copy(digits + 1, digits + count, p);
+        }
+        *p++ = 'E';
+        *p++ = exponent < 0 ? '-' : '+';
+        const int magnitude = std::abs(exponent);  // at most 324
+        if (magnitude >= 100) *p++ = static_cast<char>('0' + magnitude / 100);
+        *p++ = static_cast<char>('0' + magnitude / 10 % 10);
+        *p++ = static_cast<char>('0' + magnitude % 10);
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
 }  // namespace
 
 double leadingNumber(std::string_view text)
+{
+    if (const auto value = readPlainNumber(text)) return *value;
+    return detail::leadingNumberGeneral(text);
+}
+
+double detail::leadingNumberGeneral(std::string_view text)
 {
     BlankSkippingCursor cursor(text);
     char c = cursor.peek();
@@ -365,47 +550,23 @@ std::optional<double> localeNumber(std::string_view text, char decimalPoint, cha
 
 std::string shortestText(double value)
 {
+    char text[shortestTextCapacity];
+    return std::string(text, shortestText(value, text));
+}
+
+std::size_t shortestText(double value, char* out)
+{
+    if (!std::isfinite(value)) return writeText(nonFiniteText(value), out);
+    if (value == 0.0) return writeText("0", out);
+    return writeShortestText(toDecimal15(value), out);
+}
+
+std::string detail::shortestTextGeneral(double value)
+{
     if (!std::isfinite(value)) return nonFiniteText(value);
     if (value == 0.0) return "0";
-
-    const Decimal15 decimal = toDecimal15(value);
-    std::size_t count = 15;
-    while (count > 1 && decimal.digits[count - 1] == '0') --count;
-    const std::string_view digits(decimal.digits, count);
-    const int exponent = decimal.exponent;
-
-    std::string text;
-    if (decimal.negative) text += '-';
-    // The exponent is that of the rounded value, so 999999999999999.9 (rounded 1E+15) and
-    // 0.0000999999999999999 (rounded 0.0001) fall on the right side of the limits.
-    if (exponent >= -4 && exponent < 15) {
-        if (exponent >= 0) {
-            const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
-            if (count <= integerDigits) {
-                text += digits;
-                text.append(integerDigits - count, '0');
-            } else {
-                text += digits.substr(0, integerDigits);
-                text += '.';
-                text += digits.substr(integerDigits);
-            }
-        } else {
-            text += "0.";
-            text.append(static_cast<std::size_t>(-exponent - 1), '0');
-            text += digits;
-        }
-    } else {
-        text += digits[0];
-        if (count > 1) {
-            text += '.';
-            text += digits.substr(1);
-        }
-        text += exponent < 0 ? "E-" : "E+";
-        const int magnitude = std::abs(exponent);
-        if (magnitude < 10) text += '0';
-        text += std::to_string(magnitude);
-    }
-    return text;
+    char text[shortestTextCapacity];
+    return std::string(text, writeShortestText(toDecimal15General(value), text));
 }
 
 std::string formatPattern(double value, int decimals)

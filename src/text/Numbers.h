@@ -1,6 +1,7 @@
 #pragma once
 // The one place that turns text into numbers and numbers into text.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,13 @@ std::optional<double> localeNumber(std::string_view text, char decimalPoint, cha
 // from 0.0001 to below 1E+15, exponent form otherwise ("1E-05", "1.5E+15").
 std::string shortestText(double value);
 
+// The longest shortest text ("-1.23456789012345E-308" has 22 characters) fits in this many.
+inline constexpr std::size_t shortestTextCapacity = 24;
+
+// The same text written into `out`, which holds at least shortestTextCapacity characters; returns
+// its length. No allocation: for a text per row of a long table.
+std::size_t shortestText(double value, char* out);
+
 // Pattern text "0", "0.0", ... "0.00000000" with `decimals` digits after the point: the value is
 // taken to 15 significant digits, then rounded halves away from zero; a result of zero has no sign.
 std::string formatPattern(double value, int decimals);
@@ -39,5 +47,13 @@ double roundHalfEven(double value, int decimals);
 // Rounds to a 32-bit integer, halves to even with the tie decided as by roundHalfEven(value, 0);
 // throws quelvar::Error outside the 32-bit range or for a value that is not a number.
 std::int32_t toInt32(double value);
+
+namespace detail {
+// The general paths of leadingNumber and shortestText, which take any text and any value;
+// leadingNumber and shortestText use them where their fast paths do not apply. Declared here
+// for the tests that check the fast paths against them.
+double leadingNumberGeneral(std::string_view text);
+std::string shortestTextGeneral(double value);
+}  // namespace detail
 
 }  // namespace quelvar

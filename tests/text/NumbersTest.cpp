@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -470,6 +472,154 @@ TEST(NumbersTest, ToInt32RefusesValuesOutsideTheRange)
     } catch (const Error& error) {
         EXPECT_STREQ(error.what(), "Value 3e+09 is out of the integer range");
     }
+}
+
+
+// The fast paths of leadingNumber (a plain number read in place) and shortestText (15 digits in
+// integer arithmetic) against the general paths, bit for bit and character for character.
+
+std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+// Record texts as files hold them, and texts near every turn of the leading-number rule.
+std::vector<std::string> leadingNumberTexts()
+{
+    std::mt19937_64 random(20240612);
+    std::normal_distribution<double> acceleration(0.0, 0.05);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> decade(-12, 20);
+    const std::vector<const char*> formats = {"%.7f", "%.6f", "%.15g", "%.17g", "%.7E", "%.5e",
+                                              "%.0f", "%.3f", "%.16e", "%.25f", "%.40g", "%e"};
+    const std::vector<std::string> before = {"", "", "", " ", "  ", "\t", "+", " +", "0", "\r\n"};
+    const std::vector<std::string> after = {"", "", "", "  ", "\t0.01", "\t0.5\t7", " 3", "g", " g",
+                                            ",0.2", "\r", ".5", "e", "E+", "E 2", "D2", "-1"};
+    std::vector<std::string> texts;
+    char buffer[128];
+    for (int i = 0; i < 200'000; ++i) {
+        const double sign = i % 4 == 1 ? 1 : -1;
+        const double value = i % 2 == 0 ? acceleration(random)
+                                        : sign * mantissa(random) * std::pow(10.0, decade(random));
+        std::snprintf(buffer, sizeof buffer, formats[random() % formats.size()], value);
+        std::string text = buffer;
+        if (random() % 8 == 0) {
+            for (char& c : text) {
+                if (c == 'e' || c == 'E') c = random() % 2 ? 'D' : 'd';
+            }
+        }
+        if (random() % 16 == 0 && text.size() > 2) {
+            text.insert(1 + random() % (text.size() - 1), " ");
+        }
+        texts.push_back(before[random() % before.size()] + text + after[random() % after.size()]);
+    }
+    // Short random texts over the characters the rule looks at.
+    const std::string alphabet = "0123456789+-.eEdD \t\r\n&HhOoFf,x";
+    for (int i = 0; i < 200'000; ++i) {
+        std::string text(random() % 13, ' ');
+        for (char& c : text) c = alphabet[random() % alphabet.size()];
+        texts.push_back(text);
+    }
+    // The edges of the double range and digits beyond its precision.
+    for (const char* text :
+         {"1e308", "1.7976931348623157e308", "1.7976931348623159e308", "1e309", "-1e400",
+          "4.9406564584124654e-324", "2.4703282292062327e-324", "2.4703282292062328e-324",
+          "1e-400", "-0", "-0.0", "0e999", "-0e-999", "9007199254740993",
+          "0.1000000000000000055511151231257827", "123456789012345678901234567890.5e-10",
+          "00000000000000000000000001.5", ".5", "-.5e1", "5.", "5.e3", "+.e3"}) {
+        texts.emplace_back(text);
+    }
+    return texts;
+}
+
+TEST(NumbersTest, LeadingNumberFastPathAgreesWithTheGeneralPath)
+{
+    int failures = 0;
+    for (const auto& text : leadingNumberTexts()) {
+        const double fast = leadingNumber(text);
+        const double general = detail::leadingNumberGeneral(text);
+        if (bitsOf(fast) != bitsOf(general) && ++failures <= 20) {
+            ADD_FAILURE() << "text \"" << text << "\": " << fast
+                          << " but the general path gives " << general;
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+// Record samples and magnitudes on both sides of the fast path's limits (2^-24 and 1E+15), exact
+// ties of the 15th digit, the doubles around powers of ten and ties, and random bit patterns.
+std::vector<double> shortestTextValues()
+{
+    std::mt19937_64 random(20240613);
+    std::normal_distribution<double> acceleration(0.0, 0.05);
+    std::uniform_real_distribution<double> factor(0.1, 10.0);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> decade(-10, 17);
+    std::vector<double> values;
+    for (int i = 0; i < 100'000; ++i) values.push_back(acceleration(random) * factor(random));
+    for (int i = 0; i < 100'000; ++i) {
+        values.push_back(mantissa(random) * std::pow(10.0, decade(random)));
+    }
+    // M × 2^-j with M × 5^j odd and of 16 digits is an exact tie at 15 digits (it ends in 5).
+    for (int j = 1; j <= 22; ++j) {
+        const double fives = std::pow(5.0, j);
+        const auto low = static_cast<std::uint64_t>(std::ceil(1e15 / fives));
+        const auto high = static_cast<std::uint64_t>(std::floor((1e16 - 1) / fives));
+        for (int i = 0; i < 500; ++i) {
+            const std::uint64_t m = (low + random() % (high - low + 1)) | 1;
+            if (m > high) continue;
+            const double tie = std::ldexp(static_cast<double>(m), -j);
+            values.insert(values.end(),
+                          {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300)});
+        }
+    }
+    for (int k = -10; k <= 17; ++k) {
+        const double power = std::pow(10.0, k);
+        double below = power, above = power;
+        for (int i = 0; i < 50; ++i) {
+            values.insert(values.end(), {below, above});
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 1e300);
+        }
+        // Just below a power of ten: 9.99999999999999x rounds up to the next exponent or not.
+        for (int digit = 0; digit <= 9; ++digit) {
+            values.push_back((9.99999999999999 + digit * 1e-15) * power);
+        }
+    }
+    for (double limit : {0x1p-24, 1e15, 1e-4, 1e-5}) {
+        double below = limit, above = limit;
+        for (int i = 0; i < 50; ++i) {
+            values.insert(values.end(), {below, above});
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 1e300);
+        }
+    }
+    for (int i = 0; i < 50'000; ++i) {
+        const double value = std::bit_cast<double>(random());
+        if (std::isfinite(value)) values.push_back(value);
+    }
+    const std::size_t count = values.size();
+    for (std::size_t i = 0; i < count; ++i) values.push_back(-values[i]);
+    return values;
+}
+
+// The 15-digit form that shortestText shows is also the one formatPattern and roundHalfEven
+// round, so this covers their fast path too. printf's "%.15G" is an independent reference.
+TEST(NumbersTest, ShortestTextFastPathAgreesWithTheGeneralPath)
+{
+    int failures = 0;
+    for (double value : shortestTextValues()) {
+        char buffer[shortestTextCapacity];
+        const std::string fast(buffer, shortestText(value, buffer));
+        const std::string general = detail::shortestTextGeneral(value);
+        char reference[64];
+        std::snprintf(reference, sizeof reference, "%.15G", value);
+        const bool agree = fast == general && fast == reference && shortestText(value) == fast;
+        if (!agree && ++failures <= 20) {
+            char exact[64];
+            std::snprintf(exact, sizeof exact, "%.17g", value);
+            ADD_FAILURE() << "value " << exact << ": \"" << fast << "\", the general path \""
+                          << general << "\", printf \"" << reference << "\"";
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 }  // namespace
