@@ -58,16 +58,21 @@ void WorkerPool::run(std::int64_t count, std::int64_t grain,
                      const std::function<void(std::int64_t)>& done) {
     if (count <= 0) return;
     grain = std::max<std::int64_t>(1, grain);
-    std::lock_guard runLock(runMutex_);
-
-    if (threads_.empty()) {
+    const auto runHere = [&] {
         for (std::int64_t begin = 0; begin < count; begin += grain) {
             const std::int64_t end = std::min(count, begin + grain);
             body(begin, end);
             if (done) done(end);
         }
+    };
+    if (threads_.empty() || running_.exchange(true)) {
+        runHere();
         return;
     }
+    struct Release {
+        std::atomic<bool>& flag;
+        ~Release() { flag = false; }
+    } release{running_};
 
     std::unique_lock lock(mutex_);
     body_ = &body;

@@ -3,6 +3,7 @@
 // of a response spectrum, the frequencies of a Fourier spectrum). Starting threads per call would
 // cost more than a small computation itself, so the threads live as long as the pool.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -30,6 +31,8 @@ public:
     // run, the calling thread reports every finished chunk through done(units finished so far),
     // so it can move a progress bar and let window events run. Returns when every chunk has ended.
     // The first exception thrown by a chunk stops the chunks not yet started and is rethrown here.
+    // A run started while another is in progress (from window events that `done` lets run) is
+    // carried out on the calling thread alone, so it can never wait for itself.
     void run(std::int64_t count, std::int64_t grain, const std::function<void(std::int64_t, std::int64_t)>& body,
              const std::function<void(std::int64_t)>& done);
 
@@ -46,7 +49,7 @@ private:
     std::int64_t count_ = 0, grain_ = 1, next_ = 0, unitsDone_ = 0;
     unsigned busy_ = 0;
     std::exception_ptr failure_;
-    std::mutex runMutex_;  // one job at a time
+    std::atomic<bool> running_{false};  // a job is in hand
 };
 
 }  // namespace quelvar

@@ -4,8 +4,10 @@
 #include "app/MainWindow.h"
 #include "app/Prompts.h"
 #include "app/Twips.h"
+#include "fourier/FourierWindow.h"
 #include "plot/PlotView.h"
 #include "records/RecordTableModel.h"
+#include "spectra/StandardWindow.h"
 #include "text/Numbers.h"
 
 #include <QApplication>
@@ -436,10 +438,27 @@ void RecordInputWindow::back() {
 void RecordInputWindow::openStandardWindow() {
     // Only one design spectrum window at a time; it receives peakTargetTexts().
     closeStandardWindow();
+    auto* window = new StandardWindow(state_, prompts_, main_);
+    standardWindow_ = window;
+    const QStringList targets = peakTargetTexts();
+    QLineEdit* const boxes[] = {window->Text2, window->Text3, window->Text4,
+                                window->Text5, window->Text6, window->Text7};
+    for (int i = 0; i < targets.size() && i < 6; ++i) boxes[i]->setText(targets[i]);
+    main_.showchild(window);
 }
 
 void RecordInputWindow::openFourierWindow() {
-    // The Fourier window of the selected record opens here.
+    // One Fourier window per record window: a second click brings the open one to the front. It is
+    // a separate top-level window that closes with this window, whose record it reads.
+    for (FourierWindow* open : findChildren<FourierWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (open->isVisible()) {
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+    }
+    auto* window = new FourierWindow(state_, prompts_, *this, this);
+    window->show();
 }
 
 void RecordInputWindow::closeStandardWindow() {

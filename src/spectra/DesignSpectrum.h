@@ -15,14 +15,20 @@ double defaultScaleA(Hazard hazard);
 
 // Computes the design spectrum on the period grid tStart, tStart + step, ... <= tEnd (periods by
 // repeated addition): scaleA = a, specCount = tEnd / step rounded half-even, designSa[k] = Sa of
-// the k-th period in g (elements the grid does not reach stay 0). Throws quelvar::Error for a step
-// that is not positive or a grid of more than 100,000 periods; the state is unchanged then.
+// the k-th period in g (elements the grid does not reach stay 0; a grid with more periods than
+// specCount ends at specCount). Sa = A x B(T) x N(T): B rises from S0 at T = 0 to S + 1 at T0,
+// stays there up to Ts and falls as (S + 1) Ts / T beyond; N = 1 up to Ts, rising linearly to
+// 1.4 (Low, Moderate) or 1.7 (High, Very High) at 4 s. Throws quelvar::Error, before anything is
+// allocated and with the state unchanged, for a step that is not a number greater than 0, a
+// T end that is negative or not a number, or a grid of more than 100,000 periods (tEnd / step).
 void computeDesignSpectrum(ProjectState& state, Soil soil, Hazard hazard, double a, double tStart, double tEnd,
                            double step);
 
 // Reads the design spectrum from a text file: specCount = tEnd / step rounded half-even, line k
-// gives designSa[k] (leading-number rule) up to the end of the file or line specCount. Throws
-// quelvar::Error for an unreadable file or a bad grid; the state is unchanged then.
+// gives designSa[k] (leading-number rule) up to the end of the file or line specCount; elements
+// beyond the end of a shorter file stay 0. Throws quelvar::Error for the grids computeDesignSpectrum
+// refuses, and for a file that cannot be read or is not text, with the reason; the state is
+// unchanged then.
 void readDesignSpectrum(ProjectState& state, const std::filesystem::path& path, double tEnd, double step);
 
 }  // namespace quelvar

@@ -47,6 +47,22 @@ TEST_P(WorkerPoolRun, RethrowsTheFailureOfAChunkAndStaysUsable) {
     EXPECT_EQ(sum.load(), 10);
 }
 
+TEST_P(WorkerPoolRun, ARunStartedFromProgressOfAnotherRunsOnTheCallingThread) {
+    WorkerPool pool(GetParam());
+    std::atomic<int> outer{0}, inner{0};
+    bool nested = false;
+    pool.run(
+        50, 1, [&](std::int64_t, std::int64_t) { ++outer; },
+        [&](std::int64_t) {
+            if (nested) return;
+            nested = true;  // as a window event handler starting a second computation would
+            pool.run(
+                20, 3, [&](std::int64_t begin, std::int64_t end) { inner += static_cast<int>(end - begin); }, nullptr);
+        });
+    EXPECT_EQ(outer.load(), 50);
+    EXPECT_EQ(inner.load(), 20);
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, WorkerPoolRun, testing::Values(0u, 1u, 4u));
 
 }  // namespace

@@ -1,0 +1,142 @@
+#pragma once
+// "Fourier Transform": the amplitude spectrum of the record that the record window shows, its
+// strongest frequencies, the time history rebuilt from the spectrum, the amplitude plot and the
+// two exports. A separate top-level window.
+
+#include "app/ProjectState.h"
+#include "fourier/FourierTransform.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+
+namespace quelvar {
+
+class FourierTableModel;
+class OmegaCalculatorWindow;
+class PlotView;
+class Prompts;
+class RecordInputWindow;
+
+class FourierWindow final : public QWidget {
+    Q_OBJECT
+public:
+    // Reads the record of `records` (the earthquake it shows and its selected component). The window
+    // is always a top-level window; a parent only ties its lifetime to the parent's.
+    FourierWindow(ProjectState& state, Prompts& prompts, RecordInputWindow& records, QWidget* parent = nullptr);
+    ~FourierWindow() override;
+
+    // The results as the tables show them; entry 0 of the found frequencies is not a row.
+    const FourierSpectrum& spectrum() const { return spectrum_; }
+    const std::vector<FoundFrequency>& foundFrequencies() const { return found_; }
+    const TimeHistory& timeHistory() const { return history_; }
+    // The frequency step in force: as last read from "Delta omega=", or the "Omega Stp=" that
+    // replaced it in the latest "Accel".
+    double deltaOmega() const { return deltaOmega_; }
+    bool exportReady() const { return exportReady_; }
+    // Whether GO or "Accel" is computing.
+    bool running() const { return running_; }
+    // The omega calculator opened by "T", or nullptr.
+    OmegaCalculatorWindow* calculator() const;
+
+    // Controls, named as their objects.
+    QLabel* omegaLimLabel;    // "Omega Lim="
+    QLineEdit* Text1;         // omega limit, rad/s
+    QLabel* omegaLimUnit;     // "Rad/Sec"
+    QLabel* deltaOmegaLabel;  // "Delta omega="
+    QLineEdit* Text2;         // frequency step, rad/s
+    QPushButton* Command7;    // "T": the omega calculator
+    QPushButton* Command1;    // "GO--!"
+    QLabel* omega1Label;      // "Omega1="
+    QLineEdit* Text3;         // frequency of the largest amplitude
+    QLabel* fAmpLabel;        // "F.Amp="
+    QLineEdit* Text4;         // largest amplitude
+    QLabel* periodLabel;      // "Rad/Sec,T(s)="
+    QLabel* Label11;          // period of "Omega1="
+    QPushButton* Command9;    // "Export.fft"
+    QPushButton* Command8;    // "Ok"
+    QPushButton* Command3;    // "Accel"
+    QPushButton* Command4;    // "Export"
+    QTableView* Grid1;        // spectrum table
+    QTableView* Grid3;        // found-frequencies table
+    QTableView* Grid2;        // time table
+    QLabel* timeLabel;        // "Time(Sec)="
+    QLineEdit* Text5;         // length of the rebuilt history, s
+    QLabel* deltaTLabel;      // "Delta t ="
+    QLineEdit* Text6;         // time step of the rebuilt history, s
+    QCheckBox* Check1;        // "No. Omega="
+    QLineEdit* Text8;         // number of frequencies to find
+    QLabel* omegaStpLabel;    // "Omega Stp="
+    QLineEdit* Text9;         // separation of found frequencies, rad/s
+    QPushButton* Command5;    // "Find Omega"
+    QFrame* Picbar;           // progress panel, shown while computing
+    QLabel* waitLabel;        // "Please Wait..............."
+    QProgressBar* pbar;
+    PlotView* plot;  // amplitude plot
+
+public slots:
+    void transform();        // Command1 "GO--!"
+    void findFrequencies();  // Command5 "Find Omega"
+    void rebuild();          // Command3 "Accel"
+    void exportTime();       // Command4 "Export"
+    void exportSpectrum();   // Command9 "Export.fft"
+    void ok();               // Command8 "Ok"
+    void showCalculator();   // Command7 "T"
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class Run;
+    struct RecordRange;
+
+    void layOut();
+    QTableView* makeTable(const char* name, int left, int top, int width, int height, FourierTableModel* model,
+                          const std::vector<int>& widths);
+    void omegaCountToggled(bool checked);
+    // The contents of a box that must hold a number greater than 0; throws quelvar::Error naming
+    // the box otherwise. Locale-aware boxes read with the system's separators.
+    double positiveLocale(const QLineEdit* box, const char* caption) const;
+    double positiveLenient(const QLineEdit* box, const char* caption) const;
+    // Omega Lim= / Delta omega= as a frequency count; "Steps are too many" is shown here and
+    // gives none.
+    std::optional<std::int32_t> readFrequencyCount(double& deltaOmega);
+    // The frequency count of the boxes for a computation that reads the spectrum of the latest GO;
+    // throws quelvar::Error when the boxes ask for more rows than it has.
+    void requireSpectrumRows(double count) const;
+    RecordRange readRecord() const;
+    void drawAmplitudePlot();
+    // A save dialog and the write of `text`; "Done" afterwards, the reason under "Error" when the
+    // file cannot be written.
+    template <class MakeText>
+    void saveText(MakeText makeText);
+    void showError(const QString& text);
+
+    ProjectState& state_;
+    Prompts& prompts_;
+    QPointer<RecordInputWindow> records_;
+    QPointer<OmegaCalculatorWindow> calculator_;
+    FourierTableModel* spectrumModel_;
+    FourierTableModel* foundModel_;
+    FourierTableModel* timeModel_;
+    FourierSpectrum spectrum_;
+    std::vector<FoundFrequency> found_;
+    TimeHistory history_;
+    double deltaOmega_ = 0;
+    bool exportReady_ = false;
+    bool running_ = false;
+};
+
+}  // namespace quelvar

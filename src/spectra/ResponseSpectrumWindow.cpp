@@ -1,0 +1,363 @@
+#include "spectra/ResponseSpectrumWindow.h"
+
+#include "app/MainWindow.h"
+#include "app/ProjectState.h"
+#include "app/Prompts.h"
+#include "app/Twips.h"
+#include "plot/PlotView.h"
+#include "spectra/SpectrumExport.h"
+#include "text/Numbers.h"
+#include "text/TextFile.h"
+#include "text/TextFileName.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+
+#include <cmath>
+#include <exception>
+#include <limits>
+
+namespace quelvar {
+
+namespace {
+
+const QString caption = QStringLiteral("Response spectrum");
+
+template <class T>
+T* named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+void place(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
+}
+
+// The window's frame in the document area, or the window itself outside one.
+QWidget* frameOf(QWidget* window) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    return sub ? static_cast<QWidget*>(sub) : window;
+}
+
+void closeChild(QWidget* window) {
+    if (window) frameOf(window)->close();
+}
+
+// The plot's readout label is wider here than in the design spectrum window.
+PlotGeometry spectrumGeometry() {
+    PlotGeometry g = plotGeometry(PlotLayout::Spectrum);
+    g.readoutWidth = 2355;
+    return g;
+}
+
+// Label step G in tenths: Ymax rounded half to even, plus 1.
+int labelStep(double yMax) {
+    if (!(std::abs(yMax) < 2e9)) return std::numeric_limits<int>::max();
+    return toInt32(yMax) + 1;
+}
+
+const char* quantityCaption(SpectrumQuantity quantity) {
+    switch (quantity) {
+        case SpectrumQuantity::Displacement: return "(Displacement)";
+        case SpectrumQuantity::PseudoVelocity: return "(Pseudo.Velocity)";
+        case SpectrumQuantity::Velocity: return "(Velocity)";
+        case SpectrumQuantity::PseudoAcceleration: break;
+    }
+    return "(Pseudo.Acceleration)";
+}
+
+}  // namespace
+
+// Moves pbar and lets pending events run after every period.
+class ResponseSpectrumWindow::BarProgress final : public ProgressSink {
+public:
+    explicit BarProgress(QProgressBar* bar) : bar_(bar) {}
+    void begin(int maximum) override {
+        bar_->setRange(0, maximum);
+        bar_->setValue(0);
+    }
+    void advance() override {
+        bar_->setValue(bar_->value() + 1);
+        QCoreApplication::processEvents();
+    }
+    void end(int maximum) override {
+        bar_->setRange(0, maximum);
+        bar_->setValue(0);
+    }
+
+private:
+    QProgressBar* bar_;
+};
+
+ResponseSpectrumWindow::ResponseSpectrumWindow(ProjectState& state, Prompts& prompts, MainWindow& main,
+                                               QWidget* parent)
+    : QWidget(parent), state_(state), prompts_(prompts), main_(main) {
+    setObjectName(QStringLiteral("ResponseSpectrumWindow"));
+    setWindowTitle(caption);
+    setFixedSize(twips(10800), twips(6240));
+    QFont captionFont = font();
+    captionFont.setPixelSize(11);
+    setFont(captionFont);
+    layOut();
+
+    connect(Command1, &QPushButton::clicked, this, &ResponseSpectrumWindow::calculateClicked);
+    connect(Command3, &QPushButton::clicked, this, &ResponseSpectrumWindow::showDiagram);
+    connect(Command5, &QPushButton::clicked, this, &ResponseSpectrumWindow::exportTable);
+    connect(Command4, &QPushButton::clicked, this, &ResponseSpectrumWindow::next);
+    connect(Command2, &QPushButton::clicked, this, &ResponseSpectrumWindow::back);
+    for (QRadioButton* option : {Option1, Option2})
+        connect(option, &QRadioButton::clicked, this, &ResponseSpectrumWindow::showDiagram);
+    for (QCheckBox* check : {Check1, Check2, Check3})
+        connect(check, &QCheckBox::clicked, this, [this, check] { checkClicked(check); });
+    connect(Combo1, &QComboBox::currentIndexChanged, this, [this] {
+        if (calculated_) showDiagram();
+    });
+    // The view redraws what it shows at the new zoom; drawing again follows the current selection.
+    connect(plot, &PlotView::zoomChanged, this, [this] {
+        if (calculated_ && !running_) drawSelected();
+    });
+
+    load();
+}
+
+ResponseSpectrumWindow::~ResponseSpectrumWindow() = default;
+
+void ResponseSpectrumWindow::layOut() {
+    // Damping, earthquake, component, quantity and "Calculate".
+    Frame1 = named(new QGroupBox(QStringLiteral("Input"), this), "Frame1");
+    place(Frame1, 300, 60, 10215, 1500);
+
+    Label1 = named(new QLabel(QStringLiteral(" Damping :"), Frame1), "Label1");
+    Xbeta = named(new QLineEdit(QStringLiteral("0.05"), Frame1), "Xbeta");
+    Label1->setBuddy(Xbeta);
+    place(Label1, 150, 375, 1680, 285);
+    place(Xbeta, 1860, 360, 900, 315);
+
+    Label2 = named(new QLabel(QStringLiteral("Select earthquake :"), Frame1), "Label2");
+    Combo1 = named(new QComboBox(Frame1), "Combo1");
+    Combo1->setEditable(false);
+    Label2->setBuddy(Combo1);
+    place(Label2, 150, 855, 1680, 285);
+    place(Combo1, 1860, 825, 900, 330);
+
+    Option1 = named(new QRadioButton(QStringLiteral("Acceleration X"), Frame1), "Option1");
+    Option2 = named(new QRadioButton(QStringLiteral("Acceleration Y"), Frame1), "Option2");
+    place(Option1, 3240, 360, 1800, 315);
+    place(Option2, 3240, 825, 1800, 315);
+    Option1->setChecked(true);
+
+    Check1 = named(new QCheckBox(QStringLiteral("Displacement"), Frame1), "Check1");
+    Check2 = named(new QCheckBox(QStringLiteral("Ps.Velocity"), Frame1), "Check2");
+    Check3 = named(new QCheckBox(QStringLiteral("Velocity"), Frame1), "Check3");
+    place(Check1, 5400, 240, 1800, 285);
+    place(Check2, 5400, 540, 1800, 285);
+    place(Check3, 5400, 840, 1800, 285);
+    Label4 = named(new QLabel(QStringLiteral("(Default : Pseudo.Acceleration)"), Frame1), "Label4");
+    place(Label4, 5400, 1140, 2880, 285);
+
+    Command1 = named(new QPushButton(QStringLiteral("Calculate"), Frame1), "Command1");
+    place(Command1, 8520, 540, 1455, 495);
+    Command3 = named(new QPushButton(QStringLiteral("Show diagram"), Frame1), "Command3");
+    place(Command3, 8520, 1080, 1455, 330);
+    Command3->setVisible(false);
+
+    // The diagram; its readout reads the period step of the grid.
+    plot = new PlotView(PlotLayout::Spectrum, QStringLiteral("Label8"), spectrumGeometry(), this);
+    plot->move(twips(300), twips(1680));
+    plot->readoutLabel->setAlignment(Qt::AlignCenter);
+    plot->readoutLabel->setText(QStringLiteral("0 Sec"));
+    plot->setReadoutRule([this](double x, double value) {
+        Readout readout;
+        readout.level = value;
+        readout.text = "T(Period): " + formatPattern(x * state_.specStep, 2) + " , Spa: " + formatPattern(value, 2) + "  ";
+        return readout;
+    });
+    // A tick at every tenth, a label every G tenths.
+    plot->setYLabelRule([](const YAxisFrame& frame) {
+        return spectrumYAxis(frame.yMax, 1, labelStep(frame.yMax), frame.stripHeight, frame.plotHeight);
+    });
+
+    // The progress panel in the middle of the plot window, over the surface.
+    progressPanel = named(new QFrame(plot->picNemodar1), "progressPanel");
+    progressPanel->setFrameShape(QFrame::Box);
+    progressPanel->setFrameShadow(QFrame::Plain);
+    progressPanel->setAutoFillBackground(true);
+    place(progressPanel, (9165 - 4500) / 2, (2565 - 1110) / 2, 4500, 1110);
+    Label3 = named(new QLabel(QStringLiteral("Please Wait..............."), progressPanel), "Label3");
+    place(Label3, 180, 150, 4140, 285);
+    pbar = named(new QProgressBar(progressPanel), "pbar");
+    pbar->setTextVisible(false);
+    place(pbar, 180, 540, 4140, 375);
+    progressPanel->raise();
+    progressPanel->setVisible(false);
+
+    // Buttons at the right of the zoom slider, below the diagram.
+    Command5 = named(new QPushButton(QStringLiteral("Export"), this), "Command5");
+    Command2 = named(new QPushButton(QStringLiteral("Back"), this), "Command2");
+    Command4 = named(new QPushButton(QStringLiteral("Next"), this), "Command4");
+    place(Command5, 6270, 5625, 1335, 405);
+    place(Command2, 7725, 5625, 1335, 405);
+    place(Command4, 9180, 5625, 1335, 405);
+
+    QLineEdit** texts[] = {&Text2, &Text3, &Text4, &Text5, &Text6, &Text7};
+    const char* names[] = {"Text2", "Text3", "Text4", "Text5", "Text6", "Text7"};
+    for (int i = 0; i < 6; ++i) {
+        *texts[i] = named(new QLineEdit(this), names[i]);
+        (*texts[i])->setVisible(false);
+    }
+}
+
+void ResponseSpectrumWindow::load() {
+    Combo1->clear();
+    for (int n = 1; n <= state_.quakeCount; ++n) Combo1->addItem(QString::fromStdString(shortestText(n)));
+    Frame1->setEnabled(true);
+    plot->Slider1->setEnabled(true);
+    calculated_ = false;
+    if (Combo1->count() > 0) Combo1->setCurrentIndex(0);
+    Command4->setEnabled(false);
+    Command5->setEnabled(false);
+}
+
+SpectrumQuantity ResponseSpectrumWindow::selectedQuantity() const {
+    if (Check3->isChecked()) return SpectrumQuantity::Velocity;
+    if (Check1->isChecked()) return SpectrumQuantity::Displacement;
+    if (Check2->isChecked()) return SpectrumQuantity::PseudoVelocity;
+    return SpectrumQuantity::PseudoAcceleration;
+}
+
+void ResponseSpectrumWindow::setRunButtonsEnabled(bool enabled) {
+    for (QPushButton* button : {Command1, Command2, Command3, Command4}) button->setEnabled(enabled);
+}
+
+void ResponseSpectrumWindow::freezeInputs() {
+    Frame1->setEnabled(false);
+    plot->Slider1->setEnabled(false);
+    Command5->setEnabled(false);
+}
+
+void ResponseSpectrumWindow::checkClicked(QCheckBox* clicked) {
+    // At most one quantity is checked; setChecked does not run the other boxes' click action.
+    for (QCheckBox* check : {Check1, Check2, Check3})
+        if (check != clicked) check->setChecked(false);
+}
+
+void ResponseSpectrumWindow::calculate(double beta, std::int32_t maxnumberfile) {
+    if (running_) return;
+    running_ = true;
+    const SpectrumQuantity quantity = selectedQuantity();
+    // The table is not written from half-filled spectra; a failed run gives "Export" back as it was.
+    const bool exportEnabled = Command5->isEnabled();
+    Command5->setEnabled(false);
+    progressPanel->show();
+    progressPanel->raise();
+    BarProgress progress(pbar);
+    try {
+        computeResponseSpectra(state_, beta, maxnumberfile, quantity, progress);
+        pbar->setRange(0, state_.specCount);
+        pbar->setValue(0);
+        progressPanel->hide();
+        Command4->setEnabled(true);
+        Command5->setEnabled(true);
+    } catch (const std::exception& e) {
+        // The run is over: the panel does not go on asking to wait behind the message.
+        pbar->setValue(0);
+        progressPanel->hide();
+        prompts_.message(QString::fromStdString(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+        Command4->setEnabled(false);
+        Command5->setEnabled(exportEnabled);
+    }
+    Label4->setText(QString::fromLatin1(quantityCaption(quantity)));
+    running_ = false;
+    if (closeAfterRun_) QTimer::singleShot(0, this, [this] { closeChild(this); });
+}
+
+void ResponseSpectrumWindow::calculateClicked() {
+    if (running_) return;
+    setRunButtonsEnabled(false);
+    calculate(leadingNumber(Xbeta->text().toStdString()), state_.quakeCount);
+    calculated_ = true;
+    showDiagram();
+    setRunButtonsEnabled(true);
+}
+
+void ResponseSpectrumWindow::showDiagram() {
+    // During a run the spectra are half filled; the run draws them when it ends.
+    if (running_) return;
+    setRunButtonsEnabled(false);
+    if (!calculated_) {
+        calculate(leadingNumber(Xbeta->text().toStdString()), state_.quakeCount);
+        calculated_ = true;
+    }
+    drawSelected();
+    setRunButtonsEnabled(true);
+}
+
+void ResponseSpectrumWindow::drawSelected() {
+    const double quake = leadingNumber(Combo1->currentText().toStdString());
+    if (quake != 1 && quake != 2 && quake != 3) return;
+    const Component component = Option2->isChecked() ? Component::Y : Component::X;
+    plot->drawCurve(state_.resp(int(quake), component), state_.specStep);
+}
+
+void ResponseSpectrumWindow::exportTable() {
+    if (running_) return;
+    const QString answer = prompts_.saveFile(QStringLiteral("*.txt"), QStringLiteral("*.txt"));
+    if (!noFileChosen(answer.toStdString())) {
+        const std::string path = withTxtExtension(answer.toStdString());
+        state_.recordPath = path;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            enterStartDir(state_);
+            writeTextFile(path, responseSpectrumTable(state_));
+            QApplication::restoreOverrideCursor();
+        } catch (const std::exception& e) {
+            // Nothing was written: the window stays as it was, so that another place can be chosen.
+            QApplication::restoreOverrideCursor();
+            prompts_.message(QString::fromStdString(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+            return;
+        }
+    }
+    prompts_.message(QStringLiteral("Done"), QStringLiteral("Information"), Buttons::Ok, Icon::Information);
+    freezeInputs();
+}
+
+void ResponseSpectrumWindow::next() {
+    if (running_) return;
+    if (!calculated_) calculateClicked();
+    freezeInputs();
+    frameOf(this)->hide();
+    openComparisonWindow();
+}
+
+void ResponseSpectrumWindow::back() { closeChild(this); }
+
+void ResponseSpectrumWindow::openComparisonWindow() {
+    // The comparison window receives Text2 ... Text7 and is shown with main_.showchild.
+}
+
+void ResponseSpectrumWindow::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        // The run still uses the window; it closes when the run ends.
+        closeAfterRun_ = true;
+        event->ignore();
+        return;
+    }
+    closeChild(comparisonWindow_);
+    comparisonWindow_ = nullptr;
+    event->accept();
+}
+
+}  // namespace quelvar

@@ -1,0 +1,107 @@
+#pragma once
+// "Response spectrum": the damping ratio and the spectral quantity, the response spectra of all
+// earthquakes (computeResponseSpectra), the spectrum of one component in the diagram, the export
+// of the records and spectra as one text table, and "Next" on to the comparison window.
+
+#include "spectra/ResponseSpectrum.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+namespace quelvar {
+
+class MainWindow;
+class PlotView;
+class Prompts;
+struct ProjectState;
+
+class ResponseSpectrumWindow final : public QWidget {
+    Q_OBJECT
+public:
+    ResponseSpectrumWindow(ProjectState& state, Prompts& prompts, MainWindow& main, QWidget* parent = nullptr);
+    ~ResponseSpectrumWindow() override;
+
+    // Computes the spectra of earthquakes 1 to maxnumberfile with damping ratio beta and the
+    // quantity of the check boxes, the progress on pbar. Success: the progress panel hides, "Next"
+    // and "Export" are enabled. Failure: the description under the title "Error", "Next" disabled.
+    // Refused while a run is in progress.
+    void calculate(double beta, std::int32_t maxnumberfile);
+
+    // The quantity the check boxes ask for: Velocity, else Displacement, else Ps.Velocity, else
+    // pseudo-acceleration.
+    SpectrumQuantity selectedQuantity() const;
+    // Whether calculate ran since the window was made (successfully or not).
+    bool calculated() const { return calculated_; }
+    // Whether a calculation is running (its progress lets events through).
+    bool running() const { return running_; }
+
+    // Controls, named as their objects.
+    QGroupBox* Frame1;      // "Input"
+    QLabel* Label1;         // " Damping :"
+    QLineEdit* Xbeta;       // damping ratio
+    QLabel* Label2;         // "Select earthquake :"
+    QComboBox* Combo1;      // earthquakes "1" to quakeCount
+    QRadioButton* Option1;  // "Acceleration X"
+    QRadioButton* Option2;  // "Acceleration Y"
+    QCheckBox* Check1;      // "Displacement"
+    QCheckBox* Check2;      // "Ps.Velocity"
+    QCheckBox* Check3;      // "Velocity"
+    QLabel* Label4;         // quantity of the latest calculation
+    QPushButton* Command1;  // "Calculate"
+    QPushButton* Command3;  // "Show diagram", never visible
+    PlotView* plot;         // readout label Label8
+    QFrame* progressPanel;  // on the plot, while a calculation runs
+    QLabel* Label3;         // "Please Wait..............."
+    QProgressBar* pbar;
+    QPushButton* Command5;  // "Export"
+    QPushButton* Command2;  // "Back"
+    QPushButton* Command4;  // "Next"
+    // Peak targets TX1, TY1, TX2, TY2, TX3, TY3 as texts, handed on to the comparison window; hidden.
+    QLineEdit* Text2;
+    QLineEdit* Text3;
+    QLineEdit* Text4;
+    QLineEdit* Text5;
+    QLineEdit* Text6;
+    QLineEdit* Text7;
+
+public slots:
+    void calculateClicked();  // Command1
+    void showDiagram();       // Command3: calculates first when needed, then draws the selected series
+    void exportTable();       // Command5
+    void next();              // Command4
+    void back();              // Command2
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class BarProgress;
+
+    void layOut();
+    void load();
+    void setRunButtonsEnabled(bool enabled);
+    void freezeInputs();
+    void checkClicked(QCheckBox* clicked);
+    void drawSelected();
+    void openComparisonWindow();
+
+    ProjectState& state_;
+    Prompts& prompts_;
+    MainWindow& main_;
+    bool calculated_ = false;
+    bool running_ = false;
+    bool closeAfterRun_ = false;  // a close asked for during a run closes the window when it ends
+    QPointer<QWidget> comparisonWindow_;  // the window "Next" opens
+};
+
+}  // namespace quelvar

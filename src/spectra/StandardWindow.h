@@ -1,0 +1,115 @@
+#pragma once
+// "Standard": the design spectrum of the record scaling workflow. The spectrum is computed for a
+// soil type, a hazard level and A over the period grid of the boxes, or read from a file; it goes
+// into ProjectState (designSa, specCount, scaleA) and is drawn. "Next" stores the period grid and
+// goes on to the response spectra.
+
+#include "app/ProjectState.h"
+#include "spectra/DesignSpectrum.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace quelvar {
+
+class MainWindow;
+class PlotView;
+class Prompts;
+
+class StandardWindow final : public QWidget {
+    Q_OBJECT
+public:
+    StandardWindow(ProjectState& state, Prompts& prompts, MainWindow& main, QWidget* parent = nullptr);
+    ~StandardWindow() override;
+
+    // The choices of the "Soil" and "Hazard" frames.
+    Soil selectedSoil() const;
+    Hazard selectedHazard() const;
+    // Whether Show Diagram ran since the inputs last changed.
+    bool diagramShown() const { return diagramShown_; }
+    // Whether the spectrum in ProjectState was read from a file by "Browse".
+    bool fromFile() const { return fromFile_; }
+
+    // Controls, named as their objects.
+    QGroupBox* Frame1;      // "Input"
+    QGroupBox* Frame2;      // "Soil"
+    QRadioButton* Option1;  // "I"
+    QRadioButton* Option2;  // "II"
+    QRadioButton* Option3;  // "III"
+    QRadioButton* Option4;  // "IV"
+    QGroupBox* Frame3;      // "Hazard"
+    QRadioButton* Option5;  // "Low"
+    QRadioButton* Option7;  // "Moderate"
+    QRadioButton* Option6;  // "High"
+    QRadioButton* Option8;  // "Very High"
+    QLabel* tstartLabel;    // "T (start) :"
+    QLineEdit* tstart;      // always the text of xstep; disabled
+    QLabel* tstartUnit;     // "sec"
+    QLabel* tendLabel;      // "T (end) :"
+    QLineEdit* tend;
+    QLabel* tendUnit;       // "sec"
+    QLabel* xstepLabel;     // "Step :"
+    QLineEdit* xstep;       // period step
+    QLabel* Label8;         // "Scale (A) :"
+    QLineEdit* Text1;       // A
+    QCheckBox* Check1;      // "From File"
+    QPushButton* Command3;  // "Browse"
+    QPushButton* Command1;  // "Show Diagram"
+    PlotView* plot;         // readout Label7
+    QPushButton* Command2;  // "Back"
+    QPushButton* xnext;     // "Next"
+    // The peak targets TX1, TY1, TX2, TY2, TX3, TY3 handed on from the record window; hidden.
+    QLineEdit* Text2;
+    QLineEdit* Text3;
+    QLineEdit* Text4;
+    QLineEdit* Text5;
+    QLineEdit* Text6;
+    QLineEdit* Text7;
+
+public slots:
+    void showDiagram();  // Command1
+    void browse();       // Command3
+    void next();         // xnext
+    void back();         // Command2
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The period grid a spectrum was built on.
+    struct Grid {
+        double tEnd = 0;
+        double step = 0;
+        bool operator==(const Grid&) const = default;
+    };
+
+    void layOut();
+    void fromFileToggled(bool checked);
+    // Draws designSa with the step of xstep; nothing while no spectrum exists.
+    void drawSpectrum();
+    // Show Diagram; false when the spectrum was refused (the message is shown, nothing changed).
+    bool buildAndDraw();
+    Grid boxGrid() const;
+    void showError(const QString& text);
+    // Leaves this window for the response spectrum window, which receives Text2 ... Text7.
+    void openResponseSpectrumWindow();
+
+    ProjectState& state_;
+    Prompts& prompts_;
+    MainWindow& main_;
+    bool diagramShown_ = false;
+    bool fromFile_ = false;
+    std::optional<Grid> fileGrid_;      // the grid of the spectrum read by "Browse"
+    QPointer<QWidget> responseWindow_;  // the response spectrum window opened by "Next"
+};
+
+}  // namespace quelvar
