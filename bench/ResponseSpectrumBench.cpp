@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <random>
-#include <thread>
 
 namespace {
 

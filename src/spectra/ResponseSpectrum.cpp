@@ -11,6 +11,7 @@
 #include "text/Numbers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -107,11 +108,12 @@ void requireStepArguments(double T, double beta, double dt) {
 // ---- Kernel choice -----------------------------------------------------------------------------
 
 // SSE2, which every x86-64 processor has: 2 doubles per vector.
+template <int vectors, bool velocity>
+constexpr simd::IntegrateLanes* portable = simd::integrateLanes<simd::Double2, simd::Int2, vectors, velocity>;
+
 simd::KernelTable portableKernels = {
-    {simd::integrateLanes<simd::Double2, simd::Int2, 1, false>, simd::integrateLanes<simd::Double2, simd::Int2, 2, false>,
-     simd::integrateLanes<simd::Double2, simd::Int2, 3, false>},
-    {simd::integrateLanes<simd::Double2, simd::Int2, 1, true>, simd::integrateLanes<simd::Double2, simd::Int2, 2, true>,
-     simd::integrateLanes<simd::Double2, simd::Int2, 3, true>},
+    {portable<1, false>, portable<2, false>, portable<3, false>},
+    {portable<1, true>, portable<2, true>, portable<3, true>},
 };
 
 struct Kernel {
@@ -134,25 +136,26 @@ Kernel kernelFor(ResponseKernel choice) {
 //
 // A plan first walks the grid of every earthquake with the scalar loop of the reference (periods by
 // repeated addition, the same checks in the same order) and stops where the reference would fail.
-// The periods of all earthquakes then form one run of units on the pool; each chunk computes the
-// coefficients of its periods and integrates them block by block, lanes = periods.
+// The periods of all earthquakes then form one run of units on the pool, each earthquake padded to
+// whole blocks so that every chunk starts at a block; each chunk computes the coefficients of its
+// periods and integrates them block by block, lanes = periods.
 
 struct QuakePlan {
-    Quake quake;                 // valid when `started`
-    bool started = false;        // its output arrays have been created anew
+    Quake quake;                  // its arrays, created anew (unless that failed: then no periods)
     std::vector<double> periods;  // T of the periods it completes
-    std::int64_t offset = 0;     // its first unit in the run
+    std::int64_t offset = 0;      // its first unit in the run, a multiple of the lanes
 };
 
 struct Plan {
     std::vector<QuakePlan> quakes;  // every earthquake the reference begins, in order
-    std::int64_t units = 0;
+    std::int64_t units = 0;         // periods of every earthquake, each padded to whole blocks
+    std::int64_t periods = 0;       // periods of every earthquake
     std::exception_ptr failure;     // what the reference raises, after the last earthquake's periods
     bool failingX = false;          // the reference stores the X ordinate of the failing period first
     double failingT = 0;
 };
 
-Plan makePlan(ProjectState& state, double beta, std::int32_t maxnumberfile, std::int32_t specCount) {
+Plan makePlan(ProjectState& state, double beta, std::int32_t maxnumberfile, std::int32_t specCount, int lanes) {
     Plan plan;
     for (int n = 1; n <= maxnumberfile && !plan.failure; ++n) {
         QuakePlan& entry = plan.quakes.emplace_back();
@@ -160,7 +163,6 @@ Plan makePlan(ProjectState& state, double beta, std::int32_t maxnumberfile, std:
         bool yStage = false;
         try {
             entry.quake = startQuake(state, n, specCount);
-            entry.started = true;
             const Quake& quake = entry.quake;
             std::int64_t k = 1;
             double T = state.specTStart;
@@ -180,7 +182,9 @@ Plan makePlan(ProjectState& state, double beta, std::int32_t maxnumberfile, std:
             plan.failure = std::current_exception();
             plan.failingX = yStage;
         }
-        plan.units += static_cast<std::int64_t>(entry.periods.size());
+        const auto count = static_cast<std::int64_t>(entry.periods.size());
+        plan.periods += count;
+        plan.units += (count + lanes - 1) / lanes * lanes;
     }
     return plan;
 }
@@ -218,14 +222,19 @@ void integratePeriods(const Kernel& kernel, const QuakePlan& entry, double beta,
     }
 }
 
-// Units [begin, end) of the run, split where one earthquake ends and the next begins.
-void integrateUnits(const Kernel& kernel, const Plan& plan, double beta, SpectrumQuantity quantity,
-                    std::int64_t begin, std::int64_t end) {
+// Units [begin, end) of the run, split where one earthquake ends and the next begins; returns the
+// number of periods they hold.
+std::int64_t integrateUnits(const Kernel& kernel, const Plan& plan, double beta, SpectrumQuantity quantity,
+                            std::int64_t begin, std::int64_t end) {
+    std::int64_t periods = 0;
     for (const QuakePlan& entry : plan.quakes) {
         const std::int64_t first = std::max(begin, entry.offset);
         const std::int64_t last = std::min(end, entry.offset + static_cast<std::int64_t>(entry.periods.size()));
-        if (first < last) integratePeriods(kernel, entry, beta, quantity, first - entry.offset, last - entry.offset);
+        if (first >= last) continue;
+        integratePeriods(kernel, entry, beta, quantity, first - entry.offset, last - entry.offset);
+        periods += last - first;
     }
+    return periods;
 }
 
 // Blocks per chunk. Each chunk costs a hand-over between threads, and the workers finish together
@@ -245,16 +254,16 @@ std::int64_t chunkBlocks(std::int64_t blocks, unsigned workers) {
     return best;
 }
 
-// Replays the reference's progress calls as units finish: begin(specCount) for each earthquake,
+// Replays the reference's progress calls as periods finish: begin(specCount) for each earthquake,
 // then advance() once per completed period of it.
 class ProgressReplay {
 public:
     ProgressReplay(ProgressSink& sink, const Plan& plan, std::int32_t specCount)
         : sink_(sink), plan_(plan), specCount_(specCount) {}
 
-    // Everything up to `units` finished units.
-    void reach(std::int64_t units) {
-        while (reported_ < units && !failure_) {
+    // Everything up to `periods` finished periods.
+    void reach(std::int64_t periods) {
+        while (reported_ < periods && !failure_) {
             if (!started_ || inQuake_ == static_cast<std::int64_t>(plan_.quakes[quake_].periods.size())) {
                 nextQuake();
             } else {
@@ -374,16 +383,19 @@ void computeResponseSpectra(ProjectState& state, double beta, std::int32_t maxnu
                             ProgressSink& progress, WorkerPool& pool, ResponseKernel kernelChoice) {
     const Kernel kernel = kernelFor(kernelChoice);
     const std::int32_t specCount = state.specCount;
-    const Plan plan = makePlan(state, beta, maxnumberfile, specCount);
+    const Plan plan = makePlan(state, beta, maxnumberfile, specCount, kernel.lanes());
+    const std::int64_t grain = chunkBlocks(plan.units / kernel.lanes(), pool.workers()) * kernel.lanes();
 
-    const std::int64_t grain = chunkBlocks((plan.units + kernel.lanes() - 1) / kernel.lanes(), pool.workers()) *
-                               kernel.lanes();
-
+    // Progress counts periods, which the chunks add up as they finish (the pool counts padded units).
+    std::atomic<std::int64_t> finished{0};
     ProgressReplay replay(progress, plan, specCount);
     pool.run(
         plan.units, grain,
-        [&](std::int64_t begin, std::int64_t end) { integrateUnits(kernel, plan, beta, quantity, begin, end); },
-        [&](std::int64_t done) { replay.reach(done); });
+        [&](std::int64_t begin, std::int64_t end) {
+            finished += integrateUnits(kernel, plan, beta, quantity, begin, end);
+        },
+        [&](std::int64_t) { replay.reach(finished.load()); });
+    replay.reach(plan.periods);
     replay.finish();
 
     if (plan.failingX) {
