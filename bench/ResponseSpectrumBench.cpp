@@ -77,7 +77,7 @@ void BM_FastPath(benchmark::State& run) {
     quelvar::ProjectState state = makeState(workload);
     quelvar::NullProgress progress;
     const auto threads = static_cast<unsigned>(run.range(1));
-    quelvar::WorkerPool own(threads == 1 ? 0 : threads);
+    quelvar::WorkerPool own(threads > 0 ? threads - 1 : 0);  // the calling thread computes too
     quelvar::WorkerPool& pool = threads == 0 ? quelvar::WorkerPool::shared() : own;
     const auto kernel = run.range(2) == 0 ? quelvar::ResponseKernel::Best : quelvar::ResponseKernel::Portable;
     for (auto _ : run) {
@@ -86,7 +86,7 @@ void BM_FastPath(benchmark::State& run) {
         benchmark::DoNotOptimize(state.respX1.data());
     }
     setCounters(run, workload);
-    run.counters["threads"] = threads == 0 ? pool.workers() : threads;
+    run.counters["threads"] = threads == 0 ? pool.workers() + 1 : threads;
 }
 
 // Arguments: {workload (0 default, 1 large), threads (0 = every core), kernel (0 best, 1 portable)}.

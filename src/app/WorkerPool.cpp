@@ -19,8 +19,8 @@ WorkerPool::~WorkerPool() {
 }
 
 WorkerPool& WorkerPool::shared() {
-    // The calling thread mostly waits (or runs window events), so every hardware thread gets a worker.
-    static WorkerPool pool(std::max(1u, std::thread::hardware_concurrency()));
+    // The calling thread computes too, so the workers take the other hardware threads.
+    static WorkerPool pool(std::max(2u, std::thread::hardware_concurrency()) - 1);
     return pool;
 }
 
@@ -86,17 +86,32 @@ void WorkerPool::run(std::int64_t count, std::int64_t grain,
     wake_.notify_all();
     lock.lock();
 
+    // The calling thread takes chunks too, and between them reports what has been finished.
     std::int64_t reported = 0;
     for (;;) {
-        finished_.wait(lock, [&] { return unitsDone_ != reported || (busy_ == 0 && (next_ >= count_ || failure_)); });
-        const std::int64_t units = unitsDone_;
-        const bool over = busy_ == 0 && (next_ >= count_ || failure_) && units == reported;
-        if (over) break;
-        if (units != reported) {
-            reported = units;
+        if (next_ < count_ && !failure_) {
+            const std::int64_t begin = next_;
+            const std::int64_t end = std::min(count_, begin + grain_);
+            next_ = end;
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                body(begin, end);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            if (failure && !failure_) failure_ = failure;
+            unitsDone_ += end - begin;
+        } else if (unitsDone_ == reported) {
+            if (busy_ == 0) break;  // every chunk handed out has ended and been reported
+            finished_.wait(lock, [&] { return unitsDone_ != reported || busy_ == 0; });
+        }
+        if (unitsDone_ != reported) {
+            reported = unitsDone_;
             if (done) {
                 lock.unlock();
-                done(units);
+                done(reported);
                 lock.lock();
             }
         }

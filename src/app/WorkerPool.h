@@ -16,20 +16,21 @@ namespace quelvar {
 
 class WorkerPool {
 public:
-    // A pool with `threads` workers; 0 runs everything on the calling thread.
+    // A pool with `threads` workers besides the calling thread; 0 runs everything on the calling thread.
     explicit WorkerPool(unsigned threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    // The program's pool: one worker per hardware thread.
+    // The program's pool: with the calling thread, one thread per hardware thread.
     static WorkerPool& shared();
 
     unsigned workers() const { return static_cast<unsigned>(threads_.size()); }
 
-    // Runs body(begin, end) over [0, count) in chunks of `grain` units on the workers. While they
-    // run, the calling thread reports every finished chunk through done(units finished so far),
-    // so it can move a progress bar and let window events run. Returns when every chunk has ended.
+    // Runs body(begin, end) over [0, count) in chunks of `grain` units on the workers and the
+    // calling thread. Between its own chunks the calling thread reports what has been finished
+    // through done(units finished so far), so it can move a progress bar and let window events
+    // run. Returns when every chunk has ended.
     // The first exception thrown by a chunk stops the chunks not yet started and is rethrown here.
     // A run started while another is in progress (from window events that `done` lets run) is
     // carried out on the calling thread alone, so it can never wait for itself.

@@ -384,7 +384,9 @@ void computeResponseSpectra(ProjectState& state, double beta, std::int32_t maxnu
     const Kernel kernel = kernelFor(kernelChoice);
     const std::int32_t specCount = state.specCount;
     const Plan plan = makePlan(state, beta, maxnumberfile, specCount, kernel.lanes());
-    const std::int64_t grain = chunkBlocks(plan.units / kernel.lanes(), pool.workers()) * kernel.lanes();
+    // The calling thread computes beside the workers.
+    const unsigned threads = pool.workers() == 0 ? 0 : pool.workers() + 1;
+    const std::int64_t grain = chunkBlocks(plan.units / kernel.lanes(), threads) * kernel.lanes();
 
     // Progress counts periods, which the chunks add up as they finish (the pool counts padded units).
     std::atomic<std::int64_t> finished{0};
