@@ -33,24 +33,29 @@ void WorkerPool::work() {
         seen = generation_;
         ++busy_;
         while (next_ < count_ && !failure_) {
-            const std::int64_t begin = next_;
-            const std::int64_t end = std::min(count_, begin + grain_);
-            next_ = end;
-            lock.unlock();
-            std::exception_ptr failure;
-            try {
-                (*body_)(begin, end);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            lock.lock();
-            if (failure && !failure_) failure_ = failure;
-            unitsDone_ += end - begin;
+            runChunk(lock, *body_);
             finished_.notify_one();
         }
         --busy_;
         finished_.notify_one();
     }
+}
+
+void WorkerPool::runChunk(std::unique_lock<std::mutex>& lock,
+                          const std::function<void(std::int64_t, std::int64_t)>& body) {
+    const std::int64_t begin = next_;
+    const std::int64_t end = std::min(count_, begin + grain_);
+    next_ = end;
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+        body(begin, end);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    lock.lock();
+    if (failure && !failure_) failure_ = failure;
+    unitsDone_ += end - begin;
 }
 
 void WorkerPool::run(std::int64_t count, std::int64_t grain,
@@ -90,19 +95,7 @@ void WorkerPool::run(std::int64_t count, std::int64_t grain,
     std::int64_t reported = 0;
     for (;;) {
         if (next_ < count_ && !failure_) {
-            const std::int64_t begin = next_;
-            const std::int64_t end = std::min(count_, begin + grain_);
-            next_ = end;
-            lock.unlock();
-            std::exception_ptr failure;
-            try {
-                body(begin, end);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            lock.lock();
-            if (failure && !failure_) failure_ = failure;
-            unitsDone_ += end - begin;
+            runChunk(lock, body);
         } else if (unitsDone_ == reported) {
             if (busy_ == 0) break;  // every chunk handed out has ended and been reported
             finished_.wait(lock, [&] { return unitsDone_ != reported || busy_ == 0; });

@@ -39,6 +39,8 @@ public:
 
 private:
     void work();
+    // Takes the next chunk, runs it without the lock and counts it as done (lock held on entry and exit).
+    void runChunk(std::unique_lock<std::mutex>& lock, const std::function<void(std::int64_t, std::int64_t)>& body);
 
     std::vector<std::thread> threads_;
     std::mutex mutex_;
