@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quelvar {
 
@@ -121,6 +122,11 @@ int atLeastOne(double value) {
 int recordYLabelStep(double peakValue, double scalingFactor) { return atLeastOne(peakValue / (0.35 / scalingFactor)); }
 
 int spectrumYLabelStep(double scaleA) { return atLeastOne(scaleA / 0.35); }
+
+int tenthsYLabelStep(double yMax) {
+    if (!(std::abs(yMax) < 2e9)) return std::numeric_limits<int>::max();
+    return toInt32(yMax) + 1;
+}
 
 std::vector<AxisMark> recordYAxis(double yMax, int labelStep, double stripWidth, double stripHeight) {
     std::vector<AxisMark> marks;

@@ -101,6 +101,9 @@ std::vector<AxisMark> indexXAxis(PlotLayout layout, std::size_t n, double step, 
 // To", s = scaling factor. Spectrum layout: floor(A / 0.35), A = scaleA.
 int recordYLabelStep(double peakValue, double scalingFactor);
 int spectrumYLabelStep(double scaleA);
+// Label step G in tenths of the response spectrum diagrams, which tick every tenth: Ymax rounded
+// half to even, plus 1; a Ymax beyond the integer range gives the largest int (0 alone labelled).
+int tenthsYLabelStep(double yMax);
 
 // Record layout y labels, placed in strip coordinates that run 0..100 across and -2 Ymax (top) to
 // +2 Ymax (bottom): for j = floor(-10 Ymax) in steps of G while j <= 10 Ymax, the text j / 10

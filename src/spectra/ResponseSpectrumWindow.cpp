@@ -5,6 +5,7 @@
 #include "app/Prompts.h"
 #include "app/Twips.h"
 #include "plot/PlotView.h"
+#include "spectra/SpecComparingWindow.h"
 #include "spectra/SpectrumExport.h"
 #include "text/Numbers.h"
 #include "text/TextFile.h"
@@ -345,7 +346,18 @@ void ResponseSpectrumWindow::next() {
 void ResponseSpectrumWindow::back() { closeChild(this); }
 
 void ResponseSpectrumWindow::openComparisonWindow() {
-    // The comparison window receives Text2 ... Text7 and is shown with main_.showchild.
+    // A comparison window left from an earlier "Next" belongs to this window: it goes without asking.
+    if (auto* previous = qobject_cast<SpecComparingWindow*>(comparisonWindow_.data()))
+        previous->closeWithChain();
+    else
+        closeChild(comparisonWindow_);
+    auto* window = new SpecComparingWindow(state_, prompts_, main_, *this);
+    const QLineEdit* const targets[] = {Text2, Text3, Text4, Text5, Text6, Text7};
+    QLineEdit* const copies[] = {window->Text2, window->Text3, window->Text4,
+                                 window->Text5, window->Text6, window->Text7};
+    for (int i = 0; i < 6; ++i) copies[i]->setText(targets[i]->text());
+    comparisonWindow_ = window;
+    main_.showchild(window);
 }
 
 void ResponseSpectrumWindow::closeEvent(QCloseEvent* event) {

@@ -1,0 +1,151 @@
+#pragma once
+// "Spec-Comparing": the last step of the record scaling workflow. The combined spectra of the
+// earthquakes are averaged and compared with Sa Scale times the design spectrum over a period
+// range; the smallest factor of at least 1 that lifts the average to the target is applied to the
+// records, whose spectra are computed again. The average and the target are drawn, and the scaled
+// records with all spectra are exported as one text table.
+
+#include "app/ProjectState.h"
+#include "spectra/SpectrumScaling.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace quelvar {
+
+class MainWindow;
+class PlotView;
+class Prompts;
+class ResponseSpectrumWindow;
+
+class SpecComparingWindow final : public QWidget {
+    Q_OBJECT
+public:
+    // `responseWindow` is the hidden response spectrum window that opened this one: its damping box
+    // gives the damping of the spectra, and it closes after this window.
+    SpecComparingWindow(ProjectState& state, Prompts& prompts, MainWindow& main, ResponseSpectrumWindow& responseWindow,
+                        QWidget* parent = nullptr);
+    ~SpecComparingWindow() override;
+
+    // Scales the records to the target: the records are rescaled from their base series by 1, their
+    // spectra computed, combined, averaged and compared with the target, and the factor found is
+    // applied in a second pass. Returns whether a factor was applied. A search that cannot lift the
+    // average (a silent record) is reported under "Error" and leaves the records, their spectra, the
+    // arrays and "Scale Factor :" as they were. Refused (false) while a calculation runs.
+    bool calculate();
+    // Pseudo-acceleration spectra of earthquakes 1 to maxnumberfile with damping ratio beta, the
+    // progress on pbar; a failure is reported under "Err" and the spectra keep what was stored.
+    // Returns whether the run succeeded.
+    bool calculatefrm3(double beta, std::int32_t maxnumberfile);
+
+    // The combination rule "نشريه 360" asks for.
+    CombinationRule selectedRule() const;
+    // Results of the latest calculation (empty arrays before the first).
+    const ComparisonSpectra& spectra() const { return spectra_; }
+    // Whether the window was activated (export runs only then).
+    bool activated() const { return activated_; }
+    // Whether a calculation is running (its progress lets events through).
+    bool running() const { return running_; }
+
+    // Closes without asking, as the windows before it in the workflow close it.
+    void closeWithChain();
+
+    // A horizontal line on the plot surface at the value under the mouse.
+    struct LevelLine {
+        double level = 0;
+        bool visible = false;
+    };
+
+    // Controls, named as their objects.
+    QGroupBox* Frame1;      // "Setting"
+    QLabel* Label9;         // "Sa Scale :"
+    QLineEdit* xbeta;       // Sa Scale, factor on the design spectrum
+    QCheckBox* Check2;      // "نشريه 360": Publication 360, the stronger component instead of SRSS
+    QLabel* Label66;        // "T (start) :"
+    QLineEdit* tstart;      // first period of the range, s
+    QLabel* Label1;         // "sec"
+    QLabel* Label2;         // "T (end) :"
+    QLineEdit* tend;        // last period of the range, s; kept at or below specTEnd
+    QLabel* Label4;         // "sec"
+    QGroupBox* Frame4;      // "Result"
+    QLabel* Label7;         // "Scale Factor :"
+    QLineEdit* xzarib;      // the applied factor
+    QCheckBox* Check1;      // "Mouse Co.": shows LineBlue and LineRed
+    QPushButton* Command1;  // "Calculate"
+    PlotView* plot;         // the average (red) and the target (dark red); no readout label of its own
+    QFrame* progressPanel;  // on the plot, while the spectra are computed
+    QLabel* Label3;         // "Please Wait..............."
+    QProgressBar* pbar;
+    QLabel* LabelBlue;      // readout of the average
+    QLabel* LabelRed;       // readout of the target
+    QLabel* Label12;        // readout of the period
+    LevelLine LineBlue;     // at the average under the mouse
+    LevelLine LineRed;      // at the target under the mouse
+    QPushButton* Command2;  // "Back"
+    QPushButton* Command3;  // "Export"
+    // Peak targets TX1, TY1, TX2, TY2, TX3, TY3 as texts, copied in by the response spectrum window; hidden.
+    QLineEdit* Text2;
+    QLineEdit* Text3;
+    QLineEdit* Text4;
+    QLineEdit* Text5;
+    QLineEdit* Text6;
+    QLineEdit* Text7;
+
+public slots:
+    void calculateClicked();  // Command1
+    void publicationClicked();  // Check2
+    void exportTable();       // Command3
+    void back();              // Command2
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The inputs of one calculation, read from the boxes when it starts.
+    struct Inputs {
+        double beta = 0;
+        CombinationRule rule = CombinationRule::Srss;
+        double tx[maxQuakes + 1] = {}, ty[maxQuakes + 1] = {};
+        double saScale = 0;
+        std::string tStart, tEnd;
+    };
+
+    void layOut();
+    void activate();
+    Inputs readInputs() const;
+    void scaledPass(const Inputs& inputs, double z);
+    void limitRangeEnd();
+    void followPointer(double x);
+    void showLevelLines();
+    void draw();
+    void closeIfAsked();
+    void showError(const QString& text, const char* title);
+
+    ProjectState& state_;
+    Prompts& prompts_;
+    MainWindow& main_;
+    QPointer<ResponseSpectrumWindow> responseWindow_;
+    ComparisonSpectra spectra_;
+    bool activated_ = false;
+    bool running_ = false;
+    bool spectraRunning_ = false;
+    bool limiting_ = false;        // the range end limit is putting specTEnd back
+    bool chainClosing_ = false;    // closed by the windows before it: no question
+    bool closeConfirmed_ = false;  // the close was answered Yes (or needs no answer)
+    bool closeAfterRun_ = false;   // a close asked for during a calculation, done when it ends
+};
+
+}  // namespace quelvar

@@ -1,0 +1,77 @@
+#pragma once
+// Combination of the two components of each earthquake, the average over the earthquakes, the
+// target spectrum, the scale factor that lifts the average to the target, and the comparison export.
+
+#include "app/ProjectState.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace quelvar {
+
+// How the two horizontal components of an earthquake are combined.
+enum class CombinationRule {
+    Srss,              // K = sqrt(X^2 + Y^2)
+    StrongerComponent  // K = Y when TY >= TX, else X (Publication 360)
+};
+
+// The arrays of one comparison, each 0..specCount with index 0 = 0.
+struct ComparisonSpectra {
+    std::vector<double> combined1, combined2, combined3, combinedAvg, targetSpectrum;
+    // combined1, combined2 or combined3 for quake 1, 2 or 3; throws quelvar::Error for another number.
+    const std::vector<double>& combined(int quake) const;
+};
+
+// K[k], k = 1..specCount, of one earthquake from its spectra x and y (same unit as they), index 0 = 0:
+// sqrt(X^2 + Y^2), or the whole Y spectrum when ty >= tx and else X (tx, ty its peak targets, g);
+// an index beyond x or y reads 0.
+std::vector<double> combineSpectra(const std::vector<double>& x, const std::vector<double>& y, std::int32_t specCount,
+                                   CombinationRule rule, double tx, double ty);
+
+// The average of combined[0..quakeCount-1] at k = 1..specCount (sum / count), index 0 = 0; an index
+// beyond an array reads 0; no arrays give zeros. Throws quelvar::Error for a null entry.
+std::vector<double> averageSpectra(const std::vector<const std::vector<double>*>& combined, std::int32_t specCount);
+
+// saScale x designSa[k] (g), k = 1..specCount, index 0 = 0; an index beyond designSa reads 0.
+std::vector<double> targetSpectrum(const std::vector<double>& designSa, double saScale, std::int32_t specCount);
+
+struct ScaleFactor {
+    double largestRatio = 1;  // the largest target / average ratio found, at least 1
+    double applied = 1;       // largestRatio rounded to two decimals, halves to even
+};
+
+// Searches the periods t = tStart, + specStep, ... <= tEnd (s; both texts read by the leading-number
+// rule, formatted "0.00" and read back) for the largest target / average ratio where the average
+// falls short; index i = t / specStep rounded half-even. The range is clamped to the grid: a
+// negative start begins at 0, index 0 never counts, and indices beyond specCount or beyond
+// `computedPeriods` (the last index the spectra reached, see gridPeriodCount) take no part.
+// Throws quelvar::Error for a specStep that is not positive, and, naming the period, when the
+// average is 0 at a searched index where the target is above it.
+ScaleFactor findScaleFactor(const std::vector<double>& average, const std::vector<double>& target,
+                            const std::string& tStartText, const std::string& tEndText, double specStep,
+                            std::int32_t specCount, std::int32_t computedPeriods);
+
+// The number of periods of the grid specTStart, + specStep, ... <= specTEnd (s, repeated addition in
+// double precision, as the response spectra count them), at most `limit`: a grid that would be
+// longer gives `limit`. Throws quelvar::Error for a specStep that is not positive and finite.
+std::int32_t gridPeriodCount(double specTStart, double specTEnd, double specStep,
+                             std::int32_t limit = std::numeric_limits<std::int32_t>::max());
+
+// Sets accXn, accYn at lines firstLineOf(n) .. lastLineOf(n) - 1 to z x the base series auxXn,
+// auxYn (g), for n = 1..quakeCount (at most 3); line lastLineOf(n) keeps its value. Throws
+// quelvar::Error, before changing anything, when a line range does not lie inside both series.
+void rescaleRecords(ProjectState& state, double z);
+
+// The export's 271-character header line (no line end): "Srss(...)" or "Smax(...)" labels by the rule.
+std::string comparisonHeader(CombinationRule rule);
+
+// The 16-column comparison export: the 271-character header ("Srss" or "Smax" labels by the rule),
+// then for line i = first .. M (M = largest lastLineOf over 1..quakeCount, 0 when none; first =
+// dataFirstLine rounded half-even, at least 1) accX1[i] .. accY3[i], respX1[j] .. respY3[j],
+// combined1..3[j], combinedAvg[j] with j = i - first + 1, "0.00000000" joined by five spaces, CR LF
+// after every line; an index beyond an array's end gives 0.
+std::string comparisonTable(const ProjectState& state, const ComparisonSpectra& spectra, CombinationRule rule);
+
+}  // namespace quelvar

@@ -1,0 +1,401 @@
+#include "spectra/SpectrumScaling.h"
+
+#include "app/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace quelvar {
+namespace {
+
+// ---------------------------------------------------------------- combination, average, target
+
+TEST(CombineSpectra, SrssOfBothComponentsWithShortInputsReadingZero) {
+    const std::vector<double> x = {7, 3, 0.6, -2, 1.5};  // index 0 is never combined
+    const std::vector<double> y = {7, 4, 0.8, 0};         // shorter: index 4 reads 0
+    const std::vector<double> k = combineSpectra(x, y, 5, CombinationRule::Srss, 0.35, 0.3);
+    ASSERT_EQ(k.size(), 6u);
+    EXPECT_EQ(k[0], 0);
+    EXPECT_DOUBLE_EQ(k[1], 5);
+    EXPECT_DOUBLE_EQ(k[2], 1);
+    EXPECT_DOUBLE_EQ(k[3], 2);
+    EXPECT_DOUBLE_EQ(k[4], 1.5);
+    EXPECT_EQ(k[5], 0);  // beyond both inputs
+}
+
+TEST(CombineSpectra, StrongerComponentTakesTheWholeSpectrumOfTheLargerTargetAndYOnATie) {
+    const std::vector<double> x = {0, 1, 9, 1};
+    const std::vector<double> y = {0, 2, 2, 8};
+    struct Case {
+        double tx, ty;
+        const std::vector<double>* expected;
+    };
+    const Case cases[] = {{0.35, 0.3, &x}, {0.3, 0.35, &y}, {0.35, 0.35, &y}, {0, 0, &y}, {-0.1, -0.2, &x}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("tx " + std::to_string(c.tx) + ", ty " + std::to_string(c.ty));
+        const std::vector<double> k = combineSpectra(x, y, 3, CombinationRule::StrongerComponent, c.tx, c.ty);
+        EXPECT_EQ(k, (std::vector<double>{0, (*c.expected)[1], (*c.expected)[2], (*c.expected)[3]}));
+    }
+}
+
+TEST(AverageSpectra, OneEarthquakeGivesItsCombinedSpectrumAndSeveralTheirMean) {
+    const std::vector<double> c1 = {0, 0.5, 1.25, 2};
+    const std::vector<double> c2 = {0, 1.5, 0.75};  // index 3 reads 0
+    const std::vector<double> c3 = {0, 1, 1, 1};
+    EXPECT_EQ(averageSpectra({&c1}, 3), c1);
+    const std::vector<double> average = averageSpectra({&c1, &c2, &c3}, 3);
+    ASSERT_EQ(average.size(), 4u);
+    EXPECT_EQ(average[0], 0);
+    EXPECT_DOUBLE_EQ(average[1], 1);
+    EXPECT_DOUBLE_EQ(average[2], 1);
+    EXPECT_DOUBLE_EQ(average[3], 1);
+    EXPECT_EQ(averageSpectra({}, 2), (std::vector<double>{0, 0, 0}));
+    EXPECT_THROW(averageSpectra({&c1, nullptr}, 3), Error);
+}
+
+TEST(TargetSpectrum, ScalesTheDesignSpectrumAndReadsZeroBeyondIt) {
+    EXPECT_EQ(targetSpectrum({5, 0.5, 0.25}, 1.2, 3), (std::vector<double>{0, 0.6, 0.3, 0}));
+}
+
+// ---------------------------------------------------------------- scale factor search
+
+// A grid of `count` periods of 0.01 s with the average at 1 everywhere and a target below it.
+struct Grid {
+    std::int32_t count;
+    std::vector<double> average, target;
+    explicit Grid(std::int32_t n) : count(n), average(std::size_t(n) + 1, 1.0), target(std::size_t(n) + 1, 0.5) {
+        average[0] = target[0] = 0;
+    }
+    ScaleFactor search(const std::string& start, const std::string& end, std::int32_t computed = -1) const {
+        return findScaleFactor(average, target, start, end, 0.01, count, computed < 0 ? count : computed);
+    }
+};
+
+TEST(FindScaleFactor, AllPeriodsAboveTargetGiveOne) {
+    const Grid grid(400);
+    const ScaleFactor factor = grid.search("0.01", "4");
+    EXPECT_EQ(factor.largestRatio, 1);
+    EXPECT_EQ(factor.applied, 1);
+}
+
+TEST(FindScaleFactor, LargestDeficitInsideTheRangeSetsTheFactor) {
+    Grid grid(400);
+    grid.average[150] = 0.4;   // 20 % below the target of 0.5
+    grid.average[151] = 0.45;  // a smaller deficit next to it
+    grid.average[300] = 0.1;   // the worst deficit, outside the range searched below
+    const ScaleFactor factor = grid.search("0.01", "2.5");
+    EXPECT_DOUBLE_EQ(factor.largestRatio, 1.25);
+    EXPECT_EQ(factor.applied, 1.25);
+    EXPECT_DOUBLE_EQ(grid.search("0.01", "4").applied, 5);
+}
+
+TEST(FindScaleFactor, AppliedFactorIsRoundedToTwoDecimalsHalvesToEven) {
+    struct Case {
+        double ratio, applied;
+    };
+    const Case cases[] = {{1.125, 1.12}, {1.135, 1.14}, {1.2345, 1.23}, {1.0049, 1}, {2.996, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        Grid grid(10);
+        grid.target[4] = c.ratio;  // average 1 there
+        const ScaleFactor factor = grid.search("0.01", "0.1");
+        EXPECT_DOUBLE_EQ(factor.largestRatio, c.ratio);
+        EXPECT_DOUBLE_EQ(factor.applied, c.applied);
+    }
+}
+
+TEST(FindScaleFactor, RangeEndsAreReadAsTextsRoundedToTwoDecimals) {
+    struct Case {
+        const char* start;
+        const char* end;
+        int deficitAt;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"0.004", "4", 1, true},      // 0.004 reads as 0: index 0 does not count, index 1 does
+        {"0.014", "4", 1, true},      // 0.01
+        {"0.016", "4", 1, false},     // 0.02 starts past index 1
+        {"0.01", "2.347", 235, true},  // 2.35
+        {"0.01", "2.344", 235, false}, // 2.34
+        {"0.01", " 1.5 sec", 100, true},  // the leading-number rule
+        {"abc", "1.5", 100, true},     // no number: the range starts at 0
+        {"0.01", "", 1, false},        // no number: the range ends at 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " .. " + c.end);
+        Grid grid(400);
+        grid.average[std::size_t(c.deficitAt)] = 0.25;
+        EXPECT_EQ(grid.search(c.start, c.end).applied, c.counts ? 2 : 1);
+    }
+}
+
+TEST(FindScaleFactor, PeriodIndexIsRoundedHalfToEven) {
+    // 0.05 s on a 0.02 s grid is index 2.5, which rounds to 2.
+    std::vector<double> average(11, 1.0), target(11, 0.5);
+    average[0] = target[0] = 0;
+    average[2] = 0.25;
+    EXPECT_EQ(findScaleFactor(average, target, "0.05", "0.05", 0.02, 10, 10).applied, 2);
+    average[2] = 1;
+    average[3] = 0.25;
+    EXPECT_EQ(findScaleFactor(average, target, "0.05", "0.05", 0.02, 10, 10).applied, 1);
+}
+
+TEST(FindScaleFactor, PeriodsBeyondTheComputedGridTakeNoPart) {
+    // T end 2 with step 0.01 reaches only 199 periods; the response spectra leave index 200 at 0.
+    Grid grid(200);
+    const std::int32_t computed = gridPeriodCount(0.01, 2, 0.01, grid.count);
+    ASSERT_EQ(computed, 199);
+    grid.average[200] = 0;
+    grid.average[100] = 0.4;
+    EXPECT_DOUBLE_EQ(grid.search("0.01", "2", computed).largestRatio, 1.25);
+    EXPECT_EQ(grid.search("2", "2", computed).applied, 1);  // index 200 alone
+    // Had the whole grid been computed, the zero would be refused.
+    EXPECT_THROW(grid.search("2", "2", 200), Error);
+}
+
+TEST(FindScaleFactor, ZeroAverageUnderATargetIsRefusedNamingThePeriod) {
+    Grid grid(400);
+    grid.average[125] = 0;
+    try {
+        grid.search("0.01", "4");
+        FAIL() << "a zero average under the target was accepted";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find("The average spectrum is 0 at T = 1.25 s"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(grid.search("1.3", "4").applied, 1);  // outside the range it does not matter
+    grid.target[125] = 0;                          // nor where the target is 0 too
+    EXPECT_EQ(grid.search("0.01", "4").applied, 1);
+}
+
+TEST(FindScaleFactor, RangeOutsideTheGridIsClamped) {
+    // The arrays run past specCount; their tail must never be read.
+    Grid grid(10);
+    grid.average.resize(20, 0.0);
+    grid.target.resize(20, 9.0);
+    grid.average[1] = 0.25;   // reached from a negative start
+    grid.average[10] = 0.2;   // the last period of the grid
+    const ScaleFactor factor = grid.search("-3", "1e9");
+    EXPECT_DOUBLE_EQ(factor.largestRatio, 2.5);
+    EXPECT_DOUBLE_EQ(grid.search("-1e300", "1e999").largestRatio, 2.5);
+    EXPECT_EQ(grid.search("5", "9").applied, 1);  // entirely beyond the grid
+}
+
+TEST(FindScaleFactor, StepThatIsNotPositiveIsRefused) {
+    const Grid grid(10);
+    for (const double step : {0.0, -0.01, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(step);
+        EXPECT_THROW(findScaleFactor(grid.average, grid.target, "0.01", "0.1", step, 10, 10), Error);
+    }
+}
+
+TEST(GridPeriodCount, CountsAsTheRepeatedAdditionDoesAndStopsAtTheLimit) {
+    struct Case {
+        double start, end, step;
+        std::int32_t limit, expected;
+    };
+    constexpr std::int32_t noLimit = std::numeric_limits<std::int32_t>::max();
+    const Case cases[] = {
+        {0.01, 4, 0.01, noLimit, 400},
+        {0.01, 2, 0.01, noLimit, 199},  // the accumulated sum passes 2 one period early
+        {0.01, 0.01, 0.01, noLimit, 1},
+        {0.01, 0.005, 0.01, noLimit, 0},
+        {0.01, 4, 0.01, 250, 250},
+        {0.01, 1e12, 0.01, 401, 401},                                // far too long: not walked
+        {1e20, 1e20, 0.01, 401, 401},                                // the sum never grows
+        {0.01, std::numeric_limits<double>::infinity(), 0.01, 7, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " .. " + std::to_string(c.end) + " by " + std::to_string(c.step));
+        EXPECT_EQ(gridPeriodCount(c.start, c.end, c.step, c.limit), c.expected);
+    }
+    EXPECT_THROW(gridPeriodCount(0.01, 4, 0), Error);
+    EXPECT_THROW(gridPeriodCount(0.01, 4, -0.01), Error);
+}
+
+// ---------------------------------------------------------------- rescaling the records
+
+ProjectState twoRecords() {
+    ProjectState state;
+    state.quakeCount = 2;
+    state.firstLineOf = {0, 2, 1, 1};
+    state.lastLineOf = {0, 4, 2, 2};
+    state.auxX1 = {0, 0.1, 0.2, 0.3, 0.4, 0.5};
+    state.auxY1 = {0, -0.1, -0.2, -0.3, -0.4, -0.5};
+    state.accX1 = state.auxX1;
+    state.accY1 = state.auxY1;
+    state.auxX2 = {0, 1, 2};
+    state.auxY2 = {0, 3, 4};
+    state.accX2 = state.auxX2;
+    state.accY2 = state.auxY2;
+    state.auxX3 = {0, 7, 7};  // earthquake 3 is not announced
+    state.accX3 = {0, 5, 5};
+    return state;
+}
+
+TEST(RescaleRecords, ScalesFromTheBaseSeriesUpToTheLineBeforeTheLast) {
+    ProjectState state = twoRecords();
+    rescaleRecords(state, 2);
+    rescaleRecords(state, 3);  // from the base series again, not from the first result
+    EXPECT_EQ(state.accX1, (std::vector<double>{0, 0.1, 3 * 0.2, 3 * 0.3, 0.4, 0.5}));
+    EXPECT_EQ(state.accY1, (std::vector<double>{0, -0.1, 3 * -0.2, 3 * -0.3, -0.4, -0.5}));
+    EXPECT_EQ(state.accX2, (std::vector<double>{0, 3, 2}));
+    EXPECT_EQ(state.accY2, (std::vector<double>{0, 9, 4}));
+    EXPECT_EQ(state.accX3, (std::vector<double>{0, 5, 5}));
+    EXPECT_EQ(state.auxX1, (std::vector<double>{0, 0.1, 0.2, 0.3, 0.4, 0.5}));
+}
+
+TEST(RescaleRecords, RangeOutsideASeriesIsRefusedBeforeAnythingChanges) {
+    ProjectState state = twoRecords();
+    state.lastLineOf[2] = 5;  // lines 1 to 4 of a series of lines 0 to 2
+    const ProjectState before = state;
+    EXPECT_THROW(rescaleRecords(state, 2), Error);
+    EXPECT_EQ(state.accX1, before.accX1);  // earthquake 1 was valid but is not touched either
+    EXPECT_EQ(state.accX2, before.accX2);
+
+    state = twoRecords();
+    state.auxY1.resize(3);  // the base copy shorter than the working series
+    EXPECT_THROW(rescaleRecords(state, 2), Error);
+
+    state = twoRecords();
+    state.firstLineOf[1] = -1;
+    EXPECT_THROW(rescaleRecords(state, 2), Error);
+}
+
+// ---------------------------------------------------------------- the comparison export
+
+const std::string srssHeader =
+    "a(x1)               a(y1)             a(x2)              a(y2)             a(x3)             a(y3)            "
+    "Sa(x1)           Sa(y1)            Sa(x2)           Sa(y2)           Sa(x3)          Sa(y3)            "
+    "Srss(1)          Srss(2)         Srss(3)         Srss(Ave)";
+const std::string smaxHeader =
+    "a(x1)               a(y1)             a(x2)              a(y2)             a(x3)             a(y3)            "
+    "Sa(x1)           Sa(y1)            Sa(x2)           Sa(y2)           Sa(x3)          Sa(y3)            "
+    "Smax(1)          Smax(2)         Smax(3)         Smax(Ave)";
+
+// The lines of a CR LF text; fails unless every line, the last included, ends with CR LF.
+std::vector<std::string> crlfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = text.find("\r\n", from);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "text after the last CR LF: " << text.substr(from);
+            break;
+        }
+        lines.push_back(text.substr(from, end - from));
+        from = end + 2;
+    }
+    return lines;
+}
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (std::size_t at = line.find("     "); at != std::string::npos; at = line.find("     ", from)) {
+        out.push_back(line.substr(from, at - from));
+        from = at + 5;
+    }
+    out.push_back(line.substr(from));
+    return out;
+}
+
+TEST(ComparisonTable, HeaderIsTheExact271CharactersOfEitherRule) {
+    EXPECT_EQ(srssHeader.size(), 271u);
+    EXPECT_EQ(smaxHeader.size(), 271u);
+    EXPECT_EQ(comparisonHeader(CombinationRule::Srss), srssHeader);
+    EXPECT_EQ(comparisonHeader(CombinationRule::StrongerComponent), smaxHeader);
+}
+
+// Two earthquakes of 3 and 2 lines; earthquake 3 holds values although only two are announced.
+struct SmallComparison {
+    ProjectState state;
+    ComparisonSpectra spectra;
+    SmallComparison() {
+        state.quakeCount = 2;
+        state.lastLineOf = {0, 3, 2, 9};
+        state.dataFirstLine = 1;
+        state.accX1 = {9, 0.1, -0.25, 0.123456785};
+        state.accY1 = {9, 1, 2, 3};
+        state.accX2 = {9, 0.5, -0.5};
+        state.accX3 = {9, 7, 8, 9};
+        state.respX1 = {0, 1.5, 0.75};
+        state.respY1 = {0, 2, 1, 0.5};
+        state.respX2 = {0, 3, 4, 5};
+        state.respY2 = {0, 0.2};
+        spectra.combined1 = {0, 2.5, 1.25, 0.5};
+        spectra.combined2 = {0, 3.1, 4.2, -5.3};
+        spectra.combinedAvg = {0, 2.8, 2.725, 2.9};
+    }
+};
+
+TEST(ComparisonTable, SmallStateLineByLine) {
+    const SmallComparison small;
+    const std::string text = comparisonTable(small.state, small.spectra, CombinationRule::Srss);
+    const std::vector<std::string> expected = {
+        srssHeader,
+        "0.10000000     1.00000000     0.50000000     0.00000000     7.00000000     0.00000000     1.50000000     "
+        "2.00000000     3.00000000     0.20000000     0.00000000     0.00000000     2.50000000     3.10000000     "
+        "0.00000000     2.80000000",
+        "-0.25000000     2.00000000     -0.50000000     0.00000000     8.00000000     0.00000000     0.75000000     "
+        "1.00000000     4.00000000     0.00000000     0.00000000     0.00000000     1.25000000     4.20000000     "
+        "0.00000000     2.72500000",
+        "0.12345679     3.00000000     0.00000000     0.00000000     9.00000000     0.00000000     0.00000000     "
+        "0.50000000     5.00000000     0.00000000     0.00000000     0.00000000     0.50000000     -5.30000000     "
+        "0.00000000     2.90000000",
+    };
+    EXPECT_EQ(crlfLines(text), expected);
+    EXPECT_EQ(crlfLines(comparisonTable(small.state, small.spectra, CombinationRule::StrongerComponent))[0],
+              smaxHeader);
+}
+
+TEST(ComparisonTable, NoEarthquakeGivesTheHeaderAlone) {
+    SmallComparison small;
+    small.state.quakeCount = 0;
+    EXPECT_EQ(comparisonTable(small.state, small.spectra, CombinationRule::Srss), srssHeader + "\r\n");
+}
+
+TEST(ComparisonTable, RecordsStartAtTheFirstDataLineAndSpectraAtTheFirstPeriod) {
+    // One earthquake of six lines: accX1[i] = i and respX1[j] = j / 100.
+    ProjectState state;
+    state.quakeCount = 1;
+    state.lastLineOf = {0, 6, 0, 0};
+    state.accX1 = {0, 1, 2, 3, 4, 5, 6};
+    state.respX1 = {0, 0.01, 0.02, 0.03, 0.04, 0.05, 0.06};
+    const ComparisonSpectra spectra;
+
+    struct Case {
+        double dataFirstLine;
+        std::size_t rows;
+        const char* firstRecord;
+    };
+    const Case cases[] = {
+        {1, 6, "1.00000000"},   {5, 2, "5.00000000"},  // line 5 next to the first period
+        {0, 6, "1.00000000"},   {-4, 6, "1.00000000"}, // below 1: from line 1, and j = i
+        {2.5, 5, "2.00000000"}, {3.5, 3, "4.00000000"}, {0.5, 6, "1.00000000"},  // rounded half-even
+        {6, 1, "6.00000000"},   {7, 0, nullptr},        {1e12, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataFirstLine);
+        state.dataFirstLine = c.dataFirstLine;
+        const std::vector<std::string> lines = crlfLines(comparisonTable(state, spectra, CombinationRule::Srss));
+        ASSERT_EQ(lines.size(), c.rows + 1);
+        for (std::size_t r = 1; r < lines.size(); ++r) {
+            const std::vector<std::string> row = fields(lines[r]);
+            ASSERT_EQ(row.size(), 16u);
+            EXPECT_EQ(row[6], "0.0" + std::to_string(r) + "000000");  // respX1[j], j = r
+            if (r == 1) {
+                EXPECT_EQ(row[0], c.firstRecord);
+            }
+        }
+    }
+    state.dataFirstLine = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_THROW(comparisonTable(state, spectra, CombinationRule::Srss), Error);
+}
+
+}  // namespace
+}  // namespace quelvar
