@@ -1,32 +1,56 @@
 #pragma once
-// The progress sink of a computing window: it moves the window's progress bar and lets pending
-// events run after every unit, so that the window repaints while the computation runs.
+// The progress sink of a computing window: it moves the window's progress bar by one unit per
+// step and lets pending events run, so that the window repaints and stays responsive while the
+// computation runs; events run at most every few milliseconds, so that a fast computation is
+// not slowed down by repainting.
 
 #include "app/ProgressSink.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QProgressBar>
+
+#include <algorithm>
 
 namespace quelvar {
 
 class BarProgress final : public ProgressSink {
 public:
     explicit BarProgress(QProgressBar* bar) : bar_(bar) {}
+
     void begin(int maximum) override {
-        bar_->setRange(0, maximum);
-        bar_->setValue(0);
+        value_ = 0;
+        if (bar_) {
+            bar_->setRange(0, std::max(maximum, 0));
+            bar_->setValue(0);
+        }
+        letEventsRun();
     }
     void advance() override {
-        bar_->setValue(bar_->value() + 1);
-        QCoreApplication::processEvents();
+        ++value_;
+        if (bar_) bar_->setValue(std::min(value_, bar_->maximum()));
+        if (sinceEvents_.hasExpired(eventInterval)) letEventsRun();
     }
     void end(int maximum) override {
-        bar_->setRange(0, maximum);
-        bar_->setValue(0);
+        value_ = 0;
+        if (bar_) {
+            bar_->setRange(0, std::max(maximum, 0));
+            bar_->setValue(0);
+        }
     }
 
 private:
-    QProgressBar* bar_;
+    static constexpr qint64 eventInterval = 15;  // ms
+
+    void letEventsRun() {
+        QCoreApplication::processEvents();
+        sinceEvents_.start();
+    }
+
+    QPointer<QProgressBar> bar_;
+    QElapsedTimer sinceEvents_;
+    int value_ = 0;
 };
 
 }  // namespace quelvar

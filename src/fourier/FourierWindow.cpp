@@ -1,5 +1,7 @@
 #include "fourier/FourierWindow.h"
 
+#include "app/BarProgress.h"
+#include "app/WindowKit.h"
 #include "app/Error.h"
 #include "app/Prompts.h"
 #include "app/Twips.h"
@@ -89,21 +91,9 @@ constexpr std::size_t timeRowsShown = 5000;
 const QColor amplitudeColour(255, 0, 0);  // &H000000FF&
 const QColor peakMarkColour(14, 1, 0);    // colour value 270
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
 QString number(double value) {
     char buffer[shortestTextCapacity];
     return QString::fromLatin1(buffer, int(shortestText(value, buffer)));
-}
-double value(const QLineEdit* box) { return leadingNumber(box->text().toStdString()); }
-
-template <class T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-void place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
 }
 
 // A whole number of a box (half to even), or the given error when it lies beyond the integer range.
@@ -114,46 +104,6 @@ std::int32_t wholeNumber(double v, const std::string& error) {
         throw Error(error);
     }
 }
-
-// Moves the progress bar by one unit per step and lets pending window events run, at most every
-// few milliseconds so that a fast computation is not slowed down by repainting.
-class BarProgress final : public ProgressSink {
-public:
-    explicit BarProgress(QProgressBar* bar) : bar_(bar) {}
-
-    void begin(int maximum) override {
-        value_ = 0;
-        if (bar_) {
-            bar_->setRange(0, std::max(maximum, 0));
-            bar_->setValue(0);
-        }
-        letEventsRun();
-    }
-    void advance() override {
-        ++value_;
-        if (bar_) bar_->setValue(std::min(value_, bar_->maximum()));
-        if (sinceEvents_.hasExpired(eventInterval)) letEventsRun();
-    }
-    void end(int maximum) override {
-        value_ = 0;
-        if (bar_) {
-            bar_->setRange(0, std::max(maximum, 0));
-            bar_->setValue(0);
-        }
-    }
-
-private:
-    static constexpr qint64 eventInterval = 15;  // ms
-
-    void letEventsRun() {
-        QApplication::processEvents();
-        sinceEvents_.start();
-    }
-
-    QPointer<QProgressBar> bar_;
-    QElapsedTimer sinceEvents_;
-    int value_ = 0;
-};
 
 // Loop ends are compared with a little slack, so that an axis of a whole number of units keeps its
 // last mark although n x step came out a hair below it; an axis never has more marks than this.
@@ -293,7 +243,7 @@ FourierWindow::FourierWindow(ProjectState& state, Prompts& prompts, RecordInputW
     connect(Check1, &QCheckBox::toggled, this, &FourierWindow::omegaCountToggled);
 
     // Opening: the rebuilt history covers the record's length; nothing computed can be used yet.
-    Text5->setText(number(value(records.xeline) * value(records.xstep)));
+    Text5->setText(number(boxValue(records.xeline) * boxValue(records.xstep)));
     exportReady_ = false;
     for (QWidget* control :
          std::initializer_list<QWidget*>{Command4, Command3, Text5, Text6, Check1, Command5, Command9})
@@ -453,7 +403,7 @@ double FourierWindow::positiveLocale(const QLineEdit* box, const char* caption) 
 }
 
 double FourierWindow::positiveLenient(const QLineEdit* box, const char* caption) const {
-    const double v = value(box);
+    const double v = boxValue(box);
     if (!(v > 0) || !std::isfinite(v))
         throw Error(std::string("\"") + caption + "\" must be a number greater than 0; nothing is computed.");
     return v;
@@ -466,7 +416,7 @@ std::optional<std::int32_t> FourierWindow::readFrequencyCount(double& deltaOmega
         return frequencyCount(omegaLim, deltaOmega);
     } catch (const Error& e) {
         // Both values are positive, so the grid has too many frequencies.
-        prompts_.message(text(e.what()), errorTitle, Buttons::Ok, Icon::Information);
+        prompts_.message(qtext(e.what()), errorTitle, Buttons::Ok, Icon::Information);
         return std::nullopt;
     }
 }
@@ -490,10 +440,10 @@ FourierWindow::RecordRange FourierWindow::readRecord() const {
     RecordRange range;
     const std::string badRange = "\"First Line\" and \"Last Line\" must be line numbers of the " + name + " (1 to " +
                                  shortestText(table->lineCount()) + "); nothing is computed.";
-    range.first = wholeNumber(value(records_->Xfline), badRange);
-    range.last = wholeNumber(value(records_->xeline), badRange);
+    range.first = wholeNumber(boxValue(records_->Xfline), badRange);
+    range.last = wholeNumber(boxValue(records_->xeline), badRange);
     if (range.first < 1 || range.last > table->lineCount()) throw Error(badRange);
-    range.dt = value(records_->xstep);
+    range.dt = boxValue(records_->xstep);
     if (!(range.dt > 0) || !std::isfinite(range.dt))
         throw Error("\"Time Step dt\" must be a number greater than 0; nothing is computed.");
     // The samples as the table's column "Acceleration with Scale" shows them.
@@ -533,10 +483,10 @@ void FourierWindow::transform() {
         for (QWidget* control : std::initializer_list<QWidget*>{Command3, Text5, Text6, Check1, Command9})
             control->setEnabled(true);
         // An all-zero spectrum has no strongest frequency, so no period either.
-        const std::optional<double> period = fourierPeriod(value(Text3));
+        const std::optional<double> period = fourierPeriod(boxValue(Text3));
         Label11->setText(period ? number(*period) : QString());
     } catch (const std::exception& e) {
-        if (alive) showError(text(e.what()));
+        if (alive) showError(qtext(e.what()));
     }
 }
 
@@ -547,10 +497,10 @@ void FourierWindow::findFrequencies() {
         const std::optional<std::int32_t> n = readFrequencyCount(deltaOmega);
         if (!n) return;
         requireSpectrumRows(*n);
-        const double sep = value(Text9);
+        const double sep = boxValue(Text9);
         const std::string badCount = "\"No. Omega=\" must be a number of frequencies from 1 to " +
                                      shortestText(double(maxFourierRows)) + "; nothing is computed.";
-        const std::int32_t count = wholeNumber(value(Text8), badCount);
+        const std::int32_t count = wholeNumber(boxValue(Text8), badCount);
         if (count < 1 || count > maxFourierRows) throw Error(badCount);
 
         std::vector<FoundFrequency> found = findOmega(spectrum_.rows, *n, deltaOmega, sep, count);
@@ -570,7 +520,7 @@ void FourierWindow::findFrequencies() {
         });
         drawAmplitudePlot();
     } catch (const std::exception& e) {
-        showError(text(e.what()));
+        showError(qtext(e.what()));
     }
 }
 
@@ -587,13 +537,13 @@ void FourierWindow::rebuild() {
         // Found rows beyond those of the latest Find Omega are empty and add nothing.
         std::int32_t count = 0;
         if (fromFound) {
-            const double asked = value(Text8);
+            const double asked = boxValue(Text8);
             const auto foundRows = double(found_.size() - 1);
             count = std::isnan(asked) ? 0 : std::int32_t(std::clamp(roundHalfEven(asked, 0), 0.0, foundRows));
         } else {
             requireSpectrumRows(*n);
         }
-        const double omegaStep = value(Text9);
+        const double omegaStep = boxValue(Text9);
 
         TimeHistory result;
         {
@@ -614,7 +564,7 @@ void FourierWindow::rebuild() {
         exportReady_ = true;
         Command4->setEnabled(true);
     } catch (const std::exception& e) {
-        if (alive) showError(text(e.what()));
+        if (alive) showError(qtext(e.what()));
     }
 }
 
@@ -636,7 +586,7 @@ void FourierWindow::drawAmplitudePlot() {
     // first "No. Omega=" found rows, 0.5 rad/s long.
     if (Check1->isChecked()) {
         std::int64_t k = 0;
-        const double asked = value(Text8);
+        const double asked = boxValue(Text8);
         const auto foundRows = double(found_.size() - 1);
         k = std::isnan(asked) ? 0 : std::int64_t(std::clamp(roundHalfEven(asked, 0), 0.0, foundRows));
         std::vector<double> peaks;
@@ -668,7 +618,7 @@ void FourierWindow::saveText(MakeText makeText) {
             writeTextFile(path, makeText());
         } catch (const std::exception& e) {
             QApplication::restoreOverrideCursor();
-            showError(text(e.what()));
+            showError(qtext(e.what()));
             return;
         }
         QApplication::restoreOverrideCursor();
@@ -684,11 +634,11 @@ void FourierWindow::exportTime() {
 void FourierWindow::exportSpectrum() {
     if (running_) return;
     exportReady_ = true;
-    const double count = value(Text1) / value(Text2);
+    const double count = boxValue(Text1) / boxValue(Text2);
     try {
         requireSpectrumRows(count);
     } catch (const Error& e) {
-        showError(text(e.what()));
+        showError(qtext(e.what()));
         return;
     }
     saveText([this, count] { return fourierSpectrumTable(spectrum_.rows, count); });

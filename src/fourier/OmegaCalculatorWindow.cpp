@@ -1,5 +1,6 @@
 #include "fourier/OmegaCalculatorWindow.h"
 
+#include "app/WindowKit.h"
 #include "app/Error.h"
 #include "app/Prompts.h"
 #include "app/Twips.h"
@@ -16,16 +17,6 @@
 namespace quelvar {
 
 namespace {
-
-template <class T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-void place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
-}
 
 }  // namespace
 

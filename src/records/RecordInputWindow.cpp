@@ -1,5 +1,6 @@
 #include "records/RecordInputWindow.h"
 
+#include "app/WindowKit.h"
 #include "app/Error.h"
 #include "app/MainWindow.h"
 #include "app/Prompts.h"
@@ -31,10 +32,8 @@ namespace {
 
 const QString caption = QStringLiteral("Input file parameters");
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
-double value(const QLineEdit* edit) { return leadingNumber(edit->text().toStdString()); }
 // A peak target as its box shows it: rounded to 8 decimals, halves to even.
-QString targetText(double target) { return text(shortestText(roundHalfEven(target, 8))); }
+QString targetText(double target) { return qtext(shortestText(roundHalfEven(target, 8))); }
 
 // Line numbers of a box: its value rounded half to even; a value beyond the integer range is a bad line.
 int lineNumber(double v) {
@@ -43,25 +42,6 @@ int lineNumber(double v) {
     } catch (const Error&) {
         throw Error("Error In First line or Last line");
     }
-}
-
-template <class T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-void place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
-}
-
-// Closes a child window through its sub-window frame when it has one.
-void closeChild(QWidget* window) {
-    if (!window) return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        sub->close();
-    else
-        window->close();
 }
 
 }  // namespace
@@ -221,7 +201,7 @@ const RecordPeaks& RecordInputWindow::peaks(int quake) const {
 
 QStringList RecordInputWindow::peakTargetTexts() const {
     QStringList texts;
-    for (int q = 1; q <= maxQuakes; ++q) texts << text(shortestText(rememberedTx_[q])) << text(shortestText(rememberedTy_[q]));
+    for (int q = 1; q <= maxQuakes; ++q) texts << qtext(shortestText(rememberedTx_[q])) << qtext(shortestText(rememberedTy_[q]));
     return texts;
 }
 
@@ -231,7 +211,7 @@ void RecordInputWindow::setenb(int n) {
         for (QTableView* view : grids_[q]) view->setVisible(q == n);
 }
 
-void RecordInputWindow::setCaption(int quake) { setWindowTitle(caption + " (" + text(shortestText(quake)) + ")"); }
+void RecordInputWindow::setCaption(int quake) { setWindowTitle(caption + " (" + qtext(shortestText(quake)) + ")"); }
 
 void RecordInputWindow::showError(const QString& message) { prompts_.message(message, QStringLiteral("Error"), Buttons::Ok, Icon::Error); }
 
@@ -271,7 +251,7 @@ QString RecordInputWindow::readRecord() {
         const int lines = read.lineCount();
         const double peak = read.peak();
         model(q, c)->setTable(std::move(read));
-        xeline->setText(text(shortestText(lines)));
+        xeline->setText(qtext(shortestText(lines)));
         RecordPeaks& p = peaks_[q];
         if (c == Component::X) {
             p.px = p.tx = peak;
@@ -281,7 +261,7 @@ QString RecordInputWindow::readRecord() {
             p.py = p.ty = peak;
             state_.componentTag = "Z";
             const double larger = p.py > p.px ? p.py : p.px;
-            xvalue->setText(text(shortestText(larger)));
+            xvalue->setText(qtext(shortestText(larger)));
             state_.scaleA = larger;
             Text2->setText(targetText(peak));
         }
@@ -306,7 +286,7 @@ RecordInputWindow::Build RecordInputWindow::buildSeriesAndPlot() {
         showError(QStringLiteral("enter File y"));
         return Build::Refused;
     }
-    const double v = value(xvalue);
+    const double v = boxValue(xvalue);
     if (!(v > 0) || !std::isfinite(v)) {
         showError(QStringLiteral("\"Change Max Value To\" must be a peak acceleration greater than 0 (in g); "
                                  "the series are not built."));
@@ -316,12 +296,12 @@ RecordInputWindow::Build RecordInputWindow::buildSeriesAndPlot() {
     xnext->setEnabled(true);
 
     try {
-        const double f = value(Xfline), l = value(xeline);
+        const double f = boxValue(Xfline), l = boxValue(xeline);
         RecordPeaks changed = peaks_[q];
         changePeak(changed, v);
         Build result = Build::Skipped;
         if (f != 0 && l != 0) {
-            const double s = value(xscale);
+            const double s = boxValue(xscale);
             lastScale_ = s;
             const int first = lineNumber(f), last = lineNumber(l);
             RecordTableModel* x = model(q, Component::X);
@@ -350,8 +330,8 @@ RecordInputWindow::Build RecordInputWindow::buildSeriesAndPlot() {
 void RecordInputWindow::plotSelected() {
     const int q = state_.quakeIndex;
     const RecordPeaks& p = peaks_[q];
-    plot->setRecordScale(p.ty > p.tx ? p.ty : p.tx, value(xvalue), lastScale_);
-    plot->drawCurve(state_.acc(q, selectedComponent()), value(xstep));
+    plot->setRecordScale(p.ty > p.tx ? p.ty : p.tx, boxValue(xvalue), lastScale_);
+    plot->drawCurve(state_.acc(q, selectedComponent()), boxValue(xstep));
 }
 
 void RecordInputWindow::showTargets() {
@@ -368,7 +348,7 @@ void RecordInputWindow::next() {
     // diagram was shown or when the line boxes were edited since.
     bool sameRange = false;
     try {
-        sameRange = lineNumber(value(Xfline)) == builtFirst_[q] && lineNumber(value(xeline)) == builtLast_[q];
+        sameRange = lineNumber(boxValue(Xfline)) == builtFirst_[q] && lineNumber(boxValue(xeline)) == builtLast_[q];
     } catch (const Error&) {
         // A line box beyond the integer range: Show Diagram reports it.
     }
@@ -380,13 +360,13 @@ void RecordInputWindow::next() {
         if (result != Build::Built) return;
     }
 
-    rememberedTx_[q] = value(Text1);
-    rememberedTy_[q] = value(Text2);
+    rememberedTx_[q] = boxValue(Text1);
+    rememberedTy_[q] = boxValue(Text2);
     if (state_.componentTag != "Z") return;
 
     state_.firstLineOf[q] = builtFirst_[q];
     state_.lastLineOf[q] = builtLast_[q];
-    state_.stepOf[q] = state_.dtOf[q] = value(xstep);
+    state_.stepOf[q] = state_.dtOf[q] = boxValue(xstep);
 
     if (q < state_.quakeCount) {
         const int n = q + 1;
@@ -418,16 +398,16 @@ void RecordInputWindow::back() {
     state_.quakeIndex = p;
 
     const double tx = roundHalfEven(rememberedTx_[p], 8), ty = roundHalfEven(rememberedTy_[p], 8);
-    Text1->setText(text(shortestText(tx)));
-    Text2->setText(text(shortestText(ty)));
-    xvalue->setText(text(shortestText(tx > ty ? tx : ty)));
+    Text1->setText(qtext(shortestText(tx)));
+    Text2->setText(qtext(shortestText(ty)));
+    xvalue->setText(qtext(shortestText(tx > ty ? tx : ty)));
     peaks_[p].tx = tx;
     peaks_[p].ty = ty;
 
     plot->clearSurface();
-    Xfline->setText(text(shortestText(state_.dataFirstLine)));
-    xeline->setText(text(shortestText(state_.lastLineOf[p])));
-    xstep->setText(text(shortestText(state_.stepOf[p])));
+    Xfline->setText(qtext(shortestText(state_.dataFirstLine)));
+    xeline->setText(qtext(shortestText(state_.lastLineOf[p])));
+    xstep->setText(qtext(shortestText(state_.stepOf[p])));
 
     if (p == 1) xBack->setEnabled(false);
     setCaption(p);

@@ -1,5 +1,7 @@
 #include "spectra/ResponseSpectrumWindow.h"
 
+#include "app/BarProgress.h"
+#include "app/WindowKit.h"
 #include "app/MainWindow.h"
 #include "app/ProjectState.h"
 #include "app/Prompts.h"
@@ -37,37 +39,11 @@ namespace {
 
 const QString caption = QStringLiteral("Response spectrum");
 
-template <class T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-void place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
-}
-
-// The window's frame in the document area, or the window itself outside one.
-QWidget* frameOf(QWidget* window) {
-    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    return sub ? static_cast<QWidget*>(sub) : window;
-}
-
-void closeChild(QWidget* window) {
-    if (window) frameOf(window)->close();
-}
-
 // The plot's readout label is wider here than in the design spectrum window.
 PlotGeometry spectrumGeometry() {
     PlotGeometry g = plotGeometry(PlotLayout::Spectrum);
     g.readoutWidth = 2355;
     return g;
-}
-
-// Label step G in tenths: Ymax rounded half to even, plus 1.
-int labelStep(double yMax) {
-    if (!(std::abs(yMax) < 2e9)) return std::numeric_limits<int>::max();
-    return toInt32(yMax) + 1;
 }
 
 const char* quantityCaption(SpectrumQuantity quantity) {
@@ -81,27 +57,6 @@ const char* quantityCaption(SpectrumQuantity quantity) {
 }
 
 }  // namespace
-
-// Moves pbar and lets pending events run after every period.
-class ResponseSpectrumWindow::BarProgress final : public ProgressSink {
-public:
-    explicit BarProgress(QProgressBar* bar) : bar_(bar) {}
-    void begin(int maximum) override {
-        bar_->setRange(0, maximum);
-        bar_->setValue(0);
-    }
-    void advance() override {
-        bar_->setValue(bar_->value() + 1);
-        QCoreApplication::processEvents();
-    }
-    void end(int maximum) override {
-        bar_->setRange(0, maximum);
-        bar_->setValue(0);
-    }
-
-private:
-    QProgressBar* bar_;
-};
 
 ResponseSpectrumWindow::ResponseSpectrumWindow(ProjectState& state, Prompts& prompts, MainWindow& main,
                                                QWidget* parent)
@@ -188,7 +143,7 @@ void ResponseSpectrumWindow::layOut() {
     });
     // A tick at every tenth, a label every G tenths.
     plot->setYLabelRule([](const YAxisFrame& frame) {
-        return spectrumYAxis(frame.yMax, 1, labelStep(frame.yMax), frame.stripHeight, frame.plotHeight);
+        return spectrumYAxis(frame.yMax, 1, tenthsYLabelStep(frame.yMax), frame.stripHeight, frame.plotHeight);
     });
 
     // The progress panel in the middle of the plot window, over the surface.

@@ -85,7 +85,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class BarProgress;
 
     void layOut();
     void load();

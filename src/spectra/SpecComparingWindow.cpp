@@ -1,5 +1,6 @@
 #include "spectra/SpecComparingWindow.h"
 
+#include "app/WindowKit.h"
 #include "app/BarProgress.h"
 #include "app/MainWindow.h"
 #include "app/Prompts.h"
@@ -43,23 +44,6 @@ const QColor targetColour(50, 0, 0);
 const QColor lineBlueColour(0, 0, 255);  // &H00FF0000&
 const QColor lineRedColour(255, 0, 0);   // &H000000FF&
 
-template <class T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-void place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
-}
-
-QString text(const std::string& s) { return QString::fromStdString(s); }
-
-// The window's frame in the document area, or the window itself outside one.
-QWidget* frameOf(QWidget* window) {
-    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    return sub ? static_cast<QWidget*>(sub) : window;
-}
 
 // A font with Arabic script for the Persian caption (Tahoma where installed, as on the desktop
 // the window was laid out for).
@@ -217,7 +201,7 @@ void SpecComparingWindow::activate() {
     if (activated_) return;
     activated_ = true;
     Command3->setEnabled(false);
-    tend->setText(text(shortestText(state_.specTEnd)));
+    tend->setText(qtext(shortestText(state_.specTEnd)));
 }
 
 CombinationRule SpecComparingWindow::selectedRule() const {
@@ -225,7 +209,7 @@ CombinationRule SpecComparingWindow::selectedRule() const {
 }
 
 void SpecComparingWindow::publicationClicked() {
-    tend->setText(text(shortestText(state_.specTEnd)));
+    tend->setText(qtext(shortestText(state_.specTEnd)));
     tstart->setText(QStringLiteral("0.01"));
     plot->clearSurface();
     xbeta->setText(Check2->isChecked() ? QStringLiteral("1.3") : QStringLiteral("1.17"));
@@ -237,7 +221,7 @@ void SpecComparingWindow::limitRangeEnd() {
     if (!(leadingNumber(tend->text().toStdString()) > state_.specTEnd)) return;
     limiting_ = true;
     prompts_.message(rangeEndMessage, applicationTitle, Buttons::Ok, Icon::None);
-    tend->setText(text(shortestText(state_.specTEnd)));
+    tend->setText(qtext(shortestText(state_.specTEnd)));
     limiting_ = false;
 }
 
@@ -259,7 +243,7 @@ bool SpecComparingWindow::calculatefrm3(double beta, std::int32_t maxnumberfile)
         // The run is over: the panel does not go on asking to wait behind the message.
         pbar->setValue(0);
         progressPanel->hide();
-        showError(text(e.what()), "Err");
+        showError(qtext(e.what()), "Err");
     }
     progressPanel->hide();
     spectraRunning_ = false;
@@ -333,11 +317,11 @@ bool SpecComparingWindow::calculate() {
         const ScaleFactor factor = findScaleFactor(spectra_.combinedAvg, spectra_.targetSpectrum, inputs.tStart,
                                                    inputs.tEnd, state_.specStep, state_.specCount, computed);
         z = factor.applied;
-        xzarib->setText(text(shortestText(z)));
+        xzarib->setText(qtext(shortestText(z)));
 
         // The records are scaled from their base series again, by the factor found.
         scaledPass(inputs, z);
-        xzarib->setText(text(shortestText(z)));
+        xzarib->setText(qtext(shortestText(z)));
         draw();
         Command3->setEnabled(true);
         applied = true;
@@ -352,7 +336,7 @@ bool SpecComparingWindow::calculate() {
         spectra_ = spectraBefore;
         xzarib->setText(factorBefore);
         if (drawnBefore) draw();
-        showError(text(e.what()), "Error");
+        showError(qtext(e.what()), "Error");
     }
 
     running_ = false;
@@ -392,9 +376,9 @@ void SpecComparingWindow::followPointer(double x) {
     LineBlue.level = average;
     LineRed.level = target;
     const char* name = Check2->isChecked() ? "Smax : " : "SRSS : ";
-    LabelBlue->setText(QString::fromLatin1(name) + text(formatPattern(average, 2)));
-    LabelRed->setText(QStringLiteral("Spa(st): ") + text(formatPattern(target, 2)));
-    Label12->setText(QStringLiteral("T(Period) : ") + text(formatPattern(x * state_.specStep, 2)));
+    LabelBlue->setText(QString::fromLatin1(name) + qtext(formatPattern(average, 2)));
+    LabelRed->setText(QStringLiteral("Spa(st): ") + qtext(formatPattern(target, 2)));
+    Label12->setText(QStringLiteral("T(Period) : ") + qtext(formatPattern(x * state_.specStep, 2)));
     showLevelLines();
 }
 
@@ -419,7 +403,7 @@ void SpecComparingWindow::exportTable() {
         } catch (const std::exception& e) {
             // Nothing was written, and a file of that name is as it was.
             QApplication::restoreOverrideCursor();
-            showError(text(e.what()), "Error");
+            showError(qtext(e.what()), "Error");
             return;
         }
     }

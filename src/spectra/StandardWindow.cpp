@@ -1,5 +1,6 @@
 #include "spectra/StandardWindow.h"
 
+#include "app/WindowKit.h"
 #include "app/Error.h"
 #include "app/MainWindow.h"
 #include "app/Prompts.h"
@@ -23,35 +24,6 @@ namespace quelvar {
 
 namespace {
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
-double value(const QLineEdit* edit) { return leadingNumber(edit->text().toStdString()); }
-
-template <class T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-void place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
-}
-
-// Closes a child window through its sub-window frame when it has one.
-void closeChild(QWidget* window) {
-    if (!window) return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        sub->close();
-    else
-        window->close();
-}
-
-// The wait cursor while a file is read; the default one again when the reading is over.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -71,7 +43,7 @@ StandardWindow::StandardWindow(ProjectState& state, Prompts& prompts, MainWindow
         {Option5, Hazard::Low}, {Option7, Hazard::Moderate}, {Option6, Hazard::High}, {Option8, Hazard::VeryHigh}};
     for (auto [option, hazard] : hazards) {
         connect(option, &QRadioButton::toggled, this, [this, hazard](bool checked) {
-            if (checked) Text1->setText(text(shortestText(defaultScaleA(hazard))));
+            if (checked) Text1->setText(qtext(shortestText(defaultScaleA(hazard))));
         });
     }
     // The grid starts one step above 0.
@@ -186,7 +158,7 @@ Hazard StandardWindow::selectedHazard() const {
     return Hazard::Low;
 }
 
-StandardWindow::Grid StandardWindow::boxGrid() const { return {value(tend), value(xstep)}; }
+StandardWindow::Grid StandardWindow::boxGrid() const { return {boxValue(tend), boxValue(xstep)}; }
 
 void StandardWindow::showError(const QString& message) {
     prompts_.message(message, QStringLiteral("Error"), Buttons::Ok, Icon::Error);
@@ -235,7 +207,7 @@ bool StandardWindow::buildAndDraw() {
     } restore{Command1, wasEnabled};
 
     try {
-        const double a = value(Text1);
+        const double a = boxValue(Text1);
         const Grid grid = boxGrid();
         if (fromFile_) {
             // The file was read for the grid of its time; another grid needs the file read again.
@@ -244,7 +216,7 @@ bool StandardWindow::buildAndDraw() {
                             "with \"Browse\".");
             state_.scaleA = a;
         } else {
-            computeDesignSpectrum(state_, selectedSoil(), selectedHazard(), a, value(tstart), grid.tEnd, grid.step);
+            computeDesignSpectrum(state_, selectedSoil(), selectedHazard(), a, boxValue(tstart), grid.tEnd, grid.step);
         }
     } catch (const std::exception& e) {
         showError(QString::fromStdString(e.what()));
@@ -259,14 +231,14 @@ bool StandardWindow::buildAndDraw() {
 void StandardWindow::drawSpectrum() {
     if (state_.designSa.size() < 2) return;  // no spectrum yet: nothing to draw
     plot->setScaleA(state_.scaleA);
-    plot->drawCurve(state_.designSa, value(xstep));
+    plot->drawCurve(state_.designSa, boxValue(xstep));
 }
 
 void StandardWindow::next() {
     if (!diagramShown_ && !buildAndDraw()) return;
-    state_.specTStart = value(tstart);
-    state_.specTEnd = value(tend);
-    state_.specStep = value(xstep);
+    state_.specTStart = boxValue(tstart);
+    state_.specTEnd = boxValue(tend);
+    state_.specStep = boxValue(xstep);
     openResponseSpectrumWindow();
 }
 
