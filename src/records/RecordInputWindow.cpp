@@ -421,9 +421,8 @@ void RecordInputWindow::openStandardWindow() {
     auto* window = new StandardWindow(state_, prompts_, main_);
     standardWindow_ = window;
     const QStringList targets = peakTargetTexts();
-    QLineEdit* const boxes[] = {window->Text2, window->Text3, window->Text4,
-                                window->Text5, window->Text6, window->Text7};
-    for (int i = 0; i < targets.size() && i < 6; ++i) boxes[i]->setText(targets[i]);
+    const PeakTargetBoxes boxes = window->peakTargetBoxes();
+    for (std::size_t i = 0; i < boxes.size() && i < std::size_t(targets.size()); ++i) boxes[i]->setText(targets[int(i)]);
     main_.showchild(window);
 }
 

@@ -147,18 +147,7 @@ void ResponseSpectrumWindow::layOut() {
     });
 
     // The progress panel in the middle of the plot window, over the surface.
-    progressPanel = named(new QFrame(plot->picNemodar1), "progressPanel");
-    progressPanel->setFrameShape(QFrame::Box);
-    progressPanel->setFrameShadow(QFrame::Plain);
-    progressPanel->setAutoFillBackground(true);
-    place(progressPanel, (9165 - 4500) / 2, (2565 - 1110) / 2, 4500, 1110);
-    Label3 = named(new QLabel(QStringLiteral("Please Wait..............."), progressPanel), "Label3");
-    place(Label3, 180, 150, 4140, 285);
-    pbar = named(new QProgressBar(progressPanel), "pbar");
-    pbar->setTextVisible(false);
-    place(pbar, 180, 540, 4140, 375);
-    progressPanel->raise();
-    progressPanel->setVisible(false);
+    makeProgressPanel(plot->picNemodar1, progressPanel, Label3, pbar);
 
     // Buttons at the right of the zoom slider, below the diagram.
     Command5 = named(new QPushButton(QStringLiteral("Export"), this), "Command5");
@@ -168,12 +157,7 @@ void ResponseSpectrumWindow::layOut() {
     place(Command2, 7725, 5625, 1335, 405);
     place(Command4, 9180, 5625, 1335, 405);
 
-    QLineEdit** texts[] = {&Text2, &Text3, &Text4, &Text5, &Text6, &Text7};
-    const char* names[] = {"Text2", "Text3", "Text4", "Text5", "Text6", "Text7"};
-    for (int i = 0; i < 6; ++i) {
-        *texts[i] = named(new QLineEdit(this), names[i]);
-        (*texts[i])->setVisible(false);
-    }
+    makePeakTargetBoxes(this, {&Text2, &Text3, &Text4, &Text5, &Text6, &Text7});
 }
 
 void ResponseSpectrumWindow::load() {
@@ -307,10 +291,7 @@ void ResponseSpectrumWindow::openComparisonWindow() {
     else
         closeChild(comparisonWindow_);
     auto* window = new SpecComparingWindow(state_, prompts_, main_, *this);
-    const QLineEdit* const targets[] = {Text2, Text3, Text4, Text5, Text6, Text7};
-    QLineEdit* const copies[] = {window->Text2, window->Text3, window->Text4,
-                                 window->Text5, window->Text6, window->Text7};
-    for (int i = 0; i < 6; ++i) copies[i]->setText(targets[i]->text());
+    copyPeakTargets(peakTargetBoxes(), window->peakTargetBoxes());
     comparisonWindow_ = window;
     main_.showchild(window);
 }

@@ -3,6 +3,7 @@
 // earthquakes (computeResponseSpectra), the spectrum of one component in the diagram, the export
 // of the records and spectra as one text table, and "Next" on to the comparison window.
 
+#include "app/WindowKit.h"
 #include "spectra/ResponseSpectrum.h"
 
 #include <QPointer>
@@ -73,6 +74,8 @@ public:
     QLineEdit* Text5;
     QLineEdit* Text6;
     QLineEdit* Text7;
+    // The six boxes in their order, for handing the peak targets on.
+    PeakTargetBoxes peakTargetBoxes() const { return {Text2, Text3, Text4, Text5, Text6, Text7}; }
 
 public slots:
     void calculateClicked();  // Command1

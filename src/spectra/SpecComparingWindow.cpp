@@ -164,18 +164,7 @@ void SpecComparingWindow::layOut() {
     Label12 = readout("Label12", Qt::black, 7485);
 
     // The progress panel in the middle of the plot window, over the surface.
-    progressPanel = named(new QFrame(plot->picNemodar1), "progressPanel");
-    progressPanel->setFrameShape(QFrame::Box);
-    progressPanel->setFrameShadow(QFrame::Plain);
-    progressPanel->setAutoFillBackground(true);
-    place(progressPanel, (9165 - 4500) / 2, (2565 - 1110) / 2, 4500, 1110);
-    Label3 = named(new QLabel(QStringLiteral("Please Wait..............."), progressPanel), "Label3");
-    place(Label3, 180, 150, 4140, 285);
-    pbar = named(new QProgressBar(progressPanel), "pbar");
-    pbar->setTextVisible(false);
-    place(pbar, 180, 540, 4140, 375);
-    progressPanel->raise();
-    progressPanel->setVisible(false);
+    makeProgressPanel(plot->picNemodar1, progressPanel, Label3, pbar);
 
     // Buttons at the right of the zoom slider, below the diagram.
     Command3 = named(new QPushButton(QStringLiteral("Export"), this), "Command3");
@@ -183,12 +172,7 @@ void SpecComparingWindow::layOut() {
     place(Command3, 7725, 5625, 1335, 405);
     place(Command2, 9180, 5625, 1335, 405);
 
-    QLineEdit** texts[] = {&Text2, &Text3, &Text4, &Text5, &Text6, &Text7};
-    const char* names[] = {"Text2", "Text3", "Text4", "Text5", "Text6", "Text7"};
-    for (int i = 0; i < 6; ++i) {
-        *texts[i] = named(new QLineEdit(this), names[i]);
-        (*texts[i])->setVisible(false);
-    }
+    makePeakTargetBoxes(this, {&Text2, &Text3, &Text4, &Text5, &Text6, &Text7});
 }
 
 void SpecComparingWindow::showEvent(QShowEvent* event) {
@@ -257,7 +241,7 @@ SpecComparingWindow::Inputs SpecComparingWindow::readInputs() const {
     // whole calculation.
     if (responseWindow_) inputs.beta = leadingNumber(responseWindow_->Xbeta->text().toStdString());
     inputs.rule = selectedRule();
-    const QLineEdit* const targets[] = {Text2, Text3, Text4, Text5, Text6, Text7};
+    const PeakTargetBoxes targets = peakTargetBoxes();
     for (int n = 1; n <= maxQuakes; ++n) {
         inputs.tx[n] = leadingNumber(targets[2 * (n - 1)]->text().toStdString());
         inputs.ty[n] = leadingNumber(targets[2 * (n - 1) + 1]->text().toStdString());

@@ -6,6 +6,7 @@
 // records with all spectra are exported as one text table.
 
 #include "app/ProjectState.h"
+#include "app/WindowKit.h"
 #include "spectra/SpectrumScaling.h"
 
 #include <QPointer>
@@ -101,6 +102,8 @@ public:
     QLineEdit* Text5;
     QLineEdit* Text6;
     QLineEdit* Text7;
+    // The six boxes in their order, for handing the peak targets on.
+    PeakTargetBoxes peakTargetBoxes() const { return {Text2, Text3, Text4, Text5, Text6, Text7}; }
 
 public slots:
     void calculateClicked();  // Command1

@@ -136,12 +136,7 @@ void StandardWindow::layOut() {
     xnext->setEnabled(false);
 
     // The peak targets of the record window, handed on to the response spectra.
-    QLineEdit** targets[] = {&Text2, &Text3, &Text4, &Text5, &Text6, &Text7};
-    const char* names[] = {"Text2", "Text3", "Text4", "Text5", "Text6", "Text7"};
-    for (int i = 0; i < 6; ++i) {
-        *targets[i] = named(new QLineEdit(this), names[i]);
-        (*targets[i])->hide();
-    }
+    makePeakTargetBoxes(this, {&Text2, &Text3, &Text4, &Text5, &Text6, &Text7});
 }
 
 Soil StandardWindow::selectedSoil() const {
@@ -251,10 +246,7 @@ void StandardWindow::openResponseSpectrumWindow() {
     // One response spectrum window at a time; it receives the peak targets in its boxes of the same names.
     closeChild(responseWindow_);
     auto* window = new ResponseSpectrumWindow(state_, prompts_, main_);
-    const QLineEdit* const targets[] = {Text2, Text3, Text4, Text5, Text6, Text7};
-    QLineEdit* const copies[] = {window->Text2, window->Text3, window->Text4,
-                                 window->Text5, window->Text6, window->Text7};
-    for (int i = 0; i < 6; ++i) copies[i]->setText(targets[i]->text());
+    copyPeakTargets(peakTargetBoxes(), window->peakTargetBoxes());
     responseWindow_ = window;
     main_.showchild(window);
 }

@@ -5,6 +5,7 @@
 // goes on to the response spectra.
 
 #include "app/ProjectState.h"
+#include "app/WindowKit.h"
 #include "spectra/DesignSpectrum.h"
 
 #include <QPointer>
@@ -74,6 +75,8 @@ public:
     QLineEdit* Text5;
     QLineEdit* Text6;
     QLineEdit* Text7;
+    // The six boxes in their order, for handing the peak targets on.
+    PeakTargetBoxes peakTargetBoxes() const { return {Text2, Text3, Text4, Text5, Text6, Text7}; }
 
 public slots:
     void showDiagram();  // Command1
