@@ -80,13 +80,6 @@ struct FourierRoad : Program {
         writeFile(file("y.txt"), quakeY);
     }
 
-    void openAdd(QStringList answers) {
-        for (const QString& answer : answers) prompts.texts.push_back(answer);
-        child<QAction>(main.get(), "menu_open")->trigger();
-        QApplication::processEvents();
-        EXPECT_TRUE(prompts.texts.empty()) << "unused answers: " << prompts.texts.size();
-        prompts.texts.clear();
-    }
 
     // One earthquake, both records read, Show Diagram pressed.
     void loadRecords(int quakes = 1) {

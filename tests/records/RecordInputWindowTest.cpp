@@ -43,14 +43,6 @@ struct RecordRoad : Program {
             writeFile(file(name), text);
     }
 
-    // "Open/Add Record" with the given answers queued; every answer must be used.
-    void openAdd(QStringList answers) {
-        for (const QString& answer : answers) prompts.texts.push_back(answer);
-        child<QAction>(main.get(), "menu_open")->trigger();
-        QApplication::processEvents();
-        EXPECT_TRUE(prompts.texts.empty()) << "unused answers: " << prompts.texts.size();
-        prompts.texts.clear();
-    }
 
     RecordInputWindow* window() const { return main->recordWindow(); }
     QLineEdit* box(const char* name) const { return child<QLineEdit>(window(), name); }
@@ -68,15 +60,6 @@ struct RecordRoad : Program {
         openAdd({file("q2y.txt")});
     }
 
-    // The message boxes shown, as "title|text", each checked to carry the error icon.
-    QStringList errors() const {
-        QStringList shown;
-        for (const PromptCall& call : prompts.messages()) {
-            EXPECT_EQ(call.icon, Icon::Error) << call.text.toStdString();
-            shown << call.title + "|" + call.text;
-        }
-        return shown;
-    }
 };
 
 TEST(RecordInputWindow, TypicalRoadWithTwoEarthquakes) {

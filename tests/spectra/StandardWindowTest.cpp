@@ -47,15 +47,6 @@ struct StandardRoad : Program {
     }
     QMdiSubWindow* frame() const { return qobject_cast<QMdiSubWindow*>(window->parentWidget()); }
 
-    // The message boxes shown, as "title|text", each checked to carry the error icon.
-    QStringList errors() const {
-        QStringList shown;
-        for (const PromptCall& call : prompts.messages()) {
-            EXPECT_EQ(call.icon, Icon::Error) << call.text.toStdString();
-            shown << call.title + "|" + call.text;
-        }
-        return shown;
-    }
 
     QPointer<StandardWindow> window;
 };

@@ -1,6 +1,7 @@
 #include "support/WindowTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,23 @@ Program::Program() {
 Program::~Program() {
     main.reset();
     QApplication::processEvents();
+}
+
+void Program::openAdd(const QStringList& answers) {
+    for (const QString& answer : answers) prompts.texts.push_back(answer);
+    child<QAction>(main.get(), "menu_open")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.texts.empty()) << "unused answers: " << prompts.texts.size();
+    prompts.texts.clear();
+}
+
+QStringList Program::errors() const {
+    QStringList shown;
+    for (const PromptCall& call : prompts.messages()) {
+        EXPECT_EQ(call.icon, Icon::Error) << call.text.toStdString();
+        shown << call.title + "|" + call.text;
+    }
+    return shown;
 }
 
 void typeInto(QLineEdit* edit, const QString& text) {

@@ -27,6 +27,12 @@ struct Program {
 
     // Path of a file in the test folder.
     QString file(const QString& name) const { return folder.filePath(name); }
+
+    // "Open/Add Record" with the given answers queued; every answer must be used.
+    void openAdd(const QStringList& answers);
+
+    // The message boxes shown, as "title|text", each checked to carry the error icon.
+    QStringList errors() const;
 };
 
 // The child named `name` of the given type; fails the test when it does not exist.
