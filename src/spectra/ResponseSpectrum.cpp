@@ -238,7 +238,7 @@ std::int64_t integrateUnits(const Kernel& kernel, const Plan& plan, double beta,
 }
 
 // Blocks per chunk. Each chunk costs a hand-over between threads, and the workers finish together
-// when they get equal shares: of one to four chunks per worker, the most chunks whose slowest worker
+// when they get equal shares: of one to 32 chunks per worker, the most chunks whose slowest worker
 // has at most 2 % more blocks than with one chunk each. Without workers, the calling thread runs
 // about eight chunks, so that progress moves while it works.
 std::int64_t chunkBlocks(std::int64_t blocks, unsigned workers) {
@@ -247,7 +247,7 @@ std::int64_t chunkBlocks(std::int64_t blocks, unsigned workers) {
     const auto slowest = [&](std::int64_t size) { return ceilDiv(ceilDiv(blocks, size), workers) * size; };
     const std::int64_t fewest = std::max<std::int64_t>(1, ceilDiv(blocks, workers));
     std::int64_t best = fewest;
-    for (std::int64_t perWorker = 2; perWorker <= 4; ++perWorker) {
+    for (std::int64_t perWorker = 2; perWorker <= 32; ++perWorker) {
         const std::int64_t size = std::max<std::int64_t>(1, ceilDiv(blocks, perWorker * workers));
         if (slowest(size) * 50 <= slowest(fewest) * 51) best = size;
     }
