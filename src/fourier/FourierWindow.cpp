@@ -455,6 +455,11 @@ FourierWindow::RecordRange FourierWindow::readRecord() const {
 
 void FourierWindow::transform() {
     if (running_) return;
+    const RunClaim claim;
+    if (!claim) {
+        prompts_.message(RunClaim::busyText(), {}, Buttons::Ok, Icon::Information);
+        return;
+    }
     const QPointer<FourierWindow> alive(this);
     Check1->setChecked(false);
     try {
@@ -526,6 +531,11 @@ void FourierWindow::findFrequencies() {
 
 void FourierWindow::rebuild() {
     if (running_) return;
+    const RunClaim claim;
+    if (!claim) {
+        prompts_.message(RunClaim::busyText(), {}, Buttons::Ok, Icon::Information);
+        return;
+    }
     const QPointer<FourierWindow> alive(this);
     try {
         double deltaOmega = 0;

@@ -196,6 +196,11 @@ void ResponseSpectrumWindow::checkClicked(QCheckBox* clicked) {
 
 void ResponseSpectrumWindow::calculate(double beta, std::int32_t maxnumberfile) {
     if (running_) return;
+    const RunClaim claim;
+    if (!claim) {
+        prompts_.message(RunClaim::busyText(), {}, Buttons::Ok, Icon::Information);
+        return;
+    }
     running_ = true;
     const SpectrumQuantity quantity = selectedQuantity();
     // The table is not written from half-filled spectra; a failed run gives "Export" back as it was.

@@ -274,6 +274,11 @@ void SpecComparingWindow::scaledPass(const Inputs& inputs, double z) {
 
 bool SpecComparingWindow::calculate() {
     if (running_) return false;
+    const RunClaim claim;
+    if (!claim) {
+        prompts_.message(RunClaim::busyText(), {}, Buttons::Ok, Icon::Information);
+        return false;
+    }
     running_ = true;
     const Inputs inputs = readInputs();
 

@@ -493,3 +493,24 @@ TEST(ResponseSpectrumWindow, OpensFromTheDesignSpectrumWindowWithItsGridAndPeakT
 
 }  // namespace
 }  // namespace quelvar::test
+
+namespace quelvar::test {
+namespace {
+
+TEST(ResponseSpectrumWindow, CalculateWaitsForTheRunOfAnotherWindow) {
+    ResponseWindow road;
+    {
+        const RunClaim otherWindowRun;  // as while the Fourier window's GO lets events run
+        road.click("Command1");
+        EXPECT_TRUE(road.state.respX1.empty()) << "no spectrum is computed while another run is in progress";
+        ASSERT_EQ(road.prompts.messages().size(), 1u);
+        EXPECT_EQ(road.prompts.lastMessage(), RunClaim::busyText());
+    }
+    road.prompts.clearCalls();
+    road.click("Command1");
+    EXPECT_EQ(road.state.respX1.size(), 6u);
+    EXPECT_TRUE(road.prompts.messages().empty());
+}
+
+}  // namespace
+}  // namespace quelvar::test
