@@ -30,6 +30,13 @@ T* named(T* widget, const char* name) {
     return widget;
 }
 
+// Captions in 8.25 pt at 15 twips per pixel (11 pixels), so that they fit the boxes laid out in twips.
+inline void useCaptionFont(QWidget* window) {
+    QFont font = window->font();
+    font.setPixelSize(11);
+    window->setFont(font);
+}
+
 // Places a control at a position and size given in twips.
 inline void place(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(twips(left), twips(top), twips(width), twips(height));

@@ -227,9 +227,7 @@ FourierWindow::FourierWindow(ProjectState& state, Prompts& prompts, RecordInputW
     setWindowTitle(QStringLiteral("Fourier Transform"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twips(11010), twips(9000));
-    QFont captionFont = font();
-    captionFont.setPixelSize(11);
-    setFont(captionFont);
+    useCaptionFont(this);
     found_.resize(1);  // entry 0 is not a row
     layOut();
 

@@ -29,9 +29,7 @@ OmegaCalculatorWindow::OmegaCalculatorWindow(Prompts& prompts, FourierWindow& fo
     setWindowTitle(QStringLiteral("Omega Calculator"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twips(3720), twips(1665));
-    QFont captionFont = font();
-    captionFont.setPixelSize(11);
-    setFont(captionFont);
+    useCaptionFont(this);
 
     Label1 = named(new QLabel(QStringLiteral("T (sec) ="), this), "Label1");
     Text1 = named(new QLineEdit(this), "Text1");

@@ -51,10 +51,7 @@ RecordInputWindow::RecordInputWindow(ProjectState& state, Prompts& prompts, Main
     setObjectName(QStringLiteral("RecordInputWindow"));
     setWindowTitle(caption);
     setFixedSize(twips(10800), twips(9540));
-    // Captions in 8.25 pt at 15 twips per pixel (11 pixels), so they fit the boxes laid out in twips.
-    QFont captionFont = font();
-    captionFont.setPixelSize(11);
-    setFont(captionFont);
+    useCaptionFont(this);
     layOut();
     setenb(1);
 

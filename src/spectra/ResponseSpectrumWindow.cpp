@@ -64,9 +64,7 @@ ResponseSpectrumWindow::ResponseSpectrumWindow(ProjectState& state, Prompts& pro
     setObjectName(QStringLiteral("ResponseSpectrumWindow"));
     setWindowTitle(caption);
     setFixedSize(twips(10800), twips(6240));
-    QFont captionFont = font();
-    captionFont.setPixelSize(11);
-    setFont(captionFont);
+    useCaptionFont(this);
     layOut();
 
     connect(Command1, &QPushButton::clicked, this, &ResponseSpectrumWindow::calculateClicked);

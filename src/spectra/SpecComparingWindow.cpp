@@ -76,9 +76,7 @@ SpecComparingWindow::SpecComparingWindow(ProjectState& state, Prompts& prompts, 
     setObjectName(QStringLiteral("SpecComparingWindow"));
     setWindowTitle(caption);
     setFixedSize(twips(10800), twips(6240));
-    QFont captionFont = font();
-    captionFont.setPixelSize(11);
-    setFont(captionFont);
+    useCaptionFont(this);
     layOut();
 
     connect(Command1, &QPushButton::clicked, this, &SpecComparingWindow::calculateClicked);

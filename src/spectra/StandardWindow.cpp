@@ -32,10 +32,7 @@ StandardWindow::StandardWindow(ProjectState& state, Prompts& prompts, MainWindow
     setObjectName(QStringLiteral("StandardWindow"));
     setWindowTitle(QStringLiteral("Standard"));
     setFixedSize(twips(10620), twips(6120));
-    // Captions in 8.25 pt at 15 twips per pixel (11 pixels), so they fit the boxes laid out in twips.
-    QFont captionFont = font();
-    captionFont.setPixelSize(11);
-    setFont(captionFont);
+    useCaptionFont(this);
     layOut();
 
     // Each hazard level brings its own A.
