@@ -93,6 +93,7 @@ void WorkerPool::run(std::int64_t count, std::int64_t grain,
 
     // The calling thread takes chunks too, and between them reports what has been finished.
     std::int64_t reported = 0;
+    bool doneFailed = false;
     for (;;) {
         if (next_ < count_ && !failure_) {
             runChunk(lock, body);
@@ -102,9 +103,19 @@ void WorkerPool::run(std::int64_t count, std::int64_t grain,
         }
         if (unitsDone_ != reported) {
             reported = unitsDone_;
-            if (done) {
+            if (done && !doneFailed) {
                 lock.unlock();
-                done(reported);
+                try {
+                    done(reported);
+                } catch (...) {
+                    // A failing progress report ends the run like a failing chunk: no chunk is
+                    // handed out any more, and the ones in hand end before the failure is raised,
+                    // because they still use the caller's body.
+                    lock.lock();
+                    if (!failure_) failure_ = std::current_exception();
+                    doneFailed = true;
+                    lock.unlock();
+                }
                 lock.lock();
             }
         }

@@ -31,7 +31,8 @@ public:
     // calling thread. Between its own chunks the calling thread reports what has been finished
     // through done(units finished so far), so it can move a progress bar and let window events
     // run. Returns when every chunk has ended.
-    // The first exception thrown by a chunk stops the chunks not yet started and is rethrown here.
+    // The first exception thrown by a chunk or by `done` stops the chunks not yet started; the
+    // chunks in hand end first, then it is rethrown here.
     // A run started while another is in progress (from window events that `done` lets run) is
     // carried out on the calling thread alone, so it can never wait for itself.
     void run(std::int64_t count, std::int64_t grain, const std::function<void(std::int64_t, std::int64_t)>& body,

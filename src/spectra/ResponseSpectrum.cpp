@@ -255,7 +255,8 @@ std::int64_t chunkBlocks(std::int64_t blocks, unsigned workers) {
 }
 
 // Replays the reference's progress calls as periods finish: begin(specCount) for each earthquake,
-// then advance() once per completed period of it.
+// then advance() once per completed period of it. A sink that throws ends the run as a failing
+// chunk would: the pool stops handing out chunks, lets the ones in hand end and raises it.
 class ProgressReplay {
 public:
     ProgressReplay(ProgressSink& sink, const Plan& plan, std::int32_t specCount)
@@ -263,11 +264,11 @@ public:
 
     // Everything up to `periods` finished periods.
     void reach(std::int64_t periods) {
-        while (reported_ < periods && !failure_) {
+        while (reported_ < periods) {
             if (!started_ || inQuake_ == static_cast<std::int64_t>(plan_.quakes[quake_].periods.size())) {
                 nextQuake();
             } else {
-                call([&] { sink_.advance(); });
+                sink_.advance();
                 ++reported_;
                 ++inQuake_;
             }
@@ -276,8 +277,7 @@ public:
 
     // The begin calls of the earthquakes that follow the last finished unit without periods.
     void finish() {
-        while (!failure_ && quake_ + (started_ ? 1 : 0) < plan_.quakes.size()) nextQuake();
-        if (failure_) std::rethrow_exception(failure_);
+        while (quake_ + (started_ ? 1 : 0) < plan_.quakes.size()) nextQuake();
     }
 
 private:
@@ -285,17 +285,7 @@ private:
         if (started_) ++quake_;
         started_ = true;
         inQuake_ = 0;
-        call([&] { sink_.begin(specCount_); });
-    }
-
-    // A sink that throws stops the replay; its failure is raised by finish().
-    template <class F>
-    void call(F&& f) {
-        try {
-            f();
-        } catch (...) {
-            failure_ = std::current_exception();
-        }
+        sink_.begin(specCount_);
     }
 
     ProgressSink& sink_;
@@ -305,7 +295,6 @@ private:
     bool started_ = false;
     std::int64_t inQuake_ = 0;
     std::int64_t reported_ = 0;
-    std::exception_ptr failure_;
 };
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace quelvar {
@@ -41,6 +43,39 @@ TEST_P(WorkerPoolRun, RethrowsTheFailureOfAChunkAndStaysUsable) {
                      nullptr),
                  std::runtime_error);
     EXPECT_LT(started.load(), 100000) << "chunks after the failure are not started";
+    std::atomic<std::int64_t> sum{0};
+    pool.run(
+        10, 3, [&](std::int64_t begin, std::int64_t end) { sum += end - begin; }, nullptr);
+    EXPECT_EQ(sum.load(), 10);
+}
+
+TEST_P(WorkerPoolRun, AFailingProgressReportEndsTheRunBeforeItIsRethrown) {
+    WorkerPool pool(GetParam());
+    std::atomic<bool> returned{false};
+    std::atomic<int> started{0}, late{0};
+    int reports = 0;
+    try {
+        pool.run(
+            2000, 1,
+            [&](std::int64_t, std::int64_t) {
+                if (returned) ++late;
+                ++started;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            },
+            [&](std::int64_t) {
+                ++reports;
+                throw std::runtime_error("progress failed");
+            });
+        ADD_FAILURE() << "the failure of the progress report is not raised";
+    } catch (const std::runtime_error& e) {
+        returned = true;
+        EXPECT_STREQ(e.what(), "progress failed");
+    }
+    // Workers still running a chunk of the ended run would be seen here.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(late.load(), 0) << "chunks ran after the run had returned";
+    EXPECT_EQ(reports, 1) << "progress is not reported after it has failed";
+    EXPECT_LT(started.load(), 2000) << "chunks after the failure are not started";
     std::atomic<std::int64_t> sum{0};
     pool.run(
         10, 3, [&](std::int64_t begin, std::int64_t end) { sum += end - begin; }, nullptr);

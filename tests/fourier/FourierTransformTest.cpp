@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -519,6 +520,36 @@ TEST(FourierRebuild, FromTheSpectrumIsThePlainLoopOnEveryPool) {
         }
         EXPECT_EQ(h.t[600], 30.0);
     }
+}
+
+// A progress display that fails (a window that throws while it repaints) ends the run with its
+// failure; the workers must have left the run's data by then.
+class FailingProgress final : public ProgressSink {
+public:
+    void begin(int) override {}
+    void advance() override {
+        if (++advances == 3) throw std::runtime_error("progress failed");
+    }
+    void end(int) override {}
+    int advances = 0;
+};
+
+TEST(FourierFailingProgress, EndsEveryFastPathWithItsFailure) {
+    const auto a = randomRecord(4000, 12);
+    NullProgress none;
+    const FourierSpectrum s = fourierSpectrumReference(a, 1, 400, 0.01, 0.05, 300, none);
+    WorkerPool pool(4);
+    for (int round = 0; round < 3; ++round) {  // the pool stays usable after each failure
+        FailingProgress spectrum, history;
+        EXPECT_THROW(fourierSpectrum(a, 1, 4000, 0.01, 0.05, 12000, spectrum, pool), std::runtime_error);
+        EXPECT_EQ(spectrum.advances, 3) << "progress goes on after it has failed";
+        EXPECT_THROW(rebuildFromSpectrum(s.rows, 300, 0.05, 0.01, 100, history, pool), std::runtime_error);
+        EXPECT_EQ(history.advances, 3);
+    }
+    RecordingProgress progress;
+    const FourierSpectrum again = fourierSpectrum(a, 1, 400, 0.01, 0.05, 300, progress, pool);
+    progress.expectRun(300);
+    for (int j = 1; j <= 300; ++j) EXPECT_EQ(again.rows[j].amp, s.rows[j].amp) << j;
 }
 
 TEST(FourierRebuild, OneFrequencyGivesItsCosineAndSine) {

@@ -12,6 +12,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -406,6 +407,28 @@ TEST_P(ResponseSpectra, WithoutDampingAreTheUndampedResponse) {
         const PeakResponse exact = exactPeaks(state.accX1, 1, 300, T, 0.0, 0.01);
         expectRelativelyNear(state.respX1[k], exact.sd, 1e-9, "period " + std::to_string(k));
     }
+}
+
+TEST_P(ResponseSpectra, EndWithTheFailureOfTheProgressDisplay) {
+    // A progress display that fails after a few periods (a window that throws while it repaints).
+    class FailingProgress final : public ProgressSink {
+    public:
+        void begin(int) override {}
+        void advance() override {
+            if (++advances == 5) throw std::runtime_error("progress failed");
+        }
+        void end(int) override { ended = true; }
+        int advances = 0;
+        bool ended = false;
+    } failing;
+    for (int round = 0; round < 3; ++round) {
+        failing.advances = 0;
+        EXPECT_THROW(run(GetParam(), state, 0.05, 3, SpectrumQuantity::PseudoAcceleration, failing),
+                     std::runtime_error);
+        EXPECT_EQ(failing.advances, 5) << "progress goes on after it has failed";
+        EXPECT_FALSE(failing.ended);
+    }
+    EXPECT_EQ(runCatching(0.05, 3), "") << "the pool stays usable";
 }
 
 TEST_P(ResponseSpectra, RefuseADampingOutsideZeroToOne) {
