@@ -111,12 +111,8 @@ void RecordTable::clearScaledTexts()
 
 RecordTable readRecordFile(const std::filesystem::path& path, double dataFirstLine)
 {
-    // Refuse a huge file before it is read into memory; a size that cannot be told is left to the reader.
-    std::error_code sizeError;
-    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
-    if (!sizeError && size > maxRecordBytes) throw Error(tooLargeMessage(size));
-
-    std::string text = readTextFile(path);
+    // A huge file is refused before it is read into memory.
+    std::string text = readTextFile(path, maxRecordBytes, "record file");
     const std::string name = "\"" + path.string() + "\"";
     if (text.empty()) throw Error("The record file " + name + " is empty");
     if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
@@ -166,11 +162,15 @@ void buildSeries(ProjectState& state, int quake, RecordTable& x, RecordTable& y,
 
     const double factorX = peaks.tx * s / peaks.px;
     const double factorY = peaks.ty * s / peaks.py;
-    // A scaled value beyond the double range would have no number text; refuse it before any change.
+    // A scaled value beyond the double range would have no number text, and one just below the
+    // largest double can have a text that reads back beyond it; refuse both before any change.
+    const auto usable = [](double value) {
+        return std::isfinite(value) && (std::fabs(value) < 1e308 || std::isfinite(shortestTextValue(value)));
+    };
     for (int i = first; i <= last; ++i) {
-        const char* component = !std::isfinite(x.sample(i) * factorX) ? "X"
-                                : !std::isfinite(y.sample(i) * factorY) ? "Y"
-                                                                         : nullptr;
+        const char* component = !usable(x.sample(i) * factorX) ? "X"
+                                : !usable(y.sample(i) * factorY) ? "Y"
+                                                                 : nullptr;
         if (component) {
             throw Error(std::string("The scaled value of line ") + std::to_string(i) + " of the " + component +
                         " record is beyond the range of double values");

@@ -17,6 +17,10 @@ namespace quelvar {
 
 namespace {
 
+// At most 100,000 periods are read, one per line: 64 MiB leaves over 600 bytes a line, and a
+// file beyond it cannot be a spectrum for the grid.
+constexpr std::uintmax_t maxDesignSpectrumBytes = std::uintmax_t{64} << 20;
+
 // The finest grid the program builds; a finer one would exhaust memory in the response spectra.
 constexpr double maxPeriods = 100000;
 
@@ -112,7 +116,7 @@ void computeDesignSpectrum(ProjectState& state, Soil soil, Hazard hazard, double
 
 void readDesignSpectrum(ProjectState& state, const std::filesystem::path& path, double tEnd, double step) {
     const std::int32_t count = periodCount(tEnd, step);
-    const std::string content = readTextFile(path);
+    const std::string content = readTextFile(path, maxDesignSpectrumBytes, "spectrum file");
     if (std::memchr(content.data(), '\0', content.size()) != nullptr)
         throw Error("The spectrum file \"" + path.string() + "\" is not a text file (it holds NUL bytes)");
     const std::vector<std::string_view> lines = splitLines(content);

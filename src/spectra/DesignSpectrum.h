@@ -27,8 +27,8 @@ void computeDesignSpectrum(ProjectState& state, Soil soil, Hazard hazard, double
 // Reads the design spectrum from a text file: specCount = tEnd / step rounded half-even, line k
 // gives designSa[k] (leading-number rule) up to the end of the file or line specCount; elements
 // beyond the end of a shorter file stay 0. Throws quelvar::Error for the grids computeDesignSpectrum
-// refuses, and for a file that cannot be read or is not text, with the reason; the state is
-// unchanged then.
+// refuses, and for a file that cannot be read, is not text or holds more than 64 MiB (refused before
+// it is read), with the reason; the state is unchanged then.
 void readDesignSpectrum(ProjectState& state, const std::filesystem::path& path, double tEnd, double step);
 
 }  // namespace quelvar

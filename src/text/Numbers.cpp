@@ -561,6 +561,14 @@ std::size_t shortestText(double value, char* out)
     return writeShortestText(toDecimal15(value), out);
 }
 
+double shortestTextValue(double value)
+{
+    if (!std::isfinite(value)) return value;
+    char text[shortestTextCapacity];
+    const std::size_t length = shortestText(value, text);
+    return leadingNumber(std::string_view(text, length));
+}
+
 std::string detail::shortestTextGeneral(double value)
 {
     if (!std::isfinite(value)) return nonFiniteText(value);

@@ -36,6 +36,11 @@ inline constexpr std::size_t shortestTextCapacity = 24;
 // its length. No allocation: for a text per row of a long table.
 std::size_t shortestText(double value, char* out);
 
+// The value that the shortest text of `value` reads back as. It can lie beyond the double range
+// (an infinity) where the 15 digits round up past the largest double (1.7976931348623157E+308
+// is written 1.79769313486232E+308), so a value written as text and read back is checked with it.
+double shortestTextValue(double value);
+
 // Pattern text "0", "0.0", ... "0.00000000" with `decimals` digits after the point: the value is
 // taken to 15 significant digits, then rounded halves away from zero; a result of zero has no sign.
 std::string formatPattern(double value, int decimals);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,12 +21,32 @@ std::string describe(const std::string& what, const std::filesystem::path& path,
 }  // namespace
 
 std::string readTextFile(const std::filesystem::path& path) {
+    return readTextFile(path, std::numeric_limits<std::uintmax_t>::max(), "file");
+}
+
+std::string readTextFile(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string_view what) {
+    const auto tooLarge = [&](const std::string& size) {
+        return Error("The " + std::string(what) + " \"" + path.string() + "\" holds " + size + " bytes; at most " +
+                     std::to_string(maxBytes) + " bytes can be read");
+    };
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) throw Error(describe("Cannot open", path, errno));
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        std::fclose(file);
+        throw tooLarge(std::to_string(info.st_size));
+    }
     std::string text;
     char buffer[1 << 16];
     std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        if (count > maxBytes - text.size()) {
+            std::fclose(file);
+            throw tooLarge("more than " + std::to_string(maxBytes));
+        }
+        text.append(buffer, count);
+    }
     const bool failed = std::ferror(file) != 0;
     const int error = errno;
     std::fclose(file);

@@ -1,6 +1,7 @@
 #pragma once
 // Reading and writing the program's plain text files.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,6 +12,11 @@ namespace quelvar {
 // The whole content of a file, bytes as stored. Throws quelvar::Error with the reason when the
 // file cannot be opened or read.
 std::string readTextFile(const std::filesystem::path& path);
+
+// The same for a file of at most `maxBytes` bytes, named `what` in the message ("record file"): a
+// larger file is refused before anything is allocated for it, and one that grows while it is read
+// (or whose size the system cannot tell, as a pipe) as soon as it passes the limit.
+std::string readTextFile(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string_view what);
 
 // Splits text into lines; a line ends at CR LF, at a lone CR or at a lone LF. A terminator at the
 // very end does not start another line, so "1\r\n2\r\n" is two lines and "" none.

@@ -159,6 +159,18 @@ TEST_F(RecordFolder, AFolderIsRefusedWithTheReason)
     }
 }
 
+TEST_F(RecordFolder, AFileOf2GiBIsRefusedBeforeItIsRead)
+{
+    const fs::path huge = write("huge.txt", "0.1\r\n0.2\r\n");
+    fs::resize_file(huge, std::uintmax_t{2} << 30);  // sparse: no disk is used
+    try {
+        readRecordFile(huge, 1);
+        FAIL() << "not refused";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), HasSubstr("holds 2147483648 bytes; at most 2147483647 bytes can be read"));
+    }
+}
+
 // ---- Changing the peak of a pair ----
 
 struct PeakCase {
@@ -360,6 +372,9 @@ INSTANTIATE_TEST_SUITE_P(
                          true},
         BuildRefusedCase{"scaled_beyond_range", yText, asRead, std::numeric_limits<double>::infinity(), 1, 1, 3,
                          "line 1 of the X record", true},
+        // The largest double is written 1.79769313486232E+308, which reads back as infinity.
+        BuildRefusedCase{"scaled_text_beyond_range", "0.2\r\n1.7976931348623157e308\r\n0.1\r\n",
+                         {0.3, 0.2, 0.3, 0.2}, 1, 1, 1, 3, "line 2 of the Y record", true},
         BuildRefusedCase{"no_such_earthquake", yText, asRead, 1, 4, 1, 3, "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 

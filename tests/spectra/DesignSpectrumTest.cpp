@@ -262,6 +262,15 @@ TEST_F(SpectrumFolder, AnUnusableFileIsRefusedWithItsReason) {
     const fs::path binary = write("binary.txt", std::string("0.1\r\n\0\0\x01", 8));
     EXPECT_THROW(readDesignSpectrum(s, binary, 4, 0.01), Error);
     EXPECT_THROW(readDesignSpectrum(s, folder, 4, 0.01), Error);  // a folder
+    // A huge file (sparse here, so it takes no disk) is refused before it is read.
+    const fs::path huge = write("huge.txt", "0.5\r\n");
+    fs::resize_file(huge, std::uintmax_t{2} << 30);
+    try {
+        readDesignSpectrum(s, huge, 4, 0.01);
+        ADD_FAILURE() << "not refused";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), HasSubstr("holds 2147483648 bytes; at most 67108864 bytes"));
+    }
     expectUnchanged(s);
 }
 

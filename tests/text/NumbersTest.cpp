@@ -277,6 +277,23 @@ TEST(NumbersTest, ShortestTextWritesFifteenSignificantDigits)
     }
 }
 
+TEST(NumbersTest, ShortestTextValueIsWhatTheTextReadsBackAs)
+{
+    const struct {
+        double value, expected;
+    } cases[] = {
+        {0.1 + 0.2, 0.3},
+        {-1.15, -1.15},
+        {1.7976931348623157e308, inf},  // written 1.79769313486232E+308
+        {-1.7976931348623157e308, -inf},
+        {1.79769313486231e308, 1.79769313486231e308},
+        {4.9406564584124654e-324, 4.9406564584124654e-324},
+        {inf, inf},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shortestTextValue(c.value), c.expected) << "value " << c.value;
+    EXPECT_TRUE(std::isnan(shortestTextValue(nan)));
+}
+
 // printf's "%.15G" writes the same text (15 significant digits, trailing zeros removed,
 // exponent form below 1E-04 and from 1E+15) and serves as an independent reference.
 TEST(NumbersTest, ShortestTextAgreesWithPrintfAndReadsBack)

@@ -73,6 +73,26 @@ TEST_F(TextFileWrite, FailedRenameKeepsTheExistingTarget) {
     EXPECT_EQ(entries(), 1u);
 }
 
+TEST_F(TextFileWrite, AFileBeyondTheLimitIsRefusedBeforeItIsRead) {
+    const fs::path file = folder / "big.txt";
+    writeTextFile(file, std::string(100, '1'));
+    EXPECT_EQ(readTextFile(file, 100, "record file").size(), 100u);
+    try {
+        readTextFile(file, 99, "record file");
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), ("The record file \"" + file.string() +
+                                    "\" holds 100 bytes; at most 99 bytes can be read").c_str());
+    }
+    // A source without a size is cut off as soon as it passes the limit.
+    try {
+        readTextFile("/dev/zero", 1000, "spectrum file");
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find("more than 1000 bytes"), std::string::npos) << error.what();
+    }
+}
+
 TEST(TextFileRead, MissingFileIsAnErrorWithTheReason) {
     try {
         readTextFile("/nonexistent/quelvar/record.txt");
