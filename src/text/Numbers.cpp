@@ -467,6 +467,32 @@ double leadingNumber(std::string_view text)
     return detail::leadingNumberGeneral(text);
 }
 
+std::optional<double> numberAtStart(std::string_view text)
+{
+    BlankSkippingCursor cursor(text);
+    char c = cursor.peek();
+    bool found = false;
+    if (c == '&') {
+        cursor.advance();
+        const char mark = cursor.peek();
+        cursor.advance();
+        const char digit = cursor.peek();
+        found = ((mark == 'H' || mark == 'h') && isHexDigit(digit)) || ((mark == 'O' || mark == 'o') && isOctalDigit(digit));
+    } else {
+        if (c == '+' || c == '-') {
+            cursor.advance();
+            c = cursor.peek();
+        }
+        if (c == '.') {
+            cursor.advance();
+            c = cursor.peek();
+        }
+        found = isDigit(c);
+    }
+    if (!found) return std::nullopt;
+    return leadingNumber(text);
+}
+
 double detail::leadingNumberGeneral(std::string_view text)
 {
     BlankSkippingCursor cursor(text);

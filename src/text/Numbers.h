@@ -16,6 +16,11 @@ namespace quelvar {
 // "&H"/"&O" digits are taken unsigned ("&HFFFF" is 65535); beyond the double range gives +/-inf.
 double leadingNumber(std::string_view text);
 
+// The lenient value when the text begins with a number; no value for a text in which the
+// leading-number rule finds none ("", "abc", "-", ".", "&H"), which leadingNumber reads as 0.
+// A box where 0 is a valid entry tells "0" from "abc" with it.
+std::optional<double> numberAtStart(std::string_view text);
+
 // Strict value: the whole text (surrounding blanks allowed) must be one decimal number with
 // "." as decimal point; anything else gives no value.
 std::optional<double> strictNumber(std::string_view text);

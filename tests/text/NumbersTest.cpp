@@ -156,6 +156,22 @@ TEST(NumbersTest, StrictNumberAcceptsOneDecimalNumberAndNothingElse)
     }
 }
 
+TEST(NumbersTest, NumberAtStartTellsAZeroFromNoNumber)
+{
+    const std::vector<OptionalCase> cases = {
+        {"0", 0},          {" 0.0", 0},   {"-0", 0},      {".0", 0},     {"0abc", 0},  {"+.5", 0.5},
+        {"- 5", -5},       {"1.5abc", 1.5}, {"&H0", 0},   {"& o 7", 7},  {"1e999", inf},
+        {"", std::nullopt}, {"  \t", std::nullopt}, {"abc", std::nullopt}, {"-", std::nullopt},
+        {".", std::nullopt}, {"-.", std::nullopt}, {"+-1", std::nullopt}, {"&H", std::nullopt},
+        {"&O8", std::nullopt}, {"-&H10", std::nullopt}, {"e5", std::nullopt}, {"x1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numberAtStart(c.text), c.expected) << "text \"" << c.text << "\"";
+        // Where there is a number, it is the lenient value; where there is none, that value is 0.
+        EXPECT_EQ(numberAtStart(c.text).value_or(0), leadingNumber(c.text)) << "text \"" << c.text << "\"";
+    }
+}
+
 struct LocaleCase {
     std::string text;
     char decimalPoint;
