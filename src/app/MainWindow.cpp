@@ -18,6 +18,9 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 
+#include <cstdint>
+#include <optional>
+
 namespace quelvar {
 
 MainWindow::MainWindow(ProjectState& state, Prompts& prompts, QWidget* parent)
@@ -94,22 +97,47 @@ QMdiSubWindow* MainWindow::showchild(QWidget* window) {
     return sub;
 }
 
+namespace {
+
+const QString countPrompt = QStringLiteral("Number of Both Components ?  (Earthquakes)");
+
+// The announced number of earthquakes: the answer's lenient value rounded half to even, when it
+// is one of 1 to maxQuakes.
+std::optional<std::int32_t> quakeCountOf(const QString& answer) {
+    try {
+        const std::int32_t count = toInt32(leadingNumber(answer.toStdString()));
+        if (count >= 1 && count <= maxQuakes) return count;
+    } catch (const Error&) {
+        // beyond any count
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void MainWindow::openAddRecord() {
     ProjectState& state = state_;
     if (state.quakeCount == 0) {
+        // Cancel on either question ends here with nothing changed; a count that cannot be scaled
+        // is refused with a message, before the first line is asked.
+        const std::optional<QString> countAnswer = prompts_.input(countPrompt, QStringLiteral("Input"));
+        if (!countAnswer) return;
+        const std::optional<std::int32_t> count = quakeCountOf(*countAnswer);
+        if (!count) {
+            const QString given = countAnswer->trimmed().isEmpty() ? QStringLiteral("no number was given")
+                                                                   : QStringLiteral("not \"%1\"").arg(*countAnswer);
+            prompts_.message(QStringLiteral("\"%1\": 1, 2 or 3 earthquakes can be scaled, %2.").arg(countPrompt, given), {},
+                             Buttons::Ok, Icon::Error);
+            return;
+        }
+        const std::optional<QString> firstLine = prompts_.input(QStringLiteral("Data's First Line ?"), QStringLiteral("Input"));
+        if (!firstLine) return;
         // A new set of earthquakes starts: a record window left from the previous set belongs to a
         // wizard that is over, so it is closed (which also closes the windows that followed it).
         closeRecordWindow();
-        const QString count = prompts_.input(QStringLiteral("Number of Both Components ?  (Earthquakes)"),
-                                             QStringLiteral("Input"));
-        try {
-            state.quakeCount = toInt32(leadingNumber(count.toStdString()));
-        } catch (const Error&) {
-            state.quakeCount = 0;  // beyond any count: asked again next time
-        }
+        state.quakeCount = *count;
         state.quakeIndex = 1;
-        const QString firstLine = prompts_.input(QStringLiteral("Data's First Line ?"), QStringLiteral("Input"));
-        state.dataFirstLine = leadingNumber(firstLine.toStdString());
+        state.dataFirstLine = leadingNumber(firstLine->toStdString());
     }
     if (state.quakeCount < 1 || state.quakeCount > maxQuakes || state.quakeCount < state.quakeIndex) {
         state.quakeCount = 0;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace quelvar {
@@ -23,8 +25,9 @@ public:
     virtual Answer message(const QString& text, const QString& title = {}, Buttons buttons = Buttons::Ok,
                            Icon icon = Icon::None) = 0;
 
-    // A modal input box; cancel reads as an empty answer.
-    virtual QString input(const QString& prompt, const QString& title, const QString& defaultText = {}) = 0;
+    // A modal input box: the answer typed (perhaps empty), or no answer when it was cancelled.
+    virtual std::optional<QString> input(const QString& prompt, const QString& title,
+                                         const QString& defaultText = {}) = 0;
 
     // File-open and file-save dialogs starting with `fileName` and `filter` (e.g. "*.txt").
     // Cancel returns an empty text.
@@ -39,7 +42,7 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
 
     Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
-    QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFile(const QString& fileName, const QString& filter, const QString& title) override;
     QString saveFile(const QString& fileName, const QString& filter, const QString& title) override;
 

@@ -39,11 +39,12 @@ Answer QtPrompts::message(const QString& text, const QString& title, Buttons but
     return Answer::Ok;
 }
 
-QString QtPrompts::input(const QString& prompt, const QString& title, const QString& defaultText) {
+std::optional<QString> QtPrompts::input(const QString& prompt, const QString& title, const QString& defaultText) {
     bool ok = false;
     const QString answer = QInputDialog::getText(dialogParent(parent_), title.isEmpty() ? applicationTitle : title,
                                                  prompt, QLineEdit::Normal, defaultText, &ok);
-    return ok ? answer : QString();
+    if (!ok) return std::nullopt;
+    return answer;
 }
 
 QString QtPrompts::openFile(const QString& fileName, const QString& filter, const QString& title) {

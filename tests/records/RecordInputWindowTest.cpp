@@ -280,22 +280,39 @@ TEST(RecordInputWindow, NextRebuildsWhenTheLinesWereEditedAfterShowDiagram) {
     EXPECT_EQ(road.state.quakeIndex, 2);
 }
 
-TEST(RecordInputWindow, AnInvalidCountOrACancelledDialogAsksAgainNextTime) {
+TEST(RecordInputWindow, AnInvalidCountIsRefusedAndACancelEndsOpenAddRecord) {
+    const QString count = "Number of Both Components ?  (Earthquakes)", firstLine = "Data's First Line ?";
+    const QString cancel = ScriptedPrompts::cancel;
+    const auto refused = [&](const QString& given) {
+        return QStringList{"Quelvar|\"" + count + "\": 1, 2 or 3 earthquakes can be scaled, " + given + "."};
+    };
     struct Case {
-        QStringList answers;  // to the two questions and, when asked, the file dialog
-        bool dialog;
+        QStringList answers;  // to the questions and, when asked, the file dialog
+        QStringList asked;    // the questions and dialogs, in order
+        QStringList messages;
     };
     const Case cases[] = {
-        {{"4", "1"}, false}, {{"0", "1"}, false}, {{"", ""}, false}, {{"-1", "1"}, false},
-        {{"abc", "1"}, false}, {{"1e12", "1"}, false}, {{"2", "1", ""}, true}, {{"2", "1", "*.txt"}, true},
+        {{"4"}, {count}, refused("not \"4\"")},
+        {{"0"}, {count}, refused("not \"0\"")},
+        {{"-1"}, {count}, refused("not \"-1\"")},
+        {{"abc"}, {count}, refused("not \"abc\"")},
+        {{"1e12"}, {count}, refused("not \"1e12\"")},
+        {{"3.5"}, {count}, refused("not \"3.5\"")},  // 4 when rounded half to even
+        {{""}, {count}, refused("no number was given")},
+        {{cancel}, {count}, {}},
+        {{"2", cancel}, {count, firstLine}, {}},
+        {{"2", "1", ""}, {count, firstLine, "*.txt"}, {}},
+        {{"2", "1", "*.txt"}, {count, firstLine, "*.txt"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers.join(',').toStdString());
         RecordRoad road;
         road.openAdd(c.answers);
-        const bool asked = std::any_of(road.prompts.calls.begin(), road.prompts.calls.end(),
-                                       [](const PromptCall& call) { return call.kind == Kind::OpenFile; });
-        EXPECT_EQ(asked, c.dialog);
+        QStringList asked;
+        for (const PromptCall& call : road.prompts.calls)
+            if (call.kind != Kind::Message) asked << call.text;
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(road.errors(), c.messages);
         EXPECT_EQ(road.state.quakeCount, 0);
         EXPECT_EQ(road.window(), nullptr);
 

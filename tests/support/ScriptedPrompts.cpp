@@ -16,27 +16,29 @@ Answer ScriptedPrompts::message(const QString& text, const QString& title, Butto
     return answer;
 }
 
-QString ScriptedPrompts::nextText(const PromptCall& call) {
+std::optional<QString> ScriptedPrompts::nextText(const PromptCall& call) {
     calls.push_back(call);
     if (texts.empty()) {
         ADD_FAILURE() << "unexpected prompt: " << call.text.toStdString();
-        return {};
+        return std::nullopt;
     }
     QString answer = texts.front();
     texts.pop_front();
+    if (answer == cancel) return std::nullopt;
     return answer;
 }
 
-QString ScriptedPrompts::input(const QString& prompt, const QString& title, const QString&) {
+std::optional<QString> ScriptedPrompts::input(const QString& prompt, const QString& title, const QString&) {
     return nextText({PromptCall::Kind::Input, prompt, title, Buttons::Ok, Icon::None, {}});
 }
 
+// A cancelled file dialog returns no name, as Qt's does.
 QString ScriptedPrompts::openFile(const QString& fileName, const QString& filter, const QString& title) {
-    return nextText({PromptCall::Kind::OpenFile, fileName, title, Buttons::Ok, Icon::None, filter});
+    return nextText({PromptCall::Kind::OpenFile, fileName, title, Buttons::Ok, Icon::None, filter}).value_or(QString());
 }
 
 QString ScriptedPrompts::saveFile(const QString& fileName, const QString& filter, const QString& title) {
-    return nextText({PromptCall::Kind::SaveFile, fileName, title, Buttons::Ok, Icon::None, filter});
+    return nextText({PromptCall::Kind::SaveFile, fileName, title, Buttons::Ok, Icon::None, filter}).value_or(QString());
 }
 
 std::vector<PromptCall> ScriptedPrompts::messages() const {

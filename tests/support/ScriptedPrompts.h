@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace quelvar::test {
@@ -25,13 +26,15 @@ class ScriptedPrompts final : public Prompts {
 public:
     // Answers of Yes/No message boxes, in order. An OK box needs no answer.
     std::deque<Answer> answers;
-    // Answers of input boxes and file dialogs, in order; "" means cancel.
+    // Answers of input boxes and file dialogs, in order. `cancel` cancels either; "" cancels a
+    // file dialog and is an empty answer to an input box.
     std::deque<QString> texts;
+    static inline const QString cancel = QStringLiteral("<cancel>");
     // Everything asked, in order.
     std::vector<PromptCall> calls;
 
     Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
-    QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFile(const QString& fileName, const QString& filter, const QString& title) override;
     QString saveFile(const QString& fileName, const QString& filter, const QString& title) override;
 
@@ -43,7 +46,7 @@ public:
     void clearCalls() { calls.clear(); }
 
 private:
-    QString nextText(const PromptCall& call);
+    std::optional<QString> nextText(const PromptCall& call);
 };
 
 }  // namespace quelvar::test
