@@ -14,6 +14,8 @@
 #include <QWidget>
 
 #include <array>
+#include <cmath>
+#include <optional>
 #include <string>
 
 namespace quelvar {
@@ -22,6 +24,14 @@ inline QString qtext(const std::string& text) { return QString::fromStdString(te
 
 // The lenient value of a box's text.
 inline double boxValue(const QLineEdit* box) { return leadingNumber(box->text().toStdString()); }
+
+// The lenient value of a box that must hold a number greater than 0 (a factor, a period), or no
+// value for a text that does not begin with a number, for 0, a negative or an infinite value.
+inline std::optional<double> positiveBoxValue(const QLineEdit* box) {
+    const double value = boxValue(box);
+    if (value > 0 && std::isfinite(value)) return value;
+    return std::nullopt;
+}
 
 // Gives a new control its object name, which is also the name tests and screen readers use.
 template <class T>

@@ -289,6 +289,12 @@ RecordInputWindow::Build RecordInputWindow::buildSeriesAndPlot() {
                                  "the series are not built."));
         return Build::Refused;
     }
+    const std::optional<double> s = positiveBoxValue(xscale);
+    if (!s) {
+        showError(QStringLiteral("\"Scaling Factor\" must be a number greater than 0 (1 keeps the records as they are); "
+                                 "the series are not built."));
+        return Build::Refused;
+    }
     diagramShown_ = true;
     xnext->setEnabled(true);
 
@@ -298,13 +304,12 @@ RecordInputWindow::Build RecordInputWindow::buildSeriesAndPlot() {
         changePeak(changed, v);
         Build result = Build::Skipped;
         if (f != 0 && l != 0) {
-            const double s = boxValue(xscale);
-            lastScale_ = s;
+            lastScale_ = *s;
             const int first = lineNumber(f), last = lineNumber(l);
             RecordTableModel* x = model(q, Component::X);
             RecordTableModel* y = model(q, Component::Y);
             // Throws before anything changes when the range or a record does not fit.
-            buildSeries(state_, q, *x->table(), *y->table(), changed, s, first, last);
+            buildSeries(state_, q, *x->table(), *y->table(), changed, *s, first, last);
             x->showLines(first, last);
             y->showLines(first, last);
             builtFirst_[q] = first;

@@ -227,10 +227,25 @@ void ResponseSpectrumWindow::calculate(double beta, std::int32_t maxnumberfile) 
     if (closeAfterRun_) QTimer::singleShot(0, this, [this] { closeChild(this); });
 }
 
+std::optional<double> ResponseSpectrumWindow::damping() const { return numberAtStart(Xbeta->text().toStdString()); }
+
+// The damping, or a message naming the box when it holds no number; nothing runs then. A number
+// outside 0 <= beta < 1 is the computation's to refuse.
+std::optional<double> ResponseSpectrumWindow::dampingOrRefusal() {
+    const std::optional<double> beta = damping();
+    if (!beta)
+        prompts_.message(QStringLiteral("\"Damping\" must be a number: the damping ratio, at least 0 and less than 1 "
+                                        "(0.05 for 5 %); nothing is calculated."),
+                         QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+    return beta;
+}
+
 void ResponseSpectrumWindow::calculateClicked() {
     if (running_) return;
+    const std::optional<double> beta = dampingOrRefusal();
+    if (!beta) return;
     setRunButtonsEnabled(false);
-    calculate(leadingNumber(Xbeta->text().toStdString()), state_.quakeCount);
+    calculate(*beta, state_.quakeCount);
     calculated_ = true;
     showDiagram();
     setRunButtonsEnabled(true);
@@ -239,9 +254,11 @@ void ResponseSpectrumWindow::calculateClicked() {
 void ResponseSpectrumWindow::showDiagram() {
     // During a run the spectra are half filled; the run draws them when it ends.
     if (running_) return;
+    std::optional<double> beta;
+    if (!calculated_ && !(beta = dampingOrRefusal())) return;
     setRunButtonsEnabled(false);
-    if (!calculated_) {
-        calculate(leadingNumber(Xbeta->text().toStdString()), state_.quakeCount);
+    if (beta) {
+        calculate(*beta, state_.quakeCount);
         calculated_ = true;
     }
     drawSelected();
@@ -279,6 +296,8 @@ void ResponseSpectrumWindow::exportTable() {
 
 void ResponseSpectrumWindow::next() {
     if (running_) return;
+    // The comparison window computes its spectra with this damping: it must be usable.
+    if (!dampingOrRefusal()) return;
     if (!calculated_) calculateClicked();
     freezeInputs();
     frameOf(this)->hide();

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -41,6 +43,9 @@ public:
     // The quantity the check boxes ask for: Velocity, else Displacement, else Ps.Velocity, else
     // pseudo-acceleration.
     SpectrumQuantity selectedQuantity() const;
+    // The damping ratio typed in "Damping :", or no value when the box does not begin with a number
+    // (an empty box, letters). The comparison window computes its spectra with it.
+    std::optional<double> damping() const;
     // Whether calculate ran since the window was made (successfully or not).
     bool calculated() const { return calculated_; }
     // Whether a calculation is running (its progress lets events through).
@@ -92,6 +97,7 @@ private:
     void layOut();
     void load();
     void setRunButtonsEnabled(bool enabled);
+    std::optional<double> dampingOrRefusal();
     void freezeInputs();
     void checkClicked(QCheckBox* clicked);
     void drawSelected();

@@ -233,18 +233,36 @@ bool SpecComparingWindow::calculatefrm3(double beta, std::int32_t maxnumberfile)
     return succeeded;
 }
 
-SpecComparingWindow::Inputs SpecComparingWindow::readInputs() const {
+std::optional<SpecComparingWindow::Inputs> SpecComparingWindow::usableInputs() {
+    const auto refuse = [this](const QString& text) {
+        showError(text + QStringLiteral("; nothing is calculated."), "Error");
+        return std::nullopt;
+    };
     Inputs inputs;
     // The response spectrum window is frozen once it handed on, so its damping box holds for the
     // whole calculation.
-    if (responseWindow_) inputs.beta = leadingNumber(responseWindow_->Xbeta->text().toStdString());
+    if (!responseWindow_)
+        return refuse(QStringLiteral("The \"Response spectrum\" window, whose \"Damping\" the spectra are computed "
+                                     "with, is closed"));
+    const std::optional<double> beta = responseWindow_->damping();
+    if (!beta)
+        return refuse(QStringLiteral("\"Damping\" of the \"Response spectrum\" window must be a number: the damping "
+                                     "ratio of the spectra"));
+    inputs.beta = *beta;
+    const std::optional<double> saScale = positiveBoxValue(xbeta);
+    if (!saScale)
+        return refuse(QStringLiteral("\"Sa Scale\" must be a number greater than 0: the factor on the design spectrum "
+                                     "(1.17 by default)"));
+    inputs.saScale = *saScale;
+    if (!positiveBoxValue(tend))
+        return refuse(QStringLiteral("\"T (end)\" must be a period greater than 0 (in seconds): the end of the range "
+                                     "where the average is compared with the target"));
     inputs.rule = selectedRule();
     const PeakTargetBoxes targets = peakTargetBoxes();
     for (int n = 1; n <= maxQuakes; ++n) {
         inputs.tx[n] = leadingNumber(targets[2 * (n - 1)]->text().toStdString());
         inputs.ty[n] = leadingNumber(targets[2 * (n - 1) + 1]->text().toStdString());
     }
-    inputs.saScale = leadingNumber(xbeta->text().toStdString());
     inputs.tStart = tstart->text().toStdString();
     inputs.tEnd = tend->text().toStdString();
     return inputs;
@@ -272,13 +290,15 @@ void SpecComparingWindow::scaledPass(const Inputs& inputs, double z) {
 
 bool SpecComparingWindow::calculate() {
     if (running_) return false;
+    const std::optional<Inputs> usable = usableInputs();
+    if (!usable) return false;
+    const Inputs& inputs = *usable;
     const RunClaim claim;
     if (!claim) {
         prompts_.message(RunClaim::busyText(), {}, Buttons::Ok, Icon::Information);
         return false;
     }
     running_ = true;
-    const Inputs inputs = readInputs();
 
     // What a refused calculation puts back.
     const QString factorBefore = xzarib->text();

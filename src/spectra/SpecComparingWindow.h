@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -128,7 +129,8 @@ private:
 
     void layOut();
     void activate();
-    Inputs readInputs() const;
+    // The inputs, or a message naming the box that cannot be used and no inputs.
+    std::optional<Inputs> usableInputs();
     void scaledPass(const Inputs& inputs, double z);
     void limitRangeEnd();
     void followPointer(double x);

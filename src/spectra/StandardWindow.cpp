@@ -24,6 +24,10 @@ namespace quelvar {
 
 namespace {
 
+// The message for a T (end) that cannot end a period grid.
+QString tEndRefusal(const char* consequence) {
+    return QStringLiteral("\"T (end)\" must be a period greater than 0 (in seconds); %1.").arg(QLatin1String(consequence));
+}
 
 }  // namespace
 
@@ -166,6 +170,11 @@ void StandardWindow::fromFileToggled(bool checked) {
 }
 
 void StandardWindow::browse() {
+    // The file is read for the grid up to T (end).
+    if (!positiveBoxValue(tend)) {
+        showError(tEndRefusal("no spectrum file is read"));
+        return;
+    }
     const QString path = prompts_.openFile(QStringLiteral("*.txt"), QStringLiteral("*.txt"));
     QString refusal;
     if (!noFileChosen(path.toStdString())) {
@@ -198,17 +207,26 @@ bool StandardWindow::buildAndDraw() {
         ~Restore() { button->setEnabled(enabled); }
     } restore{Command1, wasEnabled};
 
+    const std::optional<double> a = positiveBoxValue(Text1);
+    if (!a) {
+        showError(QStringLiteral("\"Scale (A)\" must be a number greater than 0: the design base acceleration ratio "
+                                 "(in g); the design spectrum is not built."));
+        return false;
+    }
+    if (!positiveBoxValue(tend)) {
+        showError(tEndRefusal("the design spectrum is not built"));
+        return false;
+    }
     try {
-        const double a = boxValue(Text1);
         const Grid grid = boxGrid();
         if (fromFile_) {
             // The file was read for the grid of its time; another grid needs the file read again.
             if (!fileGrid_ || !(*fileGrid_ == grid))
                 throw Error("T (end) or Step has changed since the spectrum file was read; choose the file again "
                             "with \"Browse\".");
-            state_.scaleA = a;
+            state_.scaleA = *a;
         } else {
-            computeDesignSpectrum(state_, selectedSoil(), selectedHazard(), a, boxValue(tstart), grid.tEnd, grid.step);
+            computeDesignSpectrum(state_, selectedSoil(), selectedHazard(), *a, boxValue(tstart), grid.tEnd, grid.step);
         }
     } catch (const std::exception& e) {
         showError(QString::fromStdString(e.what()));

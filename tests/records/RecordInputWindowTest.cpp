@@ -407,15 +407,27 @@ TEST(RecordInputWindow, AZeroLineBuildsNothingAndNextAsksForTheLines) {
     EXPECT_EQ(road.state.lastLineOf[1], 0);
 }
 
-TEST(RecordInputWindow, AChangeMaxValueOfZeroIsRefused) {
-    for (const char* v : {"0", "abc", "", "-0.3"}) {
-        SCOPED_TRACE(v);
+TEST(RecordInputWindow, AChangeMaxValueOrScalingFactorThatIsNoPositiveNumberIsRefused) {
+    struct Case {
+        const char* box;
+        const char* text;
+        const char* message;
+    };
+    const char* const peakRefused = "Error|\"Change Max Value To\" must be a peak acceleration greater than 0";
+    const char* const scaleRefused = "Error|\"Scaling Factor\" must be a number greater than 0 (1 keeps the records "
+                                     "as they are); the series are not built.";
+    const Case cases[] = {{"xvalue", "0", peakRefused},   {"xvalue", "abc", peakRefused},  {"xvalue", "", peakRefused},
+                          {"xvalue", "-0.3", peakRefused}, {"xscale", "0", scaleRefused},  {"xscale", "abc", scaleRefused},
+                          {"xscale", "", scaleRefused},    {"xscale", "-2", scaleRefused}, {"xscale", "1e999", scaleRefused}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " = " + c.text);
         RecordRoad road;
         road.loadQuake1();
-        typeInto(road.box("xvalue"), v);
+        typeInto(road.box(c.box), c.text);
         road.click("Command2");
         ASSERT_EQ(road.errors().size(), 1);
-        EXPECT_TRUE(road.errors()[0].startsWith("Error|"));
+        EXPECT_TRUE(road.errors()[0].startsWith(c.message)) << road.errors()[0].toStdString();
+        EXPECT_EQ(road.box(c.box)->text(), c.text);
         EXPECT_TRUE(road.state.accX1.empty());
         EXPECT_DOUBLE_EQ(road.state.scaleA, 0.3);
         EXPECT_EQ(road.box("Text1")->text(), "0.3");

@@ -376,6 +376,47 @@ TEST(ResponseSpectrumWindow, CancelledDialogWritesNothingAndStillSaysDone) {
     }
 }
 
+TEST(ResponseSpectrumWindow, DampingThatIsNoNumberIsRefusedAndNothingRuns) {
+    const QString refusal = "Error|\"Damping\" must be a number: the damping ratio, at least 0 and less than 1 "
+                            "(0.05 for 5 %); nothing is calculated.";
+    for (const char* damping : {"", "abc", "x0.05", " - "}) {
+        SCOPED_TRACE(damping);
+        ResponseWindow w;
+        ResponseSpectrumWindow* window = w.window;
+        typeInto(window->Xbeta, damping);
+        // Calculate and the component options (which calculate first) refuse it.
+        w.click("Command1");
+        w.clickWidget(window->Option2);
+        EXPECT_EQ(w.errors(), QStringList(2, refusal));
+        EXPECT_TRUE(w.state.respX1.empty()) << "nothing computed";
+        EXPECT_FALSE(window->calculated());
+        EXPECT_EQ(window->Label4->text(), "(Default : Pseudo.Acceleration)");
+        EXPECT_TRUE(window->plot->series().empty());
+        EXPECT_FALSE(window->Command5->isEnabled());
+        EXPECT_TRUE(window->Command1->isEnabled());
+        EXPECT_EQ(window->Xbeta->text(), damping);
+
+        // "Next" after a calculation refuses it too: the comparison window would compute with it.
+        typeInto(window->Xbeta, "0.05");
+        w.click("Command1");
+        typeInto(window->Xbeta, damping);
+        w.prompts.clearCalls();
+        w.click("Command4");
+        EXPECT_EQ(w.errors(), QStringList{refusal});
+        EXPECT_TRUE(w.frame()->isVisible()) << "Next stays here";
+        EXPECT_FALSE(w.frozen());
+        EXPECT_EQ(w.main->mdiArea()->subWindowList().size(), 1);
+    }
+
+    // A damping of 0 is a number: the undamped spectra are computed.
+    ResponseWindow w;
+    typeInto(w.window->Xbeta, "0");
+    w.click("Command1");
+    EXPECT_TRUE(w.prompts.messages().empty()) << w.prompts.lastMessage().toStdString();
+    EXPECT_EQ(w.state.respX1.size(), 6u);
+    EXPECT_TRUE(w.window->calculated());
+}
+
 TEST(ResponseSpectrumWindow, FailedWriteReportsWhyAndLeavesTheTargetAlone) {
     ResponseWindow w;
     w.click("Command1");

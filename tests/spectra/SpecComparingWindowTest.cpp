@@ -415,6 +415,50 @@ TEST(SpecComparingWindow, ASilentRecordIsRefusedAndEverythingKeepsItsValues) {
     EXPECT_TRUE(road.window->Command1->isEnabled());
 }
 
+TEST(SpecComparingWindow, AnUnusableSaScaleOrRangeEndIsRefusedAndNothingChanges) {
+    ComparingRoad road;
+    SpecComparingWindow* window = road.window;
+    road.click("Command1");
+    ASSERT_EQ(window->xzarib->text(), "1.25");
+    const ProjectState before = road.state;
+    const ComparisonSpectra spectraBefore = window->spectra();
+
+    const QString saScaleRefused = "Error|\"Sa Scale\" must be a number greater than 0: the factor on the design "
+                                   "spectrum (1.17 by default); nothing is calculated.";
+    const QString tEndRefused = "Error|\"T (end)\" must be a period greater than 0 (in seconds): the end of the range "
+                                "where the average is compared with the target; nothing is calculated.";
+    struct Case {
+        QLineEdit* box;
+        const char* text;
+        const QString* message;
+    };
+    const Case cases[] = {{window->xbeta, "abc", &saScaleRefused}, {window->xbeta, "", &saScaleRefused},
+                          {window->xbeta, "0", &saScaleRefused},   {window->xbeta, "-1.17", &saScaleRefused},
+                          {window->tend, "abc", &tEndRefused},     {window->tend, "0", &tEndRefused},
+                          {window->tend, "-1", &tEndRefused}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " = " + c.text);
+        const QString kept = c.box->text();
+        typeInto(c.box, c.text);
+        road.prompts.clearCalls();
+        road.click("Command1");
+        EXPECT_EQ(road.errors(), QStringList{*c.message});
+        EXPECT_EQ(c.box->text(), c.text) << "the box keeps what was typed";
+        EXPECT_EQ(window->xzarib->text(), "1.25");
+        for (int n = 1; n <= 2; ++n) {
+            for (const Component k : {Component::X, Component::Y}) {
+                EXPECT_EQ(road.state.acc(n, k), before.acc(n, k)) << n;
+                EXPECT_EQ(road.state.resp(n, k), before.resp(n, k)) << n;
+            }
+        }
+        EXPECT_EQ(window->spectra().combinedAvg, spectraBefore.combinedAvg);
+        EXPECT_EQ(window->spectra().targetSpectrum, spectraBefore.targetSpectrum);
+        EXPECT_TRUE(window->Command1->isEnabled());
+        EXPECT_TRUE(window->Command3->isEnabled());
+        c.box->setText(kept);
+    }
+}
+
 TEST(SpecComparingWindow, ExportWritesTheScaledRecordsAndAllSpectra) {
     ComparingRoad road;
     road.click("Command1");

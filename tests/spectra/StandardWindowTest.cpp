@@ -273,6 +273,22 @@ TEST(StandardWindow, BrowseReadsTheSpectrumFromAFile) {
     EXPECT_EQ(road.state.designSa, read);
 }
 
+TEST(StandardWindow, BrowseRefusesAnUnusableTEndBeforeAskingForTheFile) {
+    StandardRoad road;
+    QTest::mouseClick(road.window->Check1, Qt::LeftButton);
+    for (const char* tEnd : {"0", "-4", "abc"}) {
+        road.prompts.clearCalls();
+        typeInto(road.box("tend"), tEnd);
+        road.click("Command3");
+        ASSERT_EQ(road.prompts.calls.size(), 1u) << "no file dialog for " << tEnd;
+        EXPECT_EQ(road.errors(), QStringList{"Error|\"T (end)\" must be a period greater than 0 (in seconds); no "
+                                             "spectrum file is read."});
+        EXPECT_TRUE(road.state.designSa.empty());
+        EXPECT_FALSE(road.window->fromFile());
+        EXPECT_EQ(road.box("tend")->text(), tEnd);
+    }
+}
+
 TEST(StandardWindow, BrowseRefusesAFileItCannotRead) {
     StandardRoad road;
     road.click("Command1");  // a computed spectrum first
@@ -327,7 +343,7 @@ TEST(StandardWindow, NextBuildsTheSpectrumAgainForChangedInputs) {
     EXPECT_FALSE(road.frame()->isVisible());
 }
 
-TEST(StandardWindow, ABadGridIsRefusedAndChangesNothing) {
+TEST(StandardWindow, ABadGridOrScaleIsRefusedAndChangesNothing) {
     StandardRoad road;
     road.click("Command1");
     const ProjectState before = road.state;
@@ -335,26 +351,40 @@ TEST(StandardWindow, ABadGridIsRefusedAndChangesNothing) {
     struct Case {
         const char* tend;
         const char* step;
+        const char* scale;
         const char* message;
     };
-    const Case cases[] = {{"4", "0", "greater than 0"},
-                          {"4", "-0.01", "greater than 0"},
-                          {"4", "abc", "greater than 0"},  // reads as 0
-                          {"1000", "0.001", "at most 100000 periods"},
-                          {"-2", "0.01", "must not be negative"}};
+    const char* const tEndRefused = "\"T (end)\" must be a period greater than 0";
+    const char* const scaleRefused = "\"Scale (A)\" must be a number greater than 0";
+    const Case cases[] = {{"4", "0", "0.2", "greater than 0"},
+                          {"4", "-0.01", "0.2", "greater than 0"},
+                          {"4", "abc", "0.2", "greater than 0"},  // reads as 0
+                          {"1000", "0.001", "0.2", "at most 100000 periods"},
+                          {"-2", "0.01", "0.2", tEndRefused},
+                          {"0", "0.01", "0.2", tEndRefused},
+                          {"abc", "0.01", "0.2", tEndRefused},
+                          {"4", "0.01", "0", scaleRefused},
+                          {"4", "0.01", "-0.3", scaleRefused},
+                          {"4", "0.01", "", scaleRefused},
+                          {"4", "0.01", "A=0.3", scaleRefused}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tend) + " / " + c.step + " / " + c.scale);
         road.prompts.clearCalls();
         typeInto(road.box("tend"), c.tend);
         typeInto(road.box("xstep"), c.step);
+        typeInto(road.box("Text1"), c.scale);
         road.click("Command1");
         const QStringList shown = road.errors();
-        ASSERT_EQ(shown.size(), 1u) << c.step;
+        ASSERT_EQ(shown.size(), 1u);
         EXPECT_TRUE(shown[0].startsWith("Error|")) << shown[0].toStdString();
         EXPECT_TRUE(shown[0].contains(c.message)) << shown[0].toStdString();
         EXPECT_EQ(road.state.designSa, before.designSa);
         EXPECT_EQ(road.state.specCount, before.specCount);
         EXPECT_EQ(road.state.scaleA, before.scaleA);
         EXPECT_TRUE(road.enabled("Command1"));
+        // The boxes keep what was typed.
+        EXPECT_EQ(road.box("tend")->text(), c.tend);
+        EXPECT_EQ(road.box("Text1")->text(), c.scale);
 
         // "Next" builds first, is refused the same way and stores nothing.
         road.prompts.clearCalls();
