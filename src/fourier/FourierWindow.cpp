@@ -617,20 +617,20 @@ void FourierWindow::drawAmplitudePlot() {
 template <class MakeText>
 void FourierWindow::saveText(MakeText makeText) {
     const std::string answer = prompts_.saveFile(QStringLiteral("*.txt"), QStringLiteral("*.txt")).toStdString();
-    if (!noFileChosen(answer)) {
-        const std::string path = withTxtExtension(answer);
-        state_.recordPath = path;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        try {
-            enterStartDir(state_);
-            writeTextFile(path, makeText());
-        } catch (const std::exception& e) {
-            QApplication::restoreOverrideCursor();
-            showError(qtext(e.what()));
-            return;
-        }
+    // A cancelled dialog says nothing.
+    if (noFileChosen(answer)) return;
+    const std::string path = withTxtExtension(answer);
+    state_.recordPath = path;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        enterStartDir(state_);
+        writeTextFile(path, makeText());
+    } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
+        showError(qtext(e.what()));
+        return;
     }
+    QApplication::restoreOverrideCursor();
     prompts_.message(QStringLiteral("Done"), QStringLiteral("Information"), Buttons::Ok, Icon::Information);
 }
 

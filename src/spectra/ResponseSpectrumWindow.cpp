@@ -275,20 +275,20 @@ void ResponseSpectrumWindow::drawSelected() {
 void ResponseSpectrumWindow::exportTable() {
     if (running_) return;
     const QString answer = prompts_.saveFile(QStringLiteral("*.txt"), QStringLiteral("*.txt"));
-    if (!noFileChosen(answer.toStdString())) {
-        const std::string path = withTxtExtension(answer.toStdString());
-        state_.recordPath = path;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        try {
-            enterStartDir(state_);
-            writeTextFile(path, responseSpectrumTable(state_));
-            QApplication::restoreOverrideCursor();
-        } catch (const std::exception& e) {
-            // Nothing was written: the window stays as it was, so that another place can be chosen.
-            QApplication::restoreOverrideCursor();
-            prompts_.message(QString::fromStdString(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);
-            return;
-        }
+    // A cancelled dialog says nothing and leaves the window as it was.
+    if (noFileChosen(answer.toStdString())) return;
+    const std::string path = withTxtExtension(answer.toStdString());
+    state_.recordPath = path;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        enterStartDir(state_);
+        writeTextFile(path, responseSpectrumTable(state_));
+        QApplication::restoreOverrideCursor();
+    } catch (const std::exception& e) {
+        // Nothing was written: the window stays as it was, so that another place can be chosen.
+        QApplication::restoreOverrideCursor();
+        prompts_.message(QString::fromStdString(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+        return;
     }
     prompts_.message(QStringLiteral("Done"), QStringLiteral("Information"), Buttons::Ok, Icon::Information);
     freezeInputs();

@@ -399,20 +399,20 @@ void SpecComparingWindow::showLevelLines() {
 void SpecComparingWindow::exportTable() {
     if (!activated_ || running_) return;
     const QString answer = prompts_.saveFile(QStringLiteral("*.txt"), QStringLiteral("*.txt"));
-    if (!noFileChosen(answer.toStdString())) {
-        const std::string path = withTxtExtension(answer.toStdString());
-        state_.recordPath = path;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        try {
-            enterStartDir(state_);
-            writeTextFile(path, comparisonTable(state_, spectra_, selectedRule()));
-            QApplication::restoreOverrideCursor();
-        } catch (const std::exception& e) {
-            // Nothing was written, and a file of that name is as it was.
-            QApplication::restoreOverrideCursor();
-            showError(qtext(e.what()), "Error");
-            return;
-        }
+    // A cancelled dialog says nothing.
+    if (noFileChosen(answer.toStdString())) return;
+    const std::string path = withTxtExtension(answer.toStdString());
+    state_.recordPath = path;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        enterStartDir(state_);
+        writeTextFile(path, comparisonTable(state_, spectra_, selectedRule()));
+        QApplication::restoreOverrideCursor();
+    } catch (const std::exception& e) {
+        // Nothing was written, and a file of that name is as it was.
+        QApplication::restoreOverrideCursor();
+        showError(qtext(e.what()), "Error");
+        return;
     }
     prompts_.message(QStringLiteral("Done"), QStringLiteral("Information"), Buttons::Ok, Icon::Information);
 }

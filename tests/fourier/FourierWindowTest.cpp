@@ -557,13 +557,19 @@ TEST(FourierWindow, ExportsTheHistoryAndTheSpectrum) {
     EXPECT_EQ(lines[200], "10.00000000    " + QByteArray::number(cellValue(window->Grid1, 199, 2), 'f', 8) + "\r");
     EXPECT_TRUE(lines[1000].startsWith("50.00000000    "));
 
-    // A cancelled dialog (empty, or "*.txt" unchanged) writes nothing and still says "Done".
-    for (const QString& cancel : {QString(), QStringLiteral("*.txt")}) {
-        road.prompts.clearCalls();
-        road.answer({cancel});
-        clickButton(window, "Command9");
-        EXPECT_EQ(road.shown(), (QStringList{"Information|Done"}));
+    // A cancelled dialog (empty, or "*.txt" unchanged) writes nothing and says nothing, for either export.
+    road.state.recordPath = "kept";
+    for (const char* button : {"Command9", "Command4"}) {
+        for (const QString& cancel : {QString(), QStringLiteral("*.txt")}) {
+            road.prompts.clearCalls();
+            road.answer({cancel});
+            clickButton(window, button);
+            EXPECT_EQ(road.prompts.calls.size(), 1u) << button;
+            EXPECT_EQ(road.shown(), QStringList{}) << button;
+            EXPECT_TRUE(child<QPushButton>(window, button)->isEnabled()) << button;
+        }
     }
+    EXPECT_EQ(road.state.recordPath, "kept");
     EXPECT_EQ(QDir(road.folder.path()).entryList(QDir::Files).size(), 4);  // x, y, result, spectrum
 
     // A file that cannot be written: the reason under "Error", no "Done", the existing file as it was.

@@ -364,15 +364,22 @@ TEST(ResponseSpectrumWindow, ExportNameGetsTxtOnlyWhenItHoldsItNowhere) {
     EXPECT_EQ(QDir(w.folder.path()).entryList(QDir::Files).size(), 3);
 }
 
-TEST(ResponseSpectrumWindow, CancelledDialogWritesNothingAndStillSaysDone) {
+TEST(ResponseSpectrumWindow, CancelledDialogSaysNothingAndLeavesTheWindowUsable) {
     for (const char* answer : {"", "*.txt"}) {
         ResponseWindow w;
         w.click("Command1");
         w.state.recordPath = "kept";
-        EXPECT_EQ(w.exportAs(QString::fromLatin1(answer)), QStringList{"Information|Done"}) << answer;
+        EXPECT_EQ(w.exportAs(QString::fromLatin1(answer)), QStringList{}) << answer;
         EXPECT_TRUE(QDir(w.folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         EXPECT_EQ(w.state.recordPath, "kept");
-        EXPECT_TRUE(w.frozen());
+        for (QWidget* control : {static_cast<QWidget*>(w.window->Frame1), static_cast<QWidget*>(w.window->Command1),
+                                 static_cast<QWidget*>(w.window->Command5), static_cast<QWidget*>(w.window->plot->Slider1)})
+            EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+
+        // Calculate and Export still work; "Done" follows the file that was written.
+        w.click("Command1");
+        EXPECT_EQ(w.exportAs(w.file("later")), QStringList{"Information|Done"});
+        EXPECT_TRUE(QFile::exists(w.file("later.txt")));
     }
 }
 

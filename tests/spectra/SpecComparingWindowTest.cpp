@@ -512,11 +512,12 @@ TEST(SpecComparingWindow, ExportWritesTheScaledRecordsAndAllSpectra) {
     smax.replace("Srss", "Smax");
     EXPECT_EQ(lines(readFile(road.file("smax.txt"))).value(0), smax);
 
-    // A cancelled dialog writes nothing and still says "Done".
+    // A cancelled dialog writes nothing and says nothing; Export stays usable.
     for (const char* answer : {"", "*.txt"}) {
         road.state.recordPath = "kept";
-        EXPECT_EQ(road.exportAs(QString::fromLatin1(answer)), QStringList{"Information|Done"}) << answer;
+        EXPECT_EQ(road.exportAs(QString::fromLatin1(answer)), QStringList{}) << answer;
         EXPECT_EQ(road.state.recordPath, "kept");
+        EXPECT_TRUE(road.window->Command3->isEnabled());
     }
     EXPECT_EQ(QDir(road.folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
