@@ -72,7 +72,8 @@ double valueAt(const std::vector<double>& series, double x) {
 
 SpecComparingWindow::SpecComparingWindow(ProjectState& state, Prompts& prompts, MainWindow& main,
                                          ResponseSpectrumWindow& responseWindow, QWidget* parent)
-    : QWidget(parent), state_(state), prompts_(prompts), main_(main), responseWindow_(&responseWindow) {
+    : QWidget(parent), state_(state), prompts_(prompts), main_(main), responseWindow_(&responseWindow),
+      watchedResponseWindow_(&responseWindow) {
     setObjectName(QStringLiteral("SpecComparingWindow"));
     setWindowTitle(caption);
     setFixedSize(twips(10800), twips(6240));
@@ -425,7 +426,7 @@ void SpecComparingWindow::closeWithChain() {
 }
 
 bool SpecComparingWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == responseWindow_ && event->type() == QEvent::Close) chainClosing_ = true;
+    if (watched == watchedResponseWindow_ && event->type() == QEvent::Close) chainClosing_ = true;
     return QWidget::eventFilter(watched, event);
 }
 

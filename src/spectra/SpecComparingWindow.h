@@ -143,6 +143,9 @@ private:
     Prompts& prompts_;
     MainWindow& main_;
     QPointer<ResponseSpectrumWindow> responseWindow_;
+    // The same window as the event filter sees it. Its events arrive also while it is destroyed,
+    // when it is no longer a ResponseSpectrumWindow, so it is compared as a plain object.
+    const QObject* watchedResponseWindow_;
     ComparisonSpectra spectra_;
     bool activated_ = false;
     bool running_ = false;

@@ -459,6 +459,22 @@ TEST(SpecComparingWindow, AnUnusableSaScaleOrRangeEndIsRefusedAndNothingChanges)
     }
 }
 
+TEST(SpecComparingWindow, OutlivingADestroyedResponseSpectrumWindowItRefusesToCalculate) {
+    // The response spectrum window is destroyed without being closed, as when the program ends
+    // and the document area deletes it first; its events pass this window's event filter meanwhile.
+    ComparingRoad road;
+    const std::vector<double> accBefore = road.state.accX1, respBefore = road.state.respX1;
+    delete road.responseFrame();
+    ASSERT_TRUE(road.response.isNull());
+    ASSERT_FALSE(road.window.isNull());
+    road.click("Command1");
+    EXPECT_EQ(road.errors(), QStringList{"Error|The \"Response spectrum\" window, whose \"Damping\" the spectra are "
+                                         "computed with, is closed; nothing is calculated."});
+    EXPECT_EQ(road.state.accX1, accBefore);
+    EXPECT_EQ(road.state.respX1, respBefore);
+    EXPECT_EQ(road.window->xzarib->text(), "1.0");
+}
+
 TEST(SpecComparingWindow, ExportWritesTheScaledRecordsAndAllSpectra) {
     ComparingRoad road;
     road.click("Command1");
