@@ -39,7 +39,7 @@ const QString caption = QStringLiteral("Spec-Comparing");
 const QString rangeEndMessage = QStringLiteral(u"عدد وارد شده بايد برابر يا کمتر از زمان انتهاي طيف معرفي شده باشد");
 const QString publicationCaption = QStringLiteral(u"نشريه 360");
 
-const QColor averageColour(255, 0, 0);
+// The average is drawn in the view's own red (255, 0, 0), the target in dark red.
 const QColor targetColour(50, 0, 0);
 const QColor lineBlueColour(0, 0, 255);  // &H00FF0000&
 const QColor lineRedColour(255, 0, 0);   // &H000000FF&

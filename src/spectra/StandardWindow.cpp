@@ -42,8 +42,9 @@ StandardWindow::StandardWindow(ProjectState& state, Prompts& prompts, MainWindow
     // Each hazard level brings its own A.
     const std::pair<QRadioButton*, Hazard> hazards[] = {
         {Option5, Hazard::Low}, {Option7, Hazard::Moderate}, {Option6, Hazard::High}, {Option8, Hazard::VeryHigh}};
-    for (auto [option, hazard] : hazards) {
-        connect(option, &QRadioButton::toggled, this, [this, hazard](bool checked) {
+    for (const auto& entry : hazards) {
+        const Hazard hazard = entry.second;  // a copy: clang before 16 cannot capture a structured binding
+        connect(entry.first, &QRadioButton::toggled, this, [this, hazard](bool checked) {
             if (checked) Text1->setText(qtext(shortestText(defaultScaleA(hazard))));
         });
     }
