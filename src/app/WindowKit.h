@@ -4,6 +4,8 @@
 #include "app/Twips.h"
 #include "text/Numbers.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -45,6 +47,24 @@ inline void useCaptionFont(QWidget* window) {
     QFont font = window->font();
     font.setPixelSize(11);
     window->setFont(font);
+}
+
+// Announces a separate top-level window to accessibility tools as a window named by its title; a
+// plain widget is announced as a client area ("filler" on AT-SPI). Called in the window's
+// constructor, before anything asks for the window's accessible interface.
+inline void announceAsWindow(QWidget* window) {
+    static const char* const marker = "quelvarSeparateWindow";
+    static const bool installed = [] {
+        QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+            auto* widget = qobject_cast<QWidget*>(object);
+            if (widget && widget->isWindow() && widget->property(marker).toBool())
+                return new QAccessibleWidget(widget, QAccessible::Window);
+            return nullptr;
+        });
+        return true;
+    }();
+    (void)installed;
+    window->setProperty(marker, true);
 }
 
 // Places a control at a position and size given in twips.

@@ -225,6 +225,7 @@ FourierWindow::FourierWindow(ProjectState& state, Prompts& prompts, RecordInputW
       records_(&records) {
     setObjectName(QStringLiteral("FourierWindow"));
     setWindowTitle(QStringLiteral("Fourier Transform"));
+    announceAsWindow(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twips(11010), twips(9000));
     useCaptionFont(this);

@@ -27,6 +27,7 @@ OmegaCalculatorWindow::OmegaCalculatorWindow(Prompts& prompts, FourierWindow& fo
       fourier_(fourier) {
     setObjectName(QStringLiteral("OmegaCalculatorWindow"));
     setWindowTitle(QStringLiteral("Omega Calculator"));
+    announceAsWindow(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twips(3720), twips(1665));
     useCaptionFont(this);

@@ -5,6 +5,7 @@
 #include "support/WindowTestSupport.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -127,6 +128,14 @@ Sum directSum(const std::vector<double>& a, int first, int last, double dt, doub
     return s;
 }
 
+// Accessibility tools see a separate window as a window named by its title.
+void expectAnnouncedAsWindow(QWidget* window, const QString& title) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Window);
+    EXPECT_EQ(accessible->text(QAccessible::Name), title);
+}
+
 TEST(FourierWindow, OpensAsASeparateWindowWithItsControls) {
     FourierRoad road;
     road.loadRecords();
@@ -137,6 +146,7 @@ TEST(FourierWindow, OpensAsASeparateWindowWithItsControls) {
     EXPECT_TRUE(window->isWindow());
     EXPECT_EQ(qobject_cast<QMdiSubWindow*>(window->parentWidget()), nullptr);
     EXPECT_EQ(window->windowTitle(), "Fourier Transform");
+    expectAnnouncedAsWindow(window, "Fourier Transform");
     EXPECT_EQ(window->size(), QSize(734, 600));  // 11010 x 9000 twips
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -617,6 +627,7 @@ TEST(OmegaCalculatorWindow, TurnsAPeriodIntoOmegaLim) {
     EXPECT_TRUE(calculator->isVisible());
     EXPECT_TRUE(calculator->isWindow());
     EXPECT_EQ(calculator->windowTitle(), "Omega Calculator");
+    expectAnnouncedAsWindow(calculator, "Omega Calculator");
     EXPECT_EQ(calculator->size(), QSize(248, 111));  // 3720 x 1665 twips
     EXPECT_EQ(calculator->Label1->text(), "T (sec) =");
     EXPECT_EQ(calculator->Label2->text(), "Rad/Sec");
