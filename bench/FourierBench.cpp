@@ -12,8 +12,8 @@
 //   taskset -c 0 bench_fourier --benchmark_filter='/0$'
 //   taskset -c 0,1 bench_fourier --benchmark_filter='/2$'
 
-#include "app/ProgressSink.h"
-#include "app/WorkerPool.h"
+#include "base/ProgressSink.h"
+#include "base/WorkerPool.h"
 #include "fourier/FourierTransform.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Reading a pair of 200,000-line record files into their tables and building the scaled series
 // of an earthquake from them, as the record window does on loading and on Show Diagram.
 
-#include "app/ProjectState.h"
+#include "base/ProjectState.h"
 #include "records/RecordFile.h"
 
 #include <benchmark/benchmark.h>

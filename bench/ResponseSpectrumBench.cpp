@@ -4,9 +4,9 @@
 //   large:   3 x 40,000 samples, 4,000 periods (0.001 to 4 s by 0.001 s)
 // The counter time_per_period_step is the time of one recurrence step of one period of one record.
 
-#include "app/ProgressSink.h"
-#include "app/ProjectState.h"
-#include "app/WorkerPool.h"
+#include "base/ProgressSink.h"
+#include "base/ProjectState.h"
+#include "base/WorkerPool.h"
 #include "spectra/ResponseSpectrum.h"
 
 #include <benchmark/benchmark.h>

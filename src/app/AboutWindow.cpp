@@ -1,7 +1,7 @@
 #include "app/AboutWindow.h"
 
 #include "app/Pictures.h"
-#include "app/Twips.h"
+#include "base/Twips.h"
 #include "app/Version.h"
 
 #include <QGuiApplication>

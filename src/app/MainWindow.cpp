@@ -1,12 +1,12 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutWindow.h"
-#include "app/ChildPlacement.h"
-#include "app/Error.h"
+#include "base/ChildPlacement.h"
+#include "base/Error.h"
 #include "app/Pictures.h"
-#include "app/Prompts.h"
-#include "app/ProjectState.h"
-#include "app/Twips.h"
+#include "ui/Prompts.h"
+#include "base/ProjectState.h"
+#include "base/Twips.h"
 #include "records/RecordInputWindow.h"
 #include "text/Numbers.h"
 

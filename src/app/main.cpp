@@ -1,7 +1,7 @@
-#include "app/AccessibleNames.h"
+#include "ui/AccessibleNames.h"
 #include "app/MainWindow.h"
-#include "app/Prompts.h"
-#include "app/ProjectState.h"
+#include "ui/Prompts.h"
+#include "base/ProjectState.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "fourier/FourierTransform.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 #include "fourier/FourierKernel.h"
 #include "text/Numbers.h"
 

@@ -2,8 +2,8 @@
 // Fourier amplitude spectrum of a record by direct summation over a grid of circular
 // frequencies, its strongest frequencies, and the time history rebuilt from the spectrum.
 
-#include "app/ProgressSink.h"
-#include "app/WorkerPool.h"
+#include "base/ProgressSink.h"
+#include "base/WorkerPool.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 // strongest frequencies, the time history rebuilt from the spectrum, the amplitude plot and the
 // two exports. A separate top-level window.
 
-#include "app/ProjectState.h"
+#include "base/ProjectState.h"
 #include "fourier/FourierTransform.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "fourier/OmegaCalculatorWindow.h"
 
-#include "app/WindowKit.h"
-#include "app/Error.h"
-#include "app/Prompts.h"
-#include "app/Twips.h"
+#include "ui/WindowKit.h"
+#include "base/Error.h"
+#include "ui/Prompts.h"
+#include "base/Twips.h"
 #include "fourier/FourierExport.h"
 #include "fourier/FourierWindow.h"
 #include "text/Numbers.h"

@@ -3,6 +3,8 @@
 // range, the zoomed width and scroll range, the positions of the axis labels and ticks, and the
 // texts of the mouse readout and of the zoom caption.
 
+#include "base/Twips.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,13 +18,6 @@ enum class PlotLayout { Record, Spectrum };
 
 inline constexpr int plotBaseWidth = 9165;  // twips: width of the plot surface at zoom 1
 inline constexpr int scrollUnit = 100;      // twips the surface moves per scroll bar unit
-
-struct TwipsRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
 
 // Where the parts of a plot view lie, in twips. The strips and the plot window are placed in the
 // container, the surface in the plot window.

@@ -1,6 +1,6 @@
 #include "plot/PlotView.h"
 
-#include "app/Twips.h"
+#include "base/Twips.h"
 #include "text/Numbers.h"
 
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 #include "records/RecordFile.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 #include "text/Numbers.h"
 #include "text/TextFile.h"
 

@@ -2,7 +2,7 @@
 // Acceleration record files: reading one into its table, finding its peak, and building the
 // scaled series of an earthquake from its two tables.
 
-#include "app/ProjectState.h"
+#include "base/ProjectState.h"
 
 #include <cstdint>
 #include <filesystem>

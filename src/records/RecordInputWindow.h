@@ -4,7 +4,7 @@
 // "Show Diagram" builds the scaled series into ProjectState and plots one of them, and "Next"
 // stores the earthquake's line range and time step and moves on.
 
-#include "app/ProjectState.h"
+#include "base/ProjectState.h"
 #include "records/RecordFile.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 // The code design spectrum Sa = A x B(T) x N(T) for soil types I to IV and four hazard levels.
 
-#include "app/ProjectState.h"
+#include "base/ProjectState.h"
 
 #include <filesystem>
 

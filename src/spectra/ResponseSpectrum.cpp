@@ -6,7 +6,7 @@
 
 #include "spectra/ResponseSpectrum.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 #include "spectra/ResponseSpectrumKernel.h"
 #include "text/Numbers.h"
 

@@ -2,9 +2,9 @@
 // Elastic response spectra of a linear, viscously damped oscillator by the piecewise-exact
 // recurrence (excitation linear between samples).
 
-#include "app/ProgressSink.h"
-#include "app/ProjectState.h"
-#include "app/WorkerPool.h"
+#include "base/ProgressSink.h"
+#include "base/ProjectState.h"
+#include "base/WorkerPool.h"
 
 #include <cstdint>
 #include <vector>

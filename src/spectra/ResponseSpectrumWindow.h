@@ -3,7 +3,7 @@
 // earthquakes (computeResponseSpectra), the spectrum of one component in the diagram, the export
 // of the records and spectra as one text table, and "Next" on to the comparison window.
 
-#include "app/WindowKit.h"
+#include "ui/WindowKit.h"
 #include "spectra/ResponseSpectrum.h"
 
 #include <QPointer>

@@ -5,8 +5,8 @@
 // records, whose spectra are computed again. The average and the target are drawn, and the scaled
 // records with all spectra are exported as one text table.
 
-#include "app/ProjectState.h"
-#include "app/WindowKit.h"
+#include "base/ProjectState.h"
+#include "ui/WindowKit.h"
 #include "spectra/SpectrumScaling.h"
 
 #include <QPointer>

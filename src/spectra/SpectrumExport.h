@@ -2,7 +2,7 @@
 // The text table that the response spectrum window exports: the six record series and the six
 // response spectra side by side.
 
-#include "app/ProjectState.h"
+#include "base/ProjectState.h"
 
 #include <string>
 #include <string_view>

@@ -2,7 +2,7 @@
 // Combination of the two components of each earthquake, the average over the earthquakes, the
 // target spectrum, the scale factor that lifts the average to the target, and the comparison export.
 
-#include "app/ProjectState.h"
+#include "base/ProjectState.h"
 
 #include <cstdint>
 #include <limits>

@@ -4,8 +4,8 @@
 // into ProjectState (designSa, specCount, scaleA) and is drawn. "Next" stores the period grid and
 // goes on to the response spectra.
 
-#include "app/ProjectState.h"
-#include "app/WindowKit.h"
+#include "base/ProjectState.h"
+#include "ui/WindowKit.h"
 #include "spectra/DesignSpectrum.h"
 
 #include <QPointer>

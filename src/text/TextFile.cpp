@@ -1,6 +1,6 @@
 #include "text/TextFile.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "app/Error.h"
-#include "app/ProgressSink.h"
-#include "app/WorkerPool.h"
+#include "base/Error.h"
+#include "base/ProgressSink.h"
+#include "base/WorkerPool.h"
 #include "fourier/FourierTransform.h"
 #include "text/Numbers.h"
 

@@ -4,7 +4,7 @@
 
 #include "plot/PlotView.h"
 
-#include "app/Twips.h"
+#include "base/Twips.h"
 #include "text/Numbers.h"
 
 #include <QAbstractSlider>

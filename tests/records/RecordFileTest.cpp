@@ -1,5 +1,5 @@
-#include "app/Error.h"
-#include "app/ProjectState.h"
+#include "base/Error.h"
+#include "base/ProjectState.h"
 #include "records/RecordFile.h"
 #include "text/Numbers.h"
 

@@ -1,5 +1,5 @@
-#include "app/Error.h"
-#include "app/ProjectState.h"
+#include "base/Error.h"
+#include "base/ProjectState.h"
 #include "spectra/DesignSpectrum.h"
 
 #include <gmock/gmock.h>

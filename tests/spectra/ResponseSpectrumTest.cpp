@@ -1,7 +1,7 @@
 #include "spectra/ResponseSpectrum.h"
 
-#include "app/Error.h"
-#include "app/WorkerPool.h"
+#include "base/Error.h"
+#include "base/WorkerPool.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "spectra/SpectrumScaling.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Prompts for window tests: answers come from queues, every question is recorded.
 
-#include "app/Prompts.h"
+#include "ui/Prompts.h"
 
 #include <QString>
 #include <QStringList>

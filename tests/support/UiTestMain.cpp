@@ -1,6 +1,6 @@
 // Runs the window tests in one QApplication; headless unless a platform is chosen.
 
-#include "app/AccessibleNames.h"
+#include "ui/AccessibleNames.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 // Small helpers shared by the window tests.
 
 #include "app/MainWindow.h"
-#include "app/ProjectState.h"
+#include "base/ProjectState.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "text/Numbers.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 
 #include <gtest/gtest.h>
 

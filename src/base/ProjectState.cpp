@@ -1,6 +1,6 @@
-#include "app/ProjectState.h"
+#include "base/ProjectState.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 
 #include <filesystem>
 #include <system_error>

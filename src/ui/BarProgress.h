@@ -4,7 +4,7 @@
 // computation runs; events run at most every few milliseconds, so that a fast computation is
 // not slowed down by repainting.
 
-#include "app/ProgressSink.h"
+#include "base/ProgressSink.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+class QWidget;
+
 namespace quelvar {
 
 class AccessibleNames final : public QObject {
@@ -16,5 +18,10 @@ protected:
 
 // Installs one AccessibleNames filter on the running application.
 void installAccessibleNames();
+
+// Announces a separate top-level window to accessibility tools as a window named by its title; a
+// plain widget is announced as a client area ("filler" on AT-SPI). Called in the window's
+// constructor, before anything asks for the window's accessible interface.
+void announceAsWindow(QWidget* window);
 
 }  // namespace quelvar

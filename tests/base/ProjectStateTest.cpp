@@ -1,6 +1,6 @@
-#include "app/ChildPlacement.h"
-#include "app/Error.h"
-#include "app/ProjectState.h"
+#include "base/ChildPlacement.h"
+#include "base/Error.h"
+#include "base/ProjectState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/ChildPlacement.h"
+#include "base/ChildPlacement.h"
 
 #include "text/Numbers.h"
 

@@ -1,8 +1,11 @@
 #pragma once
 // Small helpers that every window uses to build its controls and to handle its frame.
 
-#include "app/Twips.h"
+#include "base/Twips.h"
 #include "text/Numbers.h"
+#include "ui/AccessibleNames.h"
+#include "ui/FormBuilder.h"
+#include "ui/WindowChain.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -21,67 +24,6 @@
 #include <string>
 
 namespace quelvar {
-
-inline QString qtext(const std::string& text) { return QString::fromStdString(text); }
-
-// The lenient value of a box's text.
-inline double boxValue(const QLineEdit* box) { return leadingNumber(box->text().toStdString()); }
-
-// The lenient value of a box that must hold a number greater than 0 (a factor, a period), or no
-// value for a text that does not begin with a number, for 0, a negative or an infinite value.
-inline std::optional<double> positiveBoxValue(const QLineEdit* box) {
-    const double value = boxValue(box);
-    if (value > 0 && std::isfinite(value)) return value;
-    return std::nullopt;
-}
-
-// Gives a new control its object name, which is also the name tests and screen readers use.
-template <class T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-// Captions in 8.25 pt at 15 twips per pixel (11 pixels), so that they fit the boxes laid out in twips.
-inline void useCaptionFont(QWidget* window) {
-    QFont font = window->font();
-    font.setPixelSize(11);
-    window->setFont(font);
-}
-
-// Announces a separate top-level window to accessibility tools as a window named by its title; a
-// plain widget is announced as a client area ("filler" on AT-SPI). Called in the window's
-// constructor, before anything asks for the window's accessible interface.
-inline void announceAsWindow(QWidget* window) {
-    static const char* const marker = "quelvarSeparateWindow";
-    static const bool installed = [] {
-        QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
-            auto* widget = qobject_cast<QWidget*>(object);
-            if (widget && widget->isWindow() && widget->property(marker).toBool())
-                return new QAccessibleWidget(widget, QAccessible::Window);
-            return nullptr;
-        });
-        return true;
-    }();
-    (void)installed;
-    window->setProperty(marker, true);
-}
-
-// Places a control at a position and size given in twips.
-inline void place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
-}
-
-// The window's frame in the document area, or the window itself outside one.
-inline QWidget* frameOf(QWidget* window) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) return sub;
-    return window;
-}
-
-// Closes a child window through its frame; nothing for a window that is gone.
-inline void closeChild(QWidget* window) {
-    if (window) frameOf(window)->close();
-}
 
 // The six hidden boxes Text2 ... Text7 through which the spectrum windows hand on the peak
 // targets TX1, TY1, TX2, TY2, TX3, TY3 as texts.

@@ -1,0 +1,58 @@
+#pragma once
+// The "Please Wait..............." panel with its progress bar that a window shows over its
+// diagram while a computation runs.
+
+#include "ui/FormBuilder.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace quelvar {
+
+struct ProgressPanel {
+    QFrame* frame = nullptr;
+    QLabel* label = nullptr;
+    QProgressBar* bar = nullptr;
+
+    void show() const {
+        frame->show();
+        frame->raise();
+    }
+    void hide() const { frame->hide(); }
+};
+
+// The places of a panel and of its label and bar inside it, in twips.
+struct ProgressPanelLayout {
+    TwipsRect frame, label, bar;
+    QFrame::Shape shape = QFrame::Box;
+    QFrame::Shadow shadow = QFrame::Plain;
+};
+
+// The panel, hidden, on `parent`; `panelName` and `labelName` name the panel and its label, the
+// bar is "pbar".
+inline ProgressPanel makeProgressPanel(QWidget* parent, const char* panelName, const char* labelName,
+                                       const ProgressPanelLayout& layout) {
+    const Form form(parent);
+    ProgressPanel panel;
+    panel.frame = form.panel(panelName, layout.shape, layout.shadow, layout.frame);
+    panel.frame->setAutoFillBackground(true);
+    const Form inside = form.on(panel.frame);
+    panel.label = inside.label(labelName, QStringLiteral("Please Wait..............."), layout.label);
+    panel.bar = inside.add(new QProgressBar(panel.frame), "pbar", layout.bar);
+    panel.bar->setTextVisible(false);
+    panel.frame->raise();
+    panel.frame->setVisible(false);
+    return panel;
+}
+
+// The panel of the spectrum windows: in the middle of a plot window of 9165 x 2565 twips.
+inline ProgressPanelLayout plotProgressLayout() {
+    ProgressPanelLayout layout;
+    layout.frame = {(9165 - 4500) / 2, (2565 - 1110) / 2, 4500, 1110};
+    layout.label = {180, 150, 4140, 285};
+    layout.bar = {180, 540, 4140, 375};
+    return layout;
+}
+
+}  // namespace quelvar
