@@ -1,6 +1,8 @@
 #pragma once
 // The program's main window: a multiple-document area with the "Project" menu.
 
+#include "ui/WindowChain.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -15,7 +17,7 @@ class Prompts;
 class RecordInputWindow;
 struct ProjectState;
 
-class MainWindow final : public QMainWindow {
+class MainWindow final : public QMainWindow, public ChildHost {
     Q_OBJECT
 public:
     MainWindow(ProjectState& state, Prompts& prompts, QWidget* parent = nullptr);
@@ -26,7 +28,7 @@ public:
 
     // Shows `window` as a child window centred in the main window (see childPosition); the window
     // is wrapped in a sub-window of the document area on its first showing.
-    QMdiSubWindow* showchild(QWidget* window);
+    QMdiSubWindow* showchild(QWidget* window) override;
 
     // The open "Input file parameters" window, or nullptr.
     RecordInputWindow* recordWindow() const;

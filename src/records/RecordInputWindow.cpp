@@ -2,7 +2,7 @@
 
 #include "ui/WindowKit.h"
 #include "base/Error.h"
-#include "app/MainWindow.h"
+#include "ui/WindowChain.h"
 #include "ui/Prompts.h"
 #include "base/Twips.h"
 #include "fourier/FourierWindow.h"
@@ -46,8 +46,8 @@ int lineNumber(double v) {
 
 }  // namespace
 
-RecordInputWindow::RecordInputWindow(ProjectState& state, Prompts& prompts, MainWindow& main, QWidget* parent)
-    : QWidget(parent), state_(state), prompts_(prompts), main_(main) {
+RecordInputWindow::RecordInputWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget* parent)
+    : QWidget(parent), state_(state), prompts_(prompts), host_(host) {
     setObjectName(QStringLiteral("RecordInputWindow"));
     setWindowTitle(caption);
     setFixedSize(twips(10800), twips(9540));
@@ -420,12 +420,12 @@ void RecordInputWindow::back() {
 void RecordInputWindow::openStandardWindow() {
     // Only one design spectrum window at a time; it receives peakTargetTexts().
     closeStandardWindow();
-    auto* window = new StandardWindow(state_, prompts_, main_);
+    auto* window = new StandardWindow(state_, prompts_, host_);
     standardWindow_ = window;
     const QStringList targets = peakTargetTexts();
     const PeakTargetBoxes boxes = window->peakTargetBoxes();
     for (std::size_t i = 0; i < boxes.size() && i < std::size_t(targets.size()); ++i) boxes[i]->setText(targets[int(i)]);
-    main_.showchild(window);
+    host_.showchild(window);
 }
 
 void RecordInputWindow::openFourierWindow() {

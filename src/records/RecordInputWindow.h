@@ -23,7 +23,7 @@ class QTableView;
 
 namespace quelvar {
 
-class MainWindow;
+class ChildHost;
 class PlotView;
 class Prompts;
 class RecordTableModel;
@@ -31,7 +31,7 @@ class RecordTableModel;
 class RecordInputWindow final : public QWidget {
     Q_OBJECT
 public:
-    RecordInputWindow(ProjectState& state, Prompts& prompts, MainWindow& main, QWidget* parent = nullptr);
+    RecordInputWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget* parent = nullptr);
     ~RecordInputWindow() override;
 
     // The record of earthquake `quake` (1 to 3) and component `c`, or nullptr when none is loaded.
@@ -128,7 +128,7 @@ private:
 
     ProjectState& state_;
     Prompts& prompts_;
-    MainWindow& main_;
+    ChildHost& host_;
     std::array<std::array<RecordTableModel*, 2>, maxQuakes + 1> models_{};
     std::array<std::array<QTableView*, 2>, maxQuakes + 1> grids_{};
     PerQuake<RecordPeaks> peaks_{};

@@ -2,7 +2,7 @@
 
 #include "ui/BarProgress.h"
 #include "ui/WindowKit.h"
-#include "app/MainWindow.h"
+#include "ui/WindowChain.h"
 #include "base/ProjectState.h"
 #include "ui/Prompts.h"
 #include "base/Twips.h"
@@ -58,9 +58,9 @@ const char* quantityCaption(SpectrumQuantity quantity) {
 
 }  // namespace
 
-ResponseSpectrumWindow::ResponseSpectrumWindow(ProjectState& state, Prompts& prompts, MainWindow& main,
+ResponseSpectrumWindow::ResponseSpectrumWindow(ProjectState& state, Prompts& prompts, ChildHost& host,
                                                QWidget* parent)
-    : QWidget(parent), state_(state), prompts_(prompts), main_(main) {
+    : QWidget(parent), state_(state), prompts_(prompts), host_(host) {
     setObjectName(QStringLiteral("ResponseSpectrumWindow"));
     setWindowTitle(caption);
     setFixedSize(twips(10800), twips(6240));
@@ -312,10 +312,10 @@ void ResponseSpectrumWindow::openComparisonWindow() {
         previous->closeWithChain();
     else
         closeChild(comparisonWindow_);
-    auto* window = new SpecComparingWindow(state_, prompts_, main_, *this);
+    auto* window = new SpecComparingWindow(state_, prompts_, host_, *this);
     copyPeakTargets(peakTargetBoxes(), window->peakTargetBoxes());
     comparisonWindow_ = window;
-    main_.showchild(window);
+    host_.showchild(window);
 }
 
 void ResponseSpectrumWindow::closeEvent(QCloseEvent* event) {

@@ -23,7 +23,7 @@ class QRadioButton;
 
 namespace quelvar {
 
-class MainWindow;
+class ChildHost;
 class PlotView;
 class Prompts;
 struct ProjectState;
@@ -31,7 +31,7 @@ struct ProjectState;
 class ResponseSpectrumWindow final : public QWidget {
     Q_OBJECT
 public:
-    ResponseSpectrumWindow(ProjectState& state, Prompts& prompts, MainWindow& main, QWidget* parent = nullptr);
+    ResponseSpectrumWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget* parent = nullptr);
     ~ResponseSpectrumWindow() override;
 
     // Computes the spectra of earthquakes 1 to maxnumberfile with damping ratio beta and the
@@ -105,7 +105,7 @@ private:
 
     ProjectState& state_;
     Prompts& prompts_;
-    MainWindow& main_;
+    ChildHost& host_;
     bool calculated_ = false;
     bool running_ = false;
     bool closeAfterRun_ = false;  // a close asked for during a run closes the window when it ends

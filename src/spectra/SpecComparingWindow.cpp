@@ -2,7 +2,7 @@
 
 #include "ui/WindowKit.h"
 #include "ui/BarProgress.h"
-#include "app/MainWindow.h"
+#include "ui/WindowChain.h"
 #include "ui/Prompts.h"
 #include "base/Twips.h"
 #include "plot/PlotView.h"
@@ -70,9 +70,9 @@ double valueAt(const std::vector<double>& series, double x) {
 
 }  // namespace
 
-SpecComparingWindow::SpecComparingWindow(ProjectState& state, Prompts& prompts, MainWindow& main,
+SpecComparingWindow::SpecComparingWindow(ProjectState& state, Prompts& prompts, ChildHost& host,
                                          ResponseSpectrumWindow& responseWindow, QWidget* parent)
-    : QWidget(parent), state_(state), prompts_(prompts), main_(main), responseWindow_(&responseWindow),
+    : QWidget(parent), state_(state), prompts_(prompts), host_(host), responseWindow_(&responseWindow),
       watchedResponseWindow_(&responseWindow) {
     setObjectName(QStringLiteral("SpecComparingWindow"));
     setWindowTitle(caption);

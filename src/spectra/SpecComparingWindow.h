@@ -26,7 +26,7 @@ class QPushButton;
 
 namespace quelvar {
 
-class MainWindow;
+class ChildHost;
 class PlotView;
 class Prompts;
 class ResponseSpectrumWindow;
@@ -36,7 +36,7 @@ class SpecComparingWindow final : public QWidget {
 public:
     // `responseWindow` is the hidden response spectrum window that opened this one: its damping box
     // gives the damping of the spectra, and it closes after this window.
-    SpecComparingWindow(ProjectState& state, Prompts& prompts, MainWindow& main, ResponseSpectrumWindow& responseWindow,
+    SpecComparingWindow(ProjectState& state, Prompts& prompts, ChildHost& host, ResponseSpectrumWindow& responseWindow,
                         QWidget* parent = nullptr);
     ~SpecComparingWindow() override;
 
@@ -141,7 +141,7 @@ private:
 
     ProjectState& state_;
     Prompts& prompts_;
-    MainWindow& main_;
+    ChildHost& host_;
     QPointer<ResponseSpectrumWindow> responseWindow_;
     // The same window as the event filter sees it. Its events arrive also while it is destroyed,
     // when it is no longer a ResponseSpectrumWindow, so it is compared as a plain object.

@@ -2,7 +2,7 @@
 
 #include "ui/WindowKit.h"
 #include "base/Error.h"
-#include "app/MainWindow.h"
+#include "ui/WindowChain.h"
 #include "ui/Prompts.h"
 #include "base/Twips.h"
 #include "plot/PlotView.h"
@@ -31,8 +31,8 @@ QString tEndRefusal(const char* consequence) {
 
 }  // namespace
 
-StandardWindow::StandardWindow(ProjectState& state, Prompts& prompts, MainWindow& main, QWidget* parent)
-    : QWidget(parent), state_(state), prompts_(prompts), main_(main) {
+StandardWindow::StandardWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget* parent)
+    : QWidget(parent), state_(state), prompts_(prompts), host_(host) {
     setObjectName(QStringLiteral("StandardWindow"));
     setWindowTitle(QStringLiteral("Standard"));
     setFixedSize(twips(10620), twips(6120));
@@ -261,10 +261,10 @@ void StandardWindow::openResponseSpectrumWindow() {
         hide();
     // One response spectrum window at a time; it receives the peak targets in its boxes of the same names.
     closeChild(responseWindow_);
-    auto* window = new ResponseSpectrumWindow(state_, prompts_, main_);
+    auto* window = new ResponseSpectrumWindow(state_, prompts_, host_);
     copyPeakTargets(peakTargetBoxes(), window->peakTargetBoxes());
     responseWindow_ = window;
-    main_.showchild(window);
+    host_.showchild(window);
 }
 
 void StandardWindow::back() { closeChild(this); }

@@ -22,14 +22,14 @@ class QRadioButton;
 
 namespace quelvar {
 
-class MainWindow;
+class ChildHost;
 class PlotView;
 class Prompts;
 
 class StandardWindow final : public QWidget {
     Q_OBJECT
 public:
-    StandardWindow(ProjectState& state, Prompts& prompts, MainWindow& main, QWidget* parent = nullptr);
+    StandardWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget* parent = nullptr);
     ~StandardWindow() override;
 
     // The choices of the "Soil" and "Hazard" frames.
@@ -108,7 +108,7 @@ private:
 
     ProjectState& state_;
     Prompts& prompts_;
-    MainWindow& main_;
+    ChildHost& host_;
     bool diagramShown_ = false;
     bool fromFile_ = false;
     std::optional<Grid> fileGrid_;      // the grid of the spectrum read by "Browse"
