@@ -422,9 +422,7 @@ void RecordInputWindow::openStandardWindow() {
     closeStandardWindow();
     auto* window = new StandardWindow(state_, prompts_, host_);
     standardWindow_ = window;
-    const QStringList targets = peakTargetTexts();
-    const PeakTargetBoxes boxes = window->peakTargetBoxes();
-    for (std::size_t i = 0; i < boxes.size() && i < std::size_t(targets.size()); ++i) boxes[i]->setText(targets[int(i)]);
+    window->peakTargets.setTexts(peakTargetTexts());
     host_.showchild(window);
 }
 

@@ -1,33 +1,26 @@
 #include "spectra/ResponseSpectrumWindow.h"
 
-#include "ui/BarProgress.h"
-#include "ui/WindowKit.h"
-#include "ui/WindowChain.h"
 #include "base/ProjectState.h"
-#include "ui/Prompts.h"
 #include "base/Twips.h"
 #include "plot/PlotView.h"
 #include "spectra/SpecComparingWindow.h"
 #include "spectra/SpectrumExport.h"
 #include "text/Numbers.h"
-#include "text/TextFile.h"
-#include "text/TextFileName.h"
+#include "ui/ComputationRun.h"
+#include "ui/ExportFlow.h"
+#include "ui/FormBuilder.h"
+#include "ui/Prompts.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QTimer>
 
 #include <cmath>
 #include <exception>
@@ -81,7 +74,7 @@ ResponseSpectrumWindow::ResponseSpectrumWindow(ProjectState& state, Prompts& pro
     });
     // The view redraws what it shows at the new zoom; drawing again follows the current selection.
     connect(plot, &PlotView::zoomChanged, this, [this] {
-        if (calculated_ && !running_) drawSelected();
+        if (calculated_ && !running()) drawSelected();
     });
 
     load();
@@ -90,42 +83,28 @@ ResponseSpectrumWindow::ResponseSpectrumWindow(ProjectState& state, Prompts& pro
 ResponseSpectrumWindow::~ResponseSpectrumWindow() = default;
 
 void ResponseSpectrumWindow::layOut() {
+    const Form form(this);
     // Damping, earthquake, component, quantity and "Calculate".
-    Frame1 = named(new QGroupBox(QStringLiteral("Input"), this), "Frame1");
-    place(Frame1, 300, 60, 10215, 1500);
-
-    Label1 = named(new QLabel(QStringLiteral(" Damping :"), Frame1), "Label1");
-    Xbeta = named(new QLineEdit(QStringLiteral("0.05"), Frame1), "Xbeta");
-    Label1->setBuddy(Xbeta);
-    place(Label1, 150, 375, 1680, 285);
-    place(Xbeta, 1860, 360, 900, 315);
-
-    Label2 = named(new QLabel(QStringLiteral("Select earthquake :"), Frame1), "Label2");
-    Combo1 = named(new QComboBox(Frame1), "Combo1");
+    Frame1 = form.frame("Frame1", QStringLiteral("Input"), {300, 60, 10215, 1500});
+    const Form input = form.on(Frame1);
+    Label1 = input.label("Label1", QStringLiteral(" Damping :"), {150, 375, 1680, 285});
+    Xbeta = input.box("Xbeta", QStringLiteral("0.05"), {1860, 360, 900, 315}, Label1);
+    Label2 = input.label("Label2", QStringLiteral("Select earthquake :"), {150, 855, 1680, 285});
+    Combo1 = input.add(new QComboBox(Frame1), "Combo1", {1860, 825, 900, 330});
     Combo1->setEditable(false);
     Label2->setBuddy(Combo1);
-    place(Label2, 150, 855, 1680, 285);
-    place(Combo1, 1860, 825, 900, 330);
 
-    Option1 = named(new QRadioButton(QStringLiteral("Acceleration X"), Frame1), "Option1");
-    Option2 = named(new QRadioButton(QStringLiteral("Acceleration Y"), Frame1), "Option2");
-    place(Option1, 3240, 360, 1800, 315);
-    place(Option2, 3240, 825, 1800, 315);
+    Option1 = input.option("Option1", QStringLiteral("Acceleration X"), {3240, 360, 1800, 315});
+    Option2 = input.option("Option2", QStringLiteral("Acceleration Y"), {3240, 825, 1800, 315});
     Option1->setChecked(true);
 
-    Check1 = named(new QCheckBox(QStringLiteral("Displacement"), Frame1), "Check1");
-    Check2 = named(new QCheckBox(QStringLiteral("Ps.Velocity"), Frame1), "Check2");
-    Check3 = named(new QCheckBox(QStringLiteral("Velocity"), Frame1), "Check3");
-    place(Check1, 5400, 240, 1800, 285);
-    place(Check2, 5400, 540, 1800, 285);
-    place(Check3, 5400, 840, 1800, 285);
-    Label4 = named(new QLabel(QStringLiteral("(Default : Pseudo.Acceleration)"), Frame1), "Label4");
-    place(Label4, 5400, 1140, 2880, 285);
+    Check1 = input.check("Check1", QStringLiteral("Displacement"), {5400, 240, 1800, 285});
+    Check2 = input.check("Check2", QStringLiteral("Ps.Velocity"), {5400, 540, 1800, 285});
+    Check3 = input.check("Check3", QStringLiteral("Velocity"), {5400, 840, 1800, 285});
+    Label4 = input.label("Label4", QStringLiteral("(Default : Pseudo.Acceleration)"), {5400, 1140, 2880, 285});
 
-    Command1 = named(new QPushButton(QStringLiteral("Calculate"), Frame1), "Command1");
-    place(Command1, 8520, 540, 1455, 495);
-    Command3 = named(new QPushButton(QStringLiteral("Show diagram"), Frame1), "Command3");
-    place(Command3, 8520, 1080, 1455, 330);
+    Command1 = input.button("Command1", QStringLiteral("Calculate"), {8520, 540, 1455, 495});
+    Command3 = input.button("Command3", QStringLiteral("Show diagram"), {8520, 1080, 1455, 330});
     Command3->setVisible(false);
 
     // The diagram; its readout reads the period step of the grid.
@@ -145,17 +124,14 @@ void ResponseSpectrumWindow::layOut() {
     });
 
     // The progress panel in the middle of the plot window, over the surface.
-    makeProgressPanel(plot->picNemodar1, progressPanel, Label3, pbar);
+    progressPanel = makeProgressPanel(plot->picNemodar1, "progressPanel", "Label3", plotProgressLayout());
 
     // Buttons at the right of the zoom slider, below the diagram.
-    Command5 = named(new QPushButton(QStringLiteral("Export"), this), "Command5");
-    Command2 = named(new QPushButton(QStringLiteral("Back"), this), "Command2");
-    Command4 = named(new QPushButton(QStringLiteral("Next"), this), "Command4");
-    place(Command5, 6270, 5625, 1335, 405);
-    place(Command2, 7725, 5625, 1335, 405);
-    place(Command4, 9180, 5625, 1335, 405);
+    Command5 = form.button("Command5", QStringLiteral("Export"), {6270, 5625, 1335, 405});
+    Command2 = form.button("Command2", QStringLiteral("Back"), {7725, 5625, 1335, 405});
+    Command4 = form.button("Command4", QStringLiteral("Next"), {9180, 5625, 1335, 405});
 
-    makePeakTargetBoxes(this, {&Text2, &Text3, &Text4, &Text5, &Text6, &Text7});
+    peakTargets.create(this);
 }
 
 void ResponseSpectrumWindow::load() {
@@ -193,39 +169,27 @@ void ResponseSpectrumWindow::checkClicked(QCheckBox* clicked) {
 }
 
 void ResponseSpectrumWindow::calculate(double beta, std::int32_t maxnumberfile) {
-    if (running_) return;
-    const RunClaim claim;
-    if (!claim) {
-        prompts_.message(RunClaim::busyText(), {}, Buttons::Ok, Icon::Information);
-        return;
-    }
-    running_ = true;
-    const SpectrumQuantity quantity = selectedQuantity();
+    if (running()) return;
     // The table is not written from half-filled spectra; a failed run gives "Export" back as it was.
-    const bool exportEnabled = Command5->isEnabled();
-    Command5->setEnabled(false);
-    progressPanel->show();
-    progressPanel->raise();
-    BarProgress progress(pbar);
+    ComputationRun run(*this, prompts_, progressPanel, {Command5});
+    if (!run) return;
+    const SpectrumQuantity quantity = selectedQuantity();
     try {
-        computeResponseSpectra(state_, beta, maxnumberfile, quantity, progress);
-        pbar->setRange(0, state_.specCount);
-        pbar->setValue(0);
-        progressPanel->hide();
+        computeResponseSpectra(state_, beta, maxnumberfile, quantity, run.progress());
+        progressPanel.bar->setRange(0, state_.specCount);
+        run.end();
         Command4->setEnabled(true);
         Command5->setEnabled(true);
     } catch (const std::exception& e) {
         // The run is over: the panel does not go on asking to wait behind the message.
-        pbar->setValue(0);
-        progressPanel->hide();
+        run.end();
         prompts_.message(QString::fromStdString(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);
         Command4->setEnabled(false);
-        Command5->setEnabled(exportEnabled);
     }
     Label4->setText(QString::fromLatin1(quantityCaption(quantity)));
-    running_ = false;
-    if (closeAfterRun_) QTimer::singleShot(0, this, [this] { closeChild(this); });
 }
+
+bool ResponseSpectrumWindow::running() const { return ComputationRun::running(*this); }
 
 std::optional<double> ResponseSpectrumWindow::damping() const { return numberAtStart(Xbeta->text().toStdString()); }
 
@@ -241,7 +205,7 @@ std::optional<double> ResponseSpectrumWindow::dampingOrRefusal() {
 }
 
 void ResponseSpectrumWindow::calculateClicked() {
-    if (running_) return;
+    if (running()) return;
     const std::optional<double> beta = dampingOrRefusal();
     if (!beta) return;
     setRunButtonsEnabled(false);
@@ -253,7 +217,7 @@ void ResponseSpectrumWindow::calculateClicked() {
 
 void ResponseSpectrumWindow::showDiagram() {
     // During a run the spectra are half filled; the run draws them when it ends.
-    if (running_) return;
+    if (running()) return;
     std::optional<double> beta;
     if (!calculated_ && !(beta = dampingOrRefusal())) return;
     setRunButtonsEnabled(false);
@@ -273,34 +237,17 @@ void ResponseSpectrumWindow::drawSelected() {
 }
 
 void ResponseSpectrumWindow::exportTable() {
-    if (running_) return;
-    const QString answer = prompts_.saveFile(QStringLiteral("*.txt"), QStringLiteral("*.txt"));
-    // A cancelled dialog says nothing and leaves the window as it was.
-    if (noFileChosen(answer.toStdString())) return;
-    const std::string path = withTxtExtension(answer.toStdString());
-    state_.recordPath = path;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        enterStartDir(state_);
-        writeTextFile(path, responseSpectrumTable(state_));
-        QApplication::restoreOverrideCursor();
-    } catch (const std::exception& e) {
-        // Nothing was written: the window stays as it was, so that another place can be chosen.
-        QApplication::restoreOverrideCursor();
-        prompts_.message(QString::fromStdString(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);
-        return;
-    }
-    prompts_.message(QStringLiteral("Done"), QStringLiteral("Information"), Buttons::Ok, Icon::Information);
-    freezeInputs();
+    if (running()) return;
+    if (exportText(state_, prompts_, [this] { return responseSpectrumTable(state_); })) freezeInputs();
 }
 
 void ResponseSpectrumWindow::next() {
-    if (running_) return;
+    if (running()) return;
     // The comparison window computes its spectra with this damping: it must be usable.
     if (!dampingOrRefusal()) return;
     if (!calculated_) calculateClicked();
     freezeInputs();
-    frameOf(this)->hide();
+    hideChild(this);
     openComparisonWindow();
 }
 
@@ -308,25 +255,15 @@ void ResponseSpectrumWindow::back() { closeChild(this); }
 
 void ResponseSpectrumWindow::openComparisonWindow() {
     // A comparison window left from an earlier "Next" belongs to this window: it goes without asking.
-    if (auto* previous = qobject_cast<SpecComparingWindow*>(comparisonWindow_.data()))
-        previous->closeWithChain();
-    else
-        closeChild(comparisonWindow_);
     auto* window = new SpecComparingWindow(state_, prompts_, host_, *this);
-    copyPeakTargets(peakTargetBoxes(), window->peakTargetBoxes());
-    comparisonWindow_ = window;
-    host_.showchild(window);
+    window->peakTargets.copyFrom(peakTargets);
+    chain_.open(host_, window);
 }
 
 void ResponseSpectrumWindow::closeEvent(QCloseEvent* event) {
-    if (running_) {
-        // The run still uses the window; it closes when the run ends.
-        closeAfterRun_ = true;
-        event->ignore();
-        return;
-    }
-    closeChild(comparisonWindow_);
-    comparisonWindow_ = nullptr;
+    // The run still uses the window; it closes when the run ends.
+    if (ComputationRun::deferClose(*this, event)) return;
+    chain_.closeNext();
     event->accept();
 }
 

@@ -3,10 +3,11 @@
 // earthquakes (computeResponseSpectra), the spectrum of one component in the diagram, the export
 // of the records and spectra as one text table, and "Next" on to the comparison window.
 
-#include "ui/WindowKit.h"
+#include "ui/PeakTargetBoxes.h"
+#include "ui/ProgressPanel.h"
+#include "ui/WindowChain.h"
 #include "spectra/ResponseSpectrum.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -49,7 +50,7 @@ public:
     // Whether calculate ran since the window was made (successfully or not).
     bool calculated() const { return calculated_; }
     // Whether a calculation is running (its progress lets events through).
-    bool running() const { return running_; }
+    bool running() const;
 
     // Controls, named as their objects.
     QGroupBox* Frame1;      // "Input"
@@ -66,21 +67,12 @@ public:
     QPushButton* Command1;  // "Calculate"
     QPushButton* Command3;  // "Show diagram", never visible
     PlotView* plot;         // readout label Label8
-    QFrame* progressPanel;  // on the plot, while a calculation runs
-    QLabel* Label3;         // "Please Wait..............."
-    QProgressBar* pbar;
+    ProgressPanel progressPanel;  // on the plot while a calculation runs: Label3 "Please Wait...", pbar
     QPushButton* Command5;  // "Export"
     QPushButton* Command2;  // "Back"
     QPushButton* Command4;  // "Next"
-    // Peak targets TX1, TY1, TX2, TY2, TX3, TY3 as texts, handed on to the comparison window; hidden.
-    QLineEdit* Text2;
-    QLineEdit* Text3;
-    QLineEdit* Text4;
-    QLineEdit* Text5;
-    QLineEdit* Text6;
-    QLineEdit* Text7;
-    // The six boxes in their order, for handing the peak targets on.
-    PeakTargetBoxes peakTargetBoxes() const { return {Text2, Text3, Text4, Text5, Text6, Text7}; }
+    // Peak targets handed on to the comparison window; hidden.
+    PeakTargetBoxes peakTargets;
 
 public slots:
     void calculateClicked();  // Command1
@@ -107,9 +99,7 @@ private:
     Prompts& prompts_;
     ChildHost& host_;
     bool calculated_ = false;
-    bool running_ = false;
-    bool closeAfterRun_ = false;  // a close asked for during a run closes the window when it ends
-    QPointer<QWidget> comparisonWindow_;  // the window "Next" opens
+    WindowChain chain_;  // to the comparison window "Next" opens
 };
 
 }  // namespace quelvar

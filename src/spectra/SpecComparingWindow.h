@@ -6,7 +6,8 @@
 // records with all spectra are exported as one text table.
 
 #include "base/ProjectState.h"
-#include "ui/WindowKit.h"
+#include "ui/PeakTargetBoxes.h"
+#include "ui/ProgressPanel.h"
 #include "spectra/SpectrumScaling.h"
 
 #include <QPointer>
@@ -58,10 +59,7 @@ public:
     // Whether the window was activated (export runs only then).
     bool activated() const { return activated_; }
     // Whether a calculation is running (its progress lets events through).
-    bool running() const { return running_; }
-
-    // Closes without asking, as the windows before it in the workflow close it.
-    void closeWithChain();
+    bool running() const;
 
     // A horizontal line on the plot surface at the value under the mouse.
     struct LevelLine {
@@ -86,9 +84,7 @@ public:
     QCheckBox* Check1;      // "Mouse Co.": shows LineBlue and LineRed
     QPushButton* Command1;  // "Calculate"
     PlotView* plot;         // the average (red) and the target (dark red); no readout label of its own
-    QFrame* progressPanel;  // on the plot, while the spectra are computed
-    QLabel* Label3;         // "Please Wait..............."
-    QProgressBar* pbar;
+    ProgressPanel progressPanel;  // on the plot while the spectra are computed: Label3 "Please Wait...", pbar
     QLabel* LabelBlue;      // readout of the average
     QLabel* LabelRed;       // readout of the target
     QLabel* Label12;        // readout of the period
@@ -96,15 +92,8 @@ public:
     LevelLine LineRed;      // at the target under the mouse
     QPushButton* Command2;  // "Back"
     QPushButton* Command3;  // "Export"
-    // Peak targets TX1, TY1, TX2, TY2, TX3, TY3 as texts, copied in by the response spectrum window; hidden.
-    QLineEdit* Text2;
-    QLineEdit* Text3;
-    QLineEdit* Text4;
-    QLineEdit* Text5;
-    QLineEdit* Text6;
-    QLineEdit* Text7;
-    // The six boxes in their order, for handing the peak targets on.
-    PeakTargetBoxes peakTargetBoxes() const { return {Text2, Text3, Text4, Text5, Text6, Text7}; }
+    // Peak targets copied in by the response spectrum window; hidden.
+    PeakTargetBoxes peakTargets;
 
 public slots:
     void calculateClicked();  // Command1
@@ -115,45 +104,28 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The inputs of one calculation, read from the boxes when it starts.
-    struct Inputs {
-        double beta = 0;
-        CombinationRule rule = CombinationRule::Srss;
-        double tx[maxQuakes + 1] = {}, ty[maxQuakes + 1] = {};
-        double saScale = 0;
-        std::string tStart, tEnd;
-    };
-
     void layOut();
     void activate();
-    // The inputs, or a message naming the box that cannot be used and no inputs.
-    std::optional<Inputs> usableInputs();
-    void scaledPass(const Inputs& inputs, double z);
+    // The inputs of a calculation, or a message naming the box that cannot be used.
+    std::optional<ScalingInputs> usableInputs();
+    // The spectra of `state` with the window's progress; a failure is reported under "Err".
+    bool computeSpectra(ProjectState& state, double beta, std::int32_t maxnumberfile);
     void limitRangeEnd();
     void followPointer(double x);
     void showLevelLines();
     void draw();
-    void closeIfAsked();
     void showError(const QString& text, const char* title);
 
     ProjectState& state_;
     Prompts& prompts_;
     ChildHost& host_;
     QPointer<ResponseSpectrumWindow> responseWindow_;
-    // The same window as the event filter sees it. Its events arrive also while it is destroyed,
-    // when it is no longer a ResponseSpectrumWindow, so it is compared as a plain object.
-    const QObject* watchedResponseWindow_;
     ComparisonSpectra spectra_;
     bool activated_ = false;
-    bool running_ = false;
-    bool spectraRunning_ = false;
     bool limiting_ = false;        // the range end limit is putting specTEnd back
-    bool chainClosing_ = false;    // closed by the windows before it: no question
     bool closeConfirmed_ = false;  // the close was answered Yes (or needs no answer)
-    bool closeAfterRun_ = false;   // a close asked for during a calculation, done when it ends
 };
 
 }  // namespace quelvar

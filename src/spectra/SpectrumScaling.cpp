@@ -188,6 +188,51 @@ void rescaleRecords(ProjectState& state, double z) {
     }
 }
 
+namespace {
+
+// The combined spectra of each earthquake, their average and the target of one pass.
+ComparisonSpectra comparedSpectra(const ProjectState& state, const ScalingInputs& inputs) {
+    const int quakes = std::clamp(state.quakeCount, 0, maxQuakes);
+    ComparisonSpectra spectra;
+    std::vector<double>* combined[] = {nullptr, &spectra.combined1, &spectra.combined2, &spectra.combined3};
+    std::vector<const std::vector<double>*> averaged;
+    for (int n = 1; n <= quakes; ++n) {
+        *combined[n] = combineSpectra(state.resp(n, Component::X), state.resp(n, Component::Y), state.specCount,
+                                      inputs.rule, inputs.tx[n], inputs.ty[n]);
+        averaged.push_back(combined[n]);
+    }
+    spectra.combinedAvg = averageSpectra(averaged, state.specCount);
+    spectra.targetSpectrum = targetSpectrum(state.designSa, inputs.saScale, state.specCount);
+    return spectra;
+}
+
+}  // namespace
+
+ScalingResult scaleToTarget(ProjectState& state, const ScalingInputs& inputs, const SpectraPass& spectra) {
+    ProjectState work = state;
+    const auto pass = [&](double z) {
+        rescaleRecords(work, z);
+        spectra(work, inputs.beta);
+        return comparedSpectra(work, inputs);
+    };
+    ScalingResult result;
+    const ComparisonSpectra first = pass(1);
+    const std::int32_t computed =
+        gridPeriodCount(work.specTStart, work.specTEnd, work.specStep, std::max(work.specCount, 0));
+    result.factor = findScaleFactor(first.combinedAvg, first.targetSpectrum, inputs.tStart, inputs.tEnd,
+                                    work.specStep, work.specCount, computed)
+                        .applied;
+    // The records are scaled from their base series again, by the factor found.
+    result.spectra = pass(result.factor);
+    for (int n = 1; n <= maxQuakes; ++n) {
+        for (const Component c : {Component::X, Component::Y}) {
+            state.acc(n, c).swap(work.acc(n, c));
+            state.resp(n, c).swap(work.resp(n, c));
+        }
+    }
+    return result;
+}
+
 std::string comparisonHeader(CombinationRule rule) {
     const std::string_view name = rule == CombinationRule::Srss ? "Srss" : "Smax";
     std::string header;

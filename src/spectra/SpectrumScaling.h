@@ -5,6 +5,7 @@
 #include "base/ProjectState.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -63,6 +64,32 @@ std::int32_t gridPeriodCount(double specTStart, double specTEnd, double specStep
 // auxYn (g), for n = 1..quakeCount (at most 3); line lastLineOf(n) keeps its value. Throws
 // quelvar::Error, before changing anything, when a line range does not lie inside both series.
 void rescaleRecords(ProjectState& state, double z);
+
+// What a scaling to the target needs: the damping of the spectra, the combination rule, the peak
+// targets TX and TY of earthquakes 1 to 3 (g), Sa Scale and the period range as typed.
+struct ScalingInputs {
+    double beta = 0;
+    CombinationRule rule = CombinationRule::Srss;
+    PerQuake<double> tx{}, ty{};
+    double saScale = 0;
+    std::string tStart, tEnd;
+};
+
+struct ScalingResult {
+    double factor = 1;           // the applied factor
+    ComparisonSpectra spectra;   // of the records scaled by it
+};
+
+// The spectra of one pass: computes respX1 .. respY3 of the state it is given with damping beta.
+// A failure it reports itself leaves the spectra as they are and the pass goes on with them.
+using SpectraPass = std::function<void(ProjectState& state, double beta)>;
+
+// Scales the records to Sa Scale x the design spectrum in two passes: records rescaled from their
+// base series by 1, their spectra, the combined spectra, their average and the target; the factor
+// found by findScaleFactor over the range; records rescaled by it, spectra, combination and
+// average again. Works on a copy of the state and puts the records and spectra of the copy into
+// `state` only when both passes succeed; a failure throws quelvar::Error and changes nothing.
+ScalingResult scaleToTarget(ProjectState& state, const ScalingInputs& inputs, const SpectraPass& spectra);
 
 // The export's 271-character header line (no line end): "Srss(...)" or "Smax(...)" labels by the rule.
 std::string comparisonHeader(CombinationRule rule);

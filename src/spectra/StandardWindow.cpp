@@ -1,14 +1,13 @@
 #include "spectra/StandardWindow.h"
 
-#include "ui/WindowKit.h"
 #include "base/Error.h"
-#include "ui/WindowChain.h"
-#include "ui/Prompts.h"
 #include "base/Twips.h"
 #include "plot/PlotView.h"
 #include "spectra/ResponseSpectrumWindow.h"
 #include "text/Numbers.h"
 #include "text/TextFileName.h"
+#include "ui/FormBuilder.h"
+#include "ui/Prompts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,7 +15,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -66,64 +64,43 @@ StandardWindow::StandardWindow(ProjectState& state, Prompts& prompts, ChildHost&
 StandardWindow::~StandardWindow() = default;
 
 void StandardWindow::layOut() {
-    Frame1 = named(new QGroupBox(QStringLiteral("Input"), this), "Frame1");
-    place(Frame1, 90, 30, 10440, 1590);
+    const Form form(this);
+    Frame1 = form.frame("Frame1", QStringLiteral("Input"), {90, 30, 10440, 1590});
+    const Form input = form.on(Frame1);
 
-    auto options = [](QGroupBox* frame, std::initializer_list<std::pair<QRadioButton**, const char*>> list,
-                      std::initializer_list<const char*> captions) {
-        int top = 255;
-        auto caption = captions.begin();
-        for (auto [option, name] : list) {
-            *option = named(new QRadioButton(QString::fromLatin1(*caption++), frame), name);
-            place(*option, 150, top, frame->width() * twipsPerPixel - 210, 255);
-            top += 255;
-        }
-    };
-    Frame2 = named(new QGroupBox(QStringLiteral("Soil"), Frame1), "Frame2");
-    place(Frame2, 120, 210, 1080, 1290);
-    options(Frame2, {{&Option1, "Option1"}, {&Option2, "Option2"}, {&Option3, "Option3"}, {&Option4, "Option4"}},
-            {"I", "II", "III", "IV"});
+    Frame2 = input.frame("Frame2", QStringLiteral("Soil"), {120, 210, 1080, 1290});
+    const Form soil = form.on(Frame2);
+    Option1 = soil.option("Option1", QStringLiteral("I"), {150, 255, 870, 255});
+    Option2 = soil.option("Option2", QStringLiteral("II"), {150, 510, 870, 255});
+    Option3 = soil.option("Option3", QStringLiteral("III"), {150, 765, 870, 255});
+    Option4 = soil.option("Option4", QStringLiteral("IV"), {150, 1020, 870, 255});
     Option1->setChecked(true);
 
-    Frame3 = named(new QGroupBox(QStringLiteral("Hazard"), Frame1), "Frame3");
-    place(Frame3, 1320, 210, 1560, 1290);
-    options(Frame3, {{&Option5, "Option5"}, {&Option7, "Option7"}, {&Option6, "Option6"}, {&Option8, "Option8"}},
-            {"Low", "Moderate", "High", "Very High"});
+    Frame3 = input.frame("Frame3", QStringLiteral("Hazard"), {1320, 210, 1560, 1290});
+    const Form hazard = form.on(Frame3);
+    Option5 = hazard.option("Option5", QStringLiteral("Low"), {150, 255, 1350, 255});
+    Option7 = hazard.option("Option7", QStringLiteral("Moderate"), {150, 510, 1350, 255});
+    Option6 = hazard.option("Option6", QStringLiteral("High"), {150, 765, 1350, 255});
+    Option8 = hazard.option("Option8", QStringLiteral("Very High"), {150, 1020, 1350, 255});
     Option5->setChecked(true);
 
     // The period grid.
-    auto gridBox = [this](QLabel*& label, const char* labelName, const char* caption, QLineEdit*& edit,
-                          const char* editName, const char* defaultText, QLabel** unit, const char* unitName,
-                          int top) {
-        label = named(new QLabel(QString::fromLatin1(caption), Frame1), labelName);
-        edit = named(new QLineEdit(QString::fromLatin1(defaultText), Frame1), editName);
-        label->setBuddy(edit);
-        place(label, 3060, top + 15, 1020, 285);
-        place(edit, 4110, top, 960, 315);
-        if (unit) {
-            *unit = named(new QLabel(QStringLiteral("sec"), Frame1), unitName);
-            place(*unit, 5130, top + 15, 420, 285);
-        }
-    };
-    gridBox(tstartLabel, "tstartLabel", "T (start) :", tstart, "tstart", "0.01", &tstartUnit, "tstartUnit", 285);
-    gridBox(tendLabel, "tendLabel", "T (end) :", tend, "tend", "4", &tendUnit, "tendUnit", 675);
-    gridBox(xstepLabel, "xstepLabel", "Step :", xstep, "xstep", "0.01", nullptr, nullptr, 1065);
+    tstartLabel = input.label("tstartLabel", QStringLiteral("T (start) :"), {3060, 300, 1020, 285});
+    tstart = input.box("tstart", QStringLiteral("0.01"), {4110, 285, 960, 315}, tstartLabel);
+    tstartUnit = input.label("tstartUnit", QStringLiteral("sec"), {5130, 300, 420, 285});
+    tendLabel = input.label("tendLabel", QStringLiteral("T (end) :"), {3060, 690, 1020, 285});
+    tend = input.box("tend", QStringLiteral("4"), {4110, 675, 960, 315}, tendLabel);
+    tendUnit = input.label("tendUnit", QStringLiteral("sec"), {5130, 690, 420, 285});
+    xstepLabel = input.label("xstepLabel", QStringLiteral("Step :"), {3060, 1080, 1020, 285});
+    xstep = input.box("xstep", QStringLiteral("0.01"), {4110, 1065, 960, 315}, xstepLabel);
     tstart->setEnabled(false);
 
-    Label8 = named(new QLabel(QStringLiteral("Scale (A) :"), Frame1), "Label8");
-    Text1 = named(new QLineEdit(QStringLiteral("0.2"), Frame1), "Text1");
-    Label8->setBuddy(Text1);
-    place(Label8, 5760, 300, 1080, 285);
-    place(Text1, 6870, 285, 960, 315);
-
-    Check1 = named(new QCheckBox(QStringLiteral("From File"), Frame1), "Check1");
-    place(Check1, 5760, 690, 1080, 285);
-    Command3 = named(new QPushButton(QStringLiteral("Browse"), Frame1), "Command3");
-    place(Command3, 6870, 645, 960, 375);
+    Label8 = input.label("Label8", QStringLiteral("Scale (A) :"), {5760, 300, 1080, 285});
+    Text1 = input.box("Text1", QStringLiteral("0.2"), {6870, 285, 960, 315}, Label8);
+    Check1 = input.check("Check1", QStringLiteral("From File"), {5760, 690, 1080, 285});
+    Command3 = input.button("Command3", QStringLiteral("Browse"), {6870, 645, 960, 375});
     Command3->setEnabled(false);
-
-    Command1 = named(new QPushButton(QStringLiteral("Show Diagram"), Frame1), "Command1");
-    place(Command1, 8220, 420, 1980, 555);
+    Command1 = input.button("Command1", QStringLiteral("Show Diagram"), {8220, 420, 1980, 555});
 
     // The diagram in the spectrum layout; its readout reads the step box.
     plot = new PlotView(PlotLayout::Spectrum, QStringLiteral("Label7"), this);
@@ -131,14 +108,12 @@ void StandardWindow::layOut() {
     plot->setStepSource([this] { return localeNumber(xstep->text().toStdString()); });
 
     // Buttons at the right of the zoom slider, below the diagram.
-    Command2 = named(new QPushButton(QStringLiteral("Back"), this), "Command2");
-    xnext = named(new QPushButton(QStringLiteral("Next"), this), "xnext");
-    place(Command2, 7260, 5655, 1335, 375);
-    place(xnext, 8760, 5655, 1335, 375);
+    Command2 = form.button("Command2", QStringLiteral("Back"), {7260, 5655, 1335, 375});
+    xnext = form.button("xnext", QStringLiteral("Next"), {8760, 5655, 1335, 375});
     xnext->setEnabled(false);
 
     // The peak targets of the record window, handed on to the response spectra.
-    makePeakTargetBoxes(this, {&Text2, &Text3, &Text4, &Text5, &Text6, &Text7});
+    peakTargets.create(this);
 }
 
 Soil StandardWindow::selectedSoil() const {
@@ -180,7 +155,7 @@ void StandardWindow::browse() {
     QString refusal;
     if (!noFileChosen(path.toStdString())) {
         state_.recordPath = path.toStdString();
-        const WaitCursor wait;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         enterStartDir(state_);
         try {
             const Grid grid = boxGrid();
@@ -191,6 +166,7 @@ void StandardWindow::browse() {
         } catch (const std::exception& e) {
             refusal = QString::fromStdString(e.what());
         }
+        QApplication::restoreOverrideCursor();
     }
     drawSpectrum();
     if (!refusal.isEmpty()) showError(refusal);
@@ -254,25 +230,19 @@ void StandardWindow::next() {
 }
 
 void StandardWindow::openResponseSpectrumWindow() {
-    // This window stays open, hidden, with its inputs as they are.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->hide();
-    else
-        hide();
-    // One response spectrum window at a time; it receives the peak targets in its boxes of the same names.
-    closeChild(responseWindow_);
+    // This window stays open, hidden, with its inputs as they are; the response spectrum window
+    // receives the peak targets in its boxes of the same names.
+    hideChild(this);
     auto* window = new ResponseSpectrumWindow(state_, prompts_, host_);
-    copyPeakTargets(peakTargetBoxes(), window->peakTargetBoxes());
-    responseWindow_ = window;
-    host_.showchild(window);
+    window->peakTargets.copyFrom(peakTargets);
+    chain_.open(host_, window);
 }
 
 void StandardWindow::back() { closeChild(this); }
 
 void StandardWindow::closeEvent(QCloseEvent* event) {
     // The windows that follow this one close with it.
-    closeChild(responseWindow_);
-    responseWindow_ = nullptr;
+    chain_.closeNext();
     event->accept();
 }
 

@@ -5,10 +5,10 @@
 // goes on to the response spectra.
 
 #include "base/ProjectState.h"
-#include "ui/WindowKit.h"
 #include "spectra/DesignSpectrum.h"
+#include "ui/PeakTargetBoxes.h"
+#include "ui/WindowChain.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -68,15 +68,8 @@ public:
     PlotView* plot;         // readout Label7
     QPushButton* Command2;  // "Back"
     QPushButton* xnext;     // "Next"
-    // The peak targets TX1, TY1, TX2, TY2, TX3, TY3 handed on from the record window; hidden.
-    QLineEdit* Text2;
-    QLineEdit* Text3;
-    QLineEdit* Text4;
-    QLineEdit* Text5;
-    QLineEdit* Text6;
-    QLineEdit* Text7;
-    // The six boxes in their order, for handing the peak targets on.
-    PeakTargetBoxes peakTargetBoxes() const { return {Text2, Text3, Text4, Text5, Text6, Text7}; }
+    // The peak targets handed on from the record window, hidden.
+    PeakTargetBoxes peakTargets;
 
 public slots:
     void showDiagram();  // Command1
@@ -112,7 +105,7 @@ private:
     bool diagramShown_ = false;
     bool fromFile_ = false;
     std::optional<Grid> fileGrid_;      // the grid of the spectrum read by "Browse"
-    QPointer<QWidget> responseWindow_;  // the response spectrum window opened by "Next"
+    WindowChain chain_;  // to the response spectrum window opened by "Next"
 };
 
 }  // namespace quelvar

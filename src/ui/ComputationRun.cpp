@@ -44,8 +44,9 @@ ComputationRun::ComputationRun(QWidget& window, Prompts& prompts, const Progress
         holder.closeAsked = false;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (panel_.bar) panel_.bar->setValue(0);
-        if (panel_.frame) panel_.show();
     }
+    // A step shows the panel again where a failure of an earlier step hid it for its message.
+    if (panel_.frame) panel_.show();
     ++holder.depth;
     for (QWidget* control : controls) {
         controls_.emplace_back(control, control->isEnabled());

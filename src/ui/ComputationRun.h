@@ -26,7 +26,8 @@ public:
     // Starts a run of `window`. When another window's run is in progress, shows
     // "Another calculation is running. ..." through `prompts` and the run does not start (false).
     // A run started while the same window already runs (one step of a larger computation) joins it:
-    // it shares the claim and the panel and only the outer run undoes them.
+    // it shares the claim, shows the panel again, and only the outer run undoes the claim, the
+    // panel and the cursor.
     ComputationRun(QWidget& window, Prompts& prompts, const ProgressPanel& panel,
                    std::initializer_list<QWidget*> controls = {});
     ~ComputationRun();

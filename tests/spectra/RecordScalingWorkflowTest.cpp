@@ -187,8 +187,8 @@ TEST(RecordScalingWorkflow, TwoEarthquakesFromTheirFilesToTheScaledExport) {
     SpecComparingWindow* comparing = onlyWindow<SpecComparingWindow>(*program.main);
     ASSERT_NE(comparing, nullptr);
     QStringList copied;
-    for (QLineEdit* box : {comparing->Text2, comparing->Text3, comparing->Text4, comparing->Text5, comparing->Text6,
-                           comparing->Text7})
+    for (QLineEdit* box : {comparing->peakTargets.Text2, comparing->peakTargets.Text3, comparing->peakTargets.Text4, comparing->peakTargets.Text5, comparing->peakTargets.Text6,
+                           comparing->peakTargets.Text7})
         copied << box->text();
     EXPECT_EQ(copied, peakTargets);
     EXPECT_EQ(comparing->tend->text(), "1");

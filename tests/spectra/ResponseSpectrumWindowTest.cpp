@@ -3,6 +3,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "spectra/ResponseSpectrumWindow.h"
+#include "ui/ComputationRun.h"
 
 #include "spectra/StandardWindow.h"
 
@@ -138,7 +139,7 @@ TEST(ResponseSpectrumWindow, LoadsWithItsControlsAndDefaults) {
     EXPECT_TRUE(window->Option1->isChecked());
     for (const char* name : {"Check1", "Check2", "Check3"}) EXPECT_FALSE(w.check(name)->isChecked()) << name;
     EXPECT_FALSE(window->Command3->isVisible());
-    EXPECT_FALSE(window->progressPanel->isVisible());
+    EXPECT_FALSE(window->progressPanel.frame->isVisible());
     EXPECT_FALSE(window->Command4->isEnabled());
     EXPECT_FALSE(window->Command5->isEnabled());
     EXPECT_TRUE(window->Command1->isEnabled());
@@ -161,11 +162,11 @@ TEST(ResponseSpectrumWindow, CalculateRunsWithItsButtonsDisabledAndDrawsTheSelec
     } during;
     QTimer::singleShot(0, window, [&] {
         during.seen = true;
-        during.panelShown = window->progressPanel->isVisible();
+        during.panelShown = window->progressPanel.frame->isVisible();
         during.anyRunButtonEnabled = window->Command1->isEnabled() || window->Command2->isEnabled() ||
                                      window->Command3->isEnabled() || window->Command4->isEnabled() ||
                                      window->Command5->isEnabled();
-        during.barMaximum = window->pbar->maximum();
+        during.barMaximum = window->progressPanel.bar->maximum();
         // A second run is refused while one runs: a damping of 1 would report an error.
         window->calculate(1.0, 2);
         window->calculateClicked();
@@ -181,9 +182,9 @@ TEST(ResponseSpectrumWindow, CalculateRunsWithItsButtonsDisabledAndDrawsTheSelec
 
     EXPECT_EQ(formatted(w.state.respX1, 1, 5), pseudoAccelerationX1);
     ASSERT_EQ(w.state.respY2.size(), 6u);
-    EXPECT_FALSE(window->progressPanel->isVisible());
-    EXPECT_EQ(window->pbar->value(), 0);
-    EXPECT_EQ(window->pbar->maximum(), 5);
+    EXPECT_FALSE(window->progressPanel.frame->isVisible());
+    EXPECT_EQ(window->progressPanel.bar->value(), 0);
+    EXPECT_EQ(window->progressPanel.bar->maximum(), 5);
     for (const char* name : {"Command1", "Command2", "Command4", "Command5"}) EXPECT_TRUE(w.button(name)->isEnabled()) << name;
     EXPECT_FALSE(window->Command3->isVisible());
     EXPECT_EQ(window->Label4->text(), "(Pseudo.Acceleration)");
@@ -282,7 +283,7 @@ TEST(ResponseSpectrumWindow, FailedRunReportsItsErrorAndKeepsExportAsItWas) {
         EXPECT_EQ(shown[0].title, "Error");
         EXPECT_EQ(shown[0].icon, Icon::Error);
         EXPECT_FALSE(shown[0].text.isEmpty());
-        EXPECT_FALSE(window->progressPanel->isVisible());
+        EXPECT_FALSE(window->progressPanel.frame->isVisible());
         // The click enables "Next" at its end; "Export" needs a successful run.
         EXPECT_TRUE(window->Command4->isEnabled());
         EXPECT_FALSE(window->Command5->isEnabled());
@@ -501,8 +502,8 @@ TEST(ResponseSpectrumWindow, OpensFromTheDesignSpectrumWindowWithItsGridAndPeakT
     QPointer<StandardWindow> standard = new StandardWindow(w.state, w.prompts, *w.main);
     w.main->showchild(standard);
     const QStringList targets = {"0.3", "0.2", "0.4", "0.5", "0", "0"};
-    QLineEdit* const boxes[] = {standard->Text2, standard->Text3, standard->Text4,
-                                standard->Text5, standard->Text6, standard->Text7};
+    QLineEdit* const boxes[] = {standard->peakTargets.Text2, standard->peakTargets.Text3, standard->peakTargets.Text4,
+                                standard->peakTargets.Text5, standard->peakTargets.Text6, standard->peakTargets.Text7};
     for (int i = 0; i < 6; ++i) boxes[i]->setText(targets[i]);
     typeInto(standard->tend, "1.25");
     typeInto(standard->xstep, "0.25");
@@ -515,7 +516,7 @@ TEST(ResponseSpectrumWindow, OpensFromTheDesignSpectrumWindowWithItsGridAndPeakT
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(standard->isVisible());
     QStringList copied;
-    for (QLineEdit* box : {first->Text2, first->Text3, first->Text4, first->Text5, first->Text6, first->Text7})
+    for (QLineEdit* box : {first->peakTargets.Text2, first->peakTargets.Text3, first->peakTargets.Text4, first->peakTargets.Text5, first->peakTargets.Text6, first->peakTargets.Text7})
         copied << box->text();
     EXPECT_EQ(copied, targets);
 
@@ -548,11 +549,14 @@ namespace {
 TEST(ResponseSpectrumWindow, CalculateWaitsForTheRunOfAnotherWindow) {
     ResponseWindow road;
     {
-        const RunClaim otherWindowRun;  // as while the Fourier window's GO lets events run
+        // As while the Fourier window's GO lets events run.
+        QWidget otherWindow;
+        ScriptedPrompts otherPrompts;
+        const ComputationRun otherWindowRun(otherWindow, otherPrompts, ProgressPanel{});
         road.click("Command1");
         EXPECT_TRUE(road.state.respX1.empty()) << "no spectrum is computed while another run is in progress";
         ASSERT_EQ(road.prompts.messages().size(), 1u);
-        EXPECT_EQ(road.prompts.lastMessage(), RunClaim::busyText());
+        EXPECT_EQ(road.prompts.lastMessage(), ComputationRun::busyText());
     }
     road.prompts.clearCalls();
     road.click("Command1");

@@ -88,8 +88,8 @@ struct ComparingRoad : Program {
 
         response = new ResponseSpectrumWindow(state, prompts, *main);
         const char* targets[] = {"0.3", "0.2", "0.4", "0.5", "0", "0"};
-        QLineEdit* const boxes[] = {response->Text2, response->Text3, response->Text4,
-                                    response->Text5, response->Text6, response->Text7};
+        QLineEdit* const boxes[] = {response->peakTargets.Text2, response->peakTargets.Text3, response->peakTargets.Text4,
+                                    response->peakTargets.Text5, response->peakTargets.Text6, response->peakTargets.Text7};
         for (int i = 0; i < 6; ++i) boxes[i]->setText(QString::fromLatin1(targets[i]));
         main->showchild(response);
         response->next();
@@ -165,7 +165,7 @@ TEST(SpecComparingWindow, OpensFromTheResponseSpectrumWindowWithItsControls) {
     // The peak targets came along from the response spectrum window, hidden.
     const QStringList targets = {"0.3", "0.2", "0.4", "0.5", "0", "0"};
     QStringList copied;
-    for (QLineEdit* box : {window->Text2, window->Text3, window->Text4, window->Text5, window->Text6, window->Text7}) {
+    for (QLineEdit* box : {window->peakTargets.Text2, window->peakTargets.Text3, window->peakTargets.Text4, window->peakTargets.Text5, window->peakTargets.Text6, window->peakTargets.Text7}) {
         copied << box->text();
         EXPECT_FALSE(box->isVisible());
     }
@@ -175,7 +175,7 @@ TEST(SpecComparingWindow, OpensFromTheResponseSpectrumWindowWithItsControls) {
     EXPECT_TRUE(window->Command1->isEnabled());
     EXPECT_FALSE(window->Check1->isChecked());
     EXPECT_FALSE(window->Check2->isChecked());
-    EXPECT_FALSE(window->progressPanel->isVisible());
+    EXPECT_FALSE(window->progressPanel.frame->isVisible());
     EXPECT_TRUE(window->spectra().combinedAvg.empty());
     EXPECT_EQ(window->LabelBlue->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     EXPECT_EQ(window->LabelRed->palette().color(QPalette::WindowText), QColor(192, 0, 0));
@@ -256,7 +256,7 @@ TEST(SpecComparingWindow, CalculateAppliesTheFactorToTheBaseRecordsAndComputesTh
         } during;
         QTimer::singleShot(0, window, [&] {
             during.seen = true;
-            during.panelShown = window->progressPanel->isVisible();
+            during.panelShown = window->progressPanel.frame->isVisible();
             during.anyButtonEnabled =
                 window->Command1->isEnabled() || window->Command2->isEnabled() || window->Command3->isEnabled();
             during.secondRun = window->calculate();
@@ -293,7 +293,7 @@ TEST(SpecComparingWindow, CalculateAppliesTheFactorToTheBaseRecordsAndComputesTh
 
         for (QPushButton* button : {window->Command1, window->Command2, window->Command3})
             EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        EXPECT_FALSE(window->progressPanel->isVisible());
+        EXPECT_FALSE(window->progressPanel.frame->isVisible());
         // The average in red, its range; the target in dark red; a label at every tenth.
         EXPECT_EQ(window->plot->series(), spectra.combinedAvg);
         EXPECT_DOUBLE_EQ(window->plot->yMax(), 1.2 * spectra.combinedAvg[1]);
@@ -368,7 +368,7 @@ TEST(SpecComparingWindow, ASpectrumFailureIsReportedUnderErrAndTheComparisonGoes
     // at their base.
     EXPECT_EQ(window->xzarib->text(), "1");
     EXPECT_EQ(road.state.accX2, road.state.auxX2);
-    EXPECT_FALSE(window->progressPanel->isVisible());
+    EXPECT_FALSE(window->progressPanel.frame->isVisible());
     EXPECT_TRUE(window->Command3->isEnabled());
     EXPECT_EQ(window->plot->series(), window->spectra().combinedAvg);
 }

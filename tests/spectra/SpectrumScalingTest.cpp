@@ -1,6 +1,7 @@
 #include "spectra/SpectrumScaling.h"
 
 #include "base/Error.h"
+#include "text/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,84 @@ TEST(RescaleRecords, RangeOutsideASeriesIsRefusedBeforeAnythingChanges) {
     state = twoRecords();
     state.firstLineOf[1] = -1;
     EXPECT_THROW(rescaleRecords(state, 2), Error);
+}
+
+// ---------------------------------------------------------------- scaling to the target
+
+// Spectra that are easy to follow: every ordinate of a component is |its first scaled line|.
+void firstLineSpectra(ProjectState& state, double) {
+    for (int n = 1; n <= state.quakeCount; ++n) {
+        for (const Component c : {Component::X, Component::Y}) {
+            std::vector<double> resp(std::size_t(state.specCount) + 1, std::abs(state.acc(n, c)[state.firstLineOf[n]]));
+            resp[0] = 0;
+            state.resp(n, c) = std::move(resp);
+        }
+    }
+}
+
+ProjectState gridOfTwoRecords(double design) {
+    ProjectState state = twoRecords();
+    state.specStep = 0.1;
+    state.specTStart = 0.1;
+    state.specTEnd = 0.5;
+    state.specCount = 5;
+    state.designSa.assign(6, design);
+    state.designSa[0] = 0;
+    return state;
+}
+
+ScalingInputs srssTo(double saScale) {
+    ScalingInputs inputs;
+    inputs.saScale = saScale;
+    inputs.tStart = "0.1";
+    inputs.tEnd = "0.5";
+    inputs.tx = {0, 1, 1, 0};
+    inputs.ty = {0, 1, 1, 0};
+    return inputs;
+}
+
+TEST(ScaleToTarget, ScalesByOneFindsTheFactorAndScalesTheBaseRecordsByIt) {
+    ProjectState state = gridOfTwoRecords(1);
+    std::vector<double> passes;
+    const ScalingResult result = scaleToTarget(state, srssTo(2.5), [&](ProjectState& work, double beta) {
+        EXPECT_NE(&work, &state) << "the passes work on a copy";
+        passes.push_back(work.accX2[1]);
+        firstLineSpectra(work, beta);
+    });
+    // Averages of the first pass: (0.2 sqrt 2 + sqrt 10) / 2 under a target of 2.5.
+    const double average = (0.2 * std::sqrt(2.0) + std::sqrt(10.0)) / 2;
+    const double factor = roundHalfEven(2.5 / average, 2);
+    EXPECT_EQ(result.factor, factor);
+    EXPECT_EQ(passes, (std::vector<double>{1, factor}));
+    EXPECT_EQ(state.accX2, (std::vector<double>{0, factor, 2})) << "committed: scaled from the base series";
+    EXPECT_EQ(state.auxX2, (std::vector<double>{0, 1, 2}));
+    ASSERT_EQ(state.respY2.size(), 6u);
+    EXPECT_DOUBLE_EQ(state.respY2[3], 3 * factor);
+    ASSERT_EQ(result.spectra.combinedAvg.size(), 6u);
+    EXPECT_NEAR(result.spectra.combinedAvg[2], factor * average, 1e-12);
+    EXPECT_DOUBLE_EQ(result.spectra.targetSpectrum[2], 2.5);
+    EXPECT_TRUE(result.spectra.combined3.empty());
+}
+
+TEST(ScaleToTarget, AFailedSearchChangesNothing) {
+    ProjectState state = gridOfTwoRecords(1);
+    state.auxX1.assign(6, 0.0);  // a silent earthquake 1 and 2: the average is 0 under the target
+    state.auxY1.assign(6, 0.0);
+    state.auxX2.assign(3, 0.0);
+    state.auxY2.assign(3, 0.0);
+    state.respX1 = {7, 7};
+    const ProjectState before = state;
+    int passes = 0;
+    EXPECT_THROW(scaleToTarget(state, srssTo(1), [&](ProjectState& work, double beta) {
+                     ++passes;
+                     firstLineSpectra(work, beta);
+                 }),
+                 Error);
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(state.accX1, before.accX1);
+    EXPECT_EQ(state.accX2, before.accX2);
+    EXPECT_EQ(state.respX1, before.respX1);
+    EXPECT_TRUE(state.respY2.empty());
 }
 
 // ---------------------------------------------------------------- the comparison export

@@ -309,8 +309,8 @@ TEST(StandardWindow, BrowseRefusesAFileItCannotRead) {
 TEST(StandardWindow, NextStoresTheGridAndHidesTheWindow) {
     StandardRoad road;
     const QStringList targets = {"0.35", "0.28", "0.3", "0.33", "0", "0"};
-    QLineEdit* hidden[] = {road.window->Text2, road.window->Text3, road.window->Text4,
-                           road.window->Text5, road.window->Text6, road.window->Text7};
+    QLineEdit* hidden[] = {road.window->peakTargets.Text2, road.window->peakTargets.Text3, road.window->peakTargets.Text4,
+                           road.window->peakTargets.Text5, road.window->peakTargets.Text6, road.window->peakTargets.Text7};
     for (int i = 0; i < 6; ++i) hidden[i]->setText(targets[i]);
 
     typeInto(road.box("xstep"), "0.02");
