@@ -1,0 +1,130 @@
+// The number rules of text/Numbers on any text and any double.
+// Input: the whole input is the text; its first 8 bytes are also a double, and its last byte
+// picks the decimals of the rounding rules.
+
+#include "FuzzInput.h"
+
+#include "base/Error.h"
+#include "text/Numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+namespace quelvar {
+namespace {
+
+using fuzz::require;
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Largest distance of a value from its 15 significant digits read back as a double: half a unit
+// of the 15th digit, half an ulp of the conversion, and the spacing of subnormals.
+double fifteenDigitError(double value) {
+    return 5.2e-15 * std::fabs(value) + std::numeric_limits<double>::denorm_min();
+}
+
+void checkShortestText(double value) {
+    // The capacity is the whole promise: a heap block of exactly that size lets AddressSanitizer
+    // see a longer text.
+    const auto buffer = std::make_unique<char[]>(shortestTextCapacity);
+    const std::string text(buffer.get(), shortestText(value, buffer.get()));
+    require(text == shortestText(value), "both forms of shortestText agree");
+    require(text == detail::shortestTextGeneral(value), "the fast path of shortestText writes the general text");
+    if (!std::isfinite(value)) return;
+
+    // At most 15 significant digits, no trailing zeros after a point, no trailing point.
+    const std::string mantissa = text.substr(0, text.find('E'));
+    const auto firstDigit = mantissa.find_first_of("123456789");
+    const auto digits = firstDigit == std::string::npos
+                            ? 0
+                            : std::count_if(mantissa.begin() + static_cast<std::ptrdiff_t>(firstDigit), mantissa.end(),
+                                            [](char c) { return c >= '0' && c <= '9'; });
+    require(digits <= 15, "at most 15 significant digits");
+    if (mantissa.find('.') != std::string::npos) {
+        require(mantissa.back() != '0' && mantissa.back() != '.', "no trailing zeros or point");
+    }
+
+    // The round trip: the text read back is shortestTextValue, and its own shortest text is the text.
+    const double back = leadingNumber(text);
+    require(sameBits(back, shortestTextValue(value)), "shortestTextValue is the text read back");
+    const auto strict = strictNumber(text);
+    if (std::isinf(back)) {
+        require(!strict, "strictNumber refuses a text beyond the double range");
+        require(std::fabs(value) > 1.79769313486231e308, "only the largest doubles write a text beyond the range");
+        return;
+    }
+    require(strict && sameBits(*strict, back), "strictNumber reads the shortest text as leadingNumber does");
+    require(shortestText(back) == text, "the shortest text of the value read back is the same text");
+    require(std::fabs(back - value) <= fifteenDigitError(value), "the text is the value to 15 digits");
+    const double magnitude = std::fabs(back);
+    const bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e15);
+    require(plain == (text.find('E') == std::string::npos), "plain notation from 0.0001 to below 1E+15");
+}
+
+void checkRounding(double value, int decimals) {
+    const std::string pattern = formatPattern(value, decimals);
+    if (std::isfinite(value)) {
+        const int shown = std::clamp(decimals, 0, 340);
+        const auto point = pattern.find('.');
+        require(shown == 0 ? point == std::string::npos : pattern.size() - point - 1 == std::size_t(shown),
+                "the pattern has its number of decimals");
+        const double read = leadingNumber(pattern);
+        require(!(read == 0 && pattern.front() == '-'), "a pattern of zero has no sign");
+        if (std::isfinite(read)) {
+            require(std::fabs(read - value) <= 0.5 * std::pow(10.0, -shown) + fifteenDigitError(value),
+                    "the pattern is the value rounded to its decimals");
+        }
+    }
+
+    const double rounded = roundHalfEven(value, decimals);
+    if (decimals > 15 || !std::isfinite(value)) {
+        require(sameBits(rounded, value), "more than 15 decimals, or no number, leave the value");
+    } else if (std::isfinite(rounded)) {
+        require(std::fabs(rounded - value) <= 0.5 * std::pow(10.0, -std::max(decimals, 0)) + fifteenDigitError(value),
+                "roundHalfEven moves the value by at most half a unit of its last decimal");
+        require(sameBits(roundHalfEven(rounded, decimals), rounded), "a rounded value rounds to itself");
+    }
+
+    try {
+        const std::int32_t integer = toInt32(value);
+        require(integer == roundHalfEven(value, 0), "toInt32 rounds as roundHalfEven(value, 0)");
+    } catch (const Error&) {
+        require(!(std::fabs(value) <= 2147483646.5), "toInt32 refuses only values beyond the 32-bit range");
+    }
+}
+
+}  // namespace
+}  // namespace quelvar
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace quelvar;
+    using fuzz::require;
+    if (size > 4096) return 0;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    const double lenient = leadingNumber(text);
+    require(sameBits(lenient, detail::leadingNumberGeneral(text)),
+            "the fast path of leadingNumber reads as the general");
+    require(!std::isnan(lenient), "the leading-number rule never gives NaN");
+    if (const auto strict = strictNumber(text)) {
+        require(std::isfinite(*strict), "strictNumber gives finite values only");
+        require(sameBits(*strict, lenient), "a strict number is its leading number");
+    }
+    for (const auto& [decimalPoint, groupSeparator] : {std::pair{',', '.'}, std::pair{'.', ','}, std::pair{',', ' '}}) {
+        if (const auto value = localeNumber(text, decimalPoint, groupSeparator)) {
+            require(std::isfinite(*value), "localeNumber gives finite values only");
+        }
+    }
+
+    const int decimals = size == 0 ? 2 : data[size - 1] % 24 - 2;
+    double bits = lenient;
+    if (size >= sizeof bits) std::memcpy(&bits, data, sizeof bits);
+    for (double value : {lenient, bits}) {
+        checkShortestText(value);
+        checkRounding(value, decimals);
+    }
+    return 0;
+}

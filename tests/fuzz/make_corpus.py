@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target into corpus/<target>/.
+
+Each seed follows the input layout described at the top of its target's source; the seeds named
+"regression-..." are the inputs of faults once found. Run it from anywhere; it rewrites the seeds
+it names and leaves other files in the corpus folders alone.
+"""
+
+import math
+import struct
+from pathlib import Path
+
+CORPUS = Path(__file__).resolve().parent / "corpus"
+
+
+def int16s(values):
+    return b"".join(struct.pack("<h", v) for v in values)
+
+
+def sine(count, amplitude, step):
+    return [int(amplitude * math.sin(step * i)) for i in range(count)]
+
+
+def record_file():
+    # data first line, scaling factor, earthquake, first line, last line (first + byte - 8), peak choice
+    def seed(dfl, s, quake, first, last, peak, text):
+        return bytes([dfl, s, quake, first, last - first + 8, peak]) + text
+
+    return {
+        # A sample just below the largest double, s = 1: its 15-digit text reads back as infinity.
+        "regression-largest-double": seed(0, 0, 0, 1, 1, 6, b"1.7976931348623157e308"),
+        "two-records": seed(0, 0, 1, 1, 5, 0,
+                            b"0.1\r\n-0.25\n0.3\r0.05\t7\n-0.4|0.2\n0.1\n-0.3\n0.15\n0.05\n"),
+        "header-lines-and-mark": seed(2, 1, 2, 3, 5, 1,
+                                      b"\xef\xbb\xbfQuake 3, component X\nunits: g\n0.01\n0.02\n-0.03\n"),
+        "blanks-hex-octal-d": seed(0, 7, 0, 1, 4, 2, b" 1 2 . 5 \n&H10\n1.5D-2\n-&O17\n"),
+        "peak-of-zero": seed(0, 0, 0, 1, 2, 6, b"0\n0\n"),
+        "not-text": seed(0, 0, 0, 1, 2, 6, b"1\n\x002\n"),
+        "tiny-factor": seed(0, 3, 0, 1, 2, 6, b"0.5\n1e-10\n"),
+        "huge-factor": seed(0, 4, 0, 1, 2, 6, b"3\n2\n|1e10\n1\n"),
+        "lines-beyond": seed(0, 0, 0, 1, 9, 6, b"0.1\n0.2\n"),
+    }
+
+
+def design_spectrum():
+    # T (end) choice, step choice, file
+    sa = b"".join(b"%.4f\r\n" % (0.35 * (1 + 1.5 * min(1, t / 0.1))) for t in [0.01 * k for k in range(1, 12)])
+    return {
+        "grid-of-400": bytes([0, 0]) + sa,
+        "file-longer-than-grid": bytes([1, 1]) + sa,
+        "largest-grid": bytes([5, 0]) + b"0.5\n0.6\n",
+        "half-periods": bytes([6, 0]) + b"0.1\n0.2\n0.3\n0.4\n0.5\n",
+        "step-zero": bytes([3, 4]) + b"0.1\n",
+        "too-many-periods": bytes([0, 7]) + b"0.1\n",
+        "not-text": bytes([0, 0]) + b"0.1\n\x00\n",
+        "lenient-lines": bytes([0, 1]) + b"&H1\n1D-1\nabc\n\n  2.5 e1\r\n",
+    }
+
+
+def numbers():
+    texts = [b"1.7976931348623157e308", b"1.79769313486232E+308", b"-1.23456789012345E-308", b"0.0001",
+             b"0.0000999999999999999", b"999999999999999.9", b"2.675", b"&HFFFF", b"&O777", b"1D5",
+             b" 1 2 . 5 E 3", b"12E", b"-0", b"4.9e-324", b"1,234.5", b"1.234,5", b"1e400", b"0.5"]
+    seeds = {f"text-{i:02d}": t for i, t in enumerate(texts)}
+    for name, value in [("largest", 1.7976931348623157e308), ("tenth", 0.1), ("subnormal", 5e-324),
+                        ("near-int32", 2147483647.5), ("negative-half", -2.5), ("tie", 1.0000000000000005)]:
+        seeds[f"double-{name}"] = struct.pack("<d", value) + bytes([4])
+    return seeds
+
+
+def text_lines():
+    # size limit choice, text
+    return {
+        "mixed-ends": bytes([3]) + b"a\r\nb\rc\nd",
+        "empty-lines": bytes([4]) + b"\r\n\r\n\n\r",
+        "lone-cr-end": bytes([2]) + b"x\r",
+        "no-end": bytes([5]) + b"line without end",
+        "empty": bytes([0]),
+    }
+
+
+def scale_factor_range():
+    # step choice, specCount + 2, computed periods + 2, ordinates, (average, target) in quarters, texts
+    def seed(step, count, computed, pairs, texts):
+        return bytes([step, count + 2, computed + 2, len(pairs)]) + bytes(v for p in pairs for v in p) + texts
+
+    rising = [(0, 0)] + [(k % 16, (k * 3) % 16) for k in range(1, 11)]
+    return {
+        "whole-grid": seed(0, 10, 10, rising, b"0.1|1.0"),
+        "range-beyond-computed": seed(0, 10, 6, rising, b"0.05|5"),
+        "silent-component": seed(0, 10, 10, [(0, 0), (4, 4), (0, 8), (4, 4)], b"0.1|0.3"),
+        "odd-texts": seed(3, 10, 10, rising, b"-5|1e400"),
+        "lenient-texts": seed(1, 10, 10, rising, b"1.005 D0|  0 . 2 5"),
+        "step-not-positive": seed(6, 10, 10, rising, b"0.1|1"),
+    }
+
+
+def fourier():
+    # flags (1 portable, mode << 1: 0 to 5 pool of 0, 1, 4 workers, 6 failing spectrum, 7 failing
+    # history), dt, delta omega, scale (10^(b - 6)), first, n + 1, last, failing advance - 1, samples
+    def seed(flags, n, first, last, samples, dt=0, dw=0, scale=6, throw_at=1):
+        return bytes([flags, dt, dw, scale, first, n + 1, last, throw_at - 1]) + int16s(samples)
+
+    record = sine(32, 900, 0.7)
+    return {
+        "plain": seed(0, 40, 1, 32, record),
+        "four-workers-portable": seed(1 | 2 << 1, 48, 2, 30, record, dt=1, dw=2),
+        "one-worker-scaled": seed(1 << 1, 20, 1, 32, record, scale=12, dw=4),
+        # A display that fails at its third advance on 4 workers, spectrum and rebuilt history.
+        "regression-failing-display": seed(6 << 1, 0, 1, 0, [], throw_at=3),
+        "regression-failing-display-history": seed(7 << 1, 0, 1, 0, [], throw_at=3),
+        "failing-display-first-advance": seed(1 | 6 << 1, 0, 1, 0, [], throw_at=1),
+        "sample-not-finite": seed(0, 10, 1, 5, [100, -32768, 50, 20, 10]),
+        "step-zero": seed(0, 10, 1, 5, record, dt=5),
+        "no-frequencies": seed(0, -1, 1, 5, record),
+    }
+
+
+def response_spectrum():
+    # flags (1 portable, mode << 1: 0 to 5 pool of 0, 1, 4 workers, 6 and 7 failing display,
+    # quantity << 4), earthquakes, damping, step,
+    # first period, periods, specCount - periods + 2, failing advance - 1, then per earthquake
+    # dt, length, first line, last line - first + 2, samples (x then y)
+    def seed(flags, quakes, records, beta=0, step=0, start=0, periods=20, count=2, throw_at=1):
+        head = bytes([flags, quakes, beta, step, start, periods, count + 2, throw_at - 1])
+        body = b""
+        for dt, length, first, last, x, y in records:
+            body += bytes([dt, length, first, last - first + 2]) + int16s(x) + int16s(y)
+        return head + body
+
+    def quake(n, first=1, dt=0):
+        return (dt, n, first, n - 1, sine(n, 400, 0.3), sine(n, 300, 0.5))
+
+    three = [quake(40), quake(33, 2), quake(24, 0, dt=1)]
+    return {
+        "three-quakes": seed(0, 3, three),
+        "four-workers-portable-velocity": seed(1 | 2 << 1 | 3 << 4, 3, three, beta=2, step=2, start=4),
+        "one-worker-displacement": seed(1 << 1 | 1 << 4, 2, three, beta=1, periods=35),
+        # A display that fails at its fifth advance on 4 workers (3 earthquakes, 400 periods).
+        "regression-failing-display": seed(6 << 1, 2, [(0, 0, 1, 0, [], [])] * 3, step=8, start=7, periods=0,
+                                           throw_at=5),
+        "grid-longer-than-spectrum": seed(0, 3, three, count=-2),
+        "damping-of-one": seed(0, 2, three, beta=6),
+        "lines-beyond-record": seed(0, 1, [(0, 10, 1, 12, sine(10, 100, 0.2), sine(10, 100, 0.1))]),
+        "time-step-zero": seed(0, 2, [quake(20), quake(20, dt=3)]),
+    }
+
+
+def main():
+    for target, seeds in {
+        "fuzz_record_file": record_file(),
+        "fuzz_design_spectrum": design_spectrum(),
+        "fuzz_numbers": numbers(),
+        "fuzz_text_lines": text_lines(),
+        "fuzz_scale_factor_range": scale_factor_range(),
+        "fuzz_fourier": fourier(),
+        "fuzz_response_spectrum": response_spectrum(),
+    }.items():
+        folder = CORPUS / target
+        folder.mkdir(parents=True, exist_ok=True)
+        for name, data in seeds.items():
+            (folder / name).write_bytes(data)
+
+
+if __name__ == "__main__":
+    main()
