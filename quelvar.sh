@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts Quelvar, or runs its tests.
-#   bash quelvar.sh run     install missing Debian packages, build, start the program
-#   bash quelvar.sh test    install missing Debian packages, build, run every test headless
-#   bash quelvar.sh bench   install missing Debian packages, build, run the benchmarks
+#   bash quelvar.sh run             install missing Debian packages, build, start the program
+#   bash quelvar.sh test            install missing Debian packages, build, run every test headless
+#   bash quelvar.sh bench           install missing Debian packages, build, run the benchmarks
+#   bash quelvar.sh sanitize        every test under AddressSanitizer and UndefinedBehaviorSanitizer
+#                                   (build-sanitize), halting on the first report
+#   bash quelvar.sh tsan            the core tests under ThreadSanitizer (build-tsan)
+#   bash quelvar.sh debug           every test in a Debug build with assertions on (build-debug)
+#   bash quelvar.sh fuzz [seconds]  the fuzz targets built with clang (build-fuzz): every seed corpus
+#                                   replayed, then each target fuzzed for `seconds` (20 by default)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,10 +18,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )
+# The sanitizer runtimes of g++ (libasan8, libubsan1, liblsan0, libtsan2) come with it. The fuzz
+# targets need clang, its libFuzzer and sanitizer runtimes, and llvm-symbolizer for their reports.
+fuzz_packages=(clang libclang-rt-14-dev llvm-14)
 
 install_missing() {
   local missing=()
-  for package in "${packages[@]}"; do
+  for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return
@@ -31,24 +40,96 @@ build() {
   cmake --build build --parallel
 }
 
+# Every sanitizer halts at its first report. Leaks are reported too: Qt's offscreen platform and
+# fontconfig keep what they allocate reachable until the end, so no suppression is needed.
+sanitizer_options=(
+  ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+)
+
+# Replays each fuzz target's committed corpus, then fuzzes it for $1 seconds. New inputs and the
+# inputs of crashes go to a temporary folder, never into the committed corpus.
+fuzz_targets() {
+  local seconds=$1 findings passed=0 failed=()
+  findings="$(mktemp -d "${TMPDIR:-/tmp}/quelvar-fuzz.XXXXXX")"
+  for program in build-fuzz/bin/fuzz_*; do
+    local target corpus log
+    target="$(basename "$program")"
+    corpus="tests/fuzz/corpus/$target"
+    log="$findings/$target.log"
+    mkdir -p "$findings/$target/new"
+    if [ ! -d "$corpus" ]; then
+      echo "$target: no seed corpus in $corpus" >&2
+      failed+=("$target")
+      continue
+    fi
+    echo "$target: replaying $(find "$corpus" -type f | wc -l) inputs, then fuzzing for $seconds s"
+    local run=(env "${sanitizer_options[@]}" ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+      "$program" -timeout=10 -artifact_prefix="$findings/$target/")
+    if "${run[@]}" -runs=0 "$corpus" >"$log" 2>&1 &&
+      "${run[@]}" -max_total_time="$seconds" -print_final_stats=1 "$findings/$target/new" "$corpus" >>"$log" 2>&1; then
+      passed=$((passed + 1))
+      grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$log" | sed 's/^/  /'
+    else
+      failed+=("$target")
+      tail -n 60 "$log"
+      echo "$target FAILED; its log and the input that crashed it are in $findings" >&2
+    fi
+  done
+  echo "New inputs and logs: $findings"
+  echo "fuzz: $passed passed, ${#failed[@]} failed"
+  [ ${#failed[@]} -eq 0 ]
+}
+
 case "${1:-}" in
   run)
-    install_missing
+    install_missing "${packages[@]}"
     build
     exec ./build/bin/quelvar
     ;;
   test)
-    install_missing
+    install_missing "${packages[@]}"
     build
     QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure --parallel "$(nproc)"
     ;;
   bench)
-    install_missing
+    install_missing "${packages[@]}"
     build
     for program in build/bin/bench_*; do "$program"; done
     ;;
+  sanitize)
+    install_missing "${packages[@]}"
+    cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DQUELVAR_SANITIZE=address,undefined -DQUELVAR_BUILD_BENCH=OFF
+    cmake --build build-sanitize --parallel
+    env "${sanitizer_options[@]}" QT_QPA_PLATFORM=offscreen \
+      ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)" --timeout 600
+    ;;
+  tsan)
+    install_missing "${packages[@]}"
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DQUELVAR_SANITIZE=thread -DQUELVAR_BUILD_BENCH=OFF
+    cmake --build build-tsan --parallel --target quelvar_core_tests
+    # The core links no Qt: every frame is the project's or the standard library's, so nothing is
+    # suppressed.
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ./build-tsan/bin/quelvar_core_tests
+    ;;
+  debug)
+    install_missing "${packages[@]}"
+    cmake -S . -B build-debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUELVAR_BUILD_BENCH=OFF
+    cmake --build build-debug --parallel
+    QT_QPA_PLATFORM=offscreen ctest --test-dir build-debug --output-on-failure --parallel "$(nproc)"
+    ;;
+  fuzz)
+    seconds="${2:-20}"
+    install_missing "${packages[@]}" "${fuzz_packages[@]}"
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DQUELVAR_FUZZ=ON -DQUELVAR_BUILD_TESTS=OFF -DQUELVAR_BUILD_BENCH=OFF
+    cmake --build build-fuzz --parallel --target quelvar_fuzzers
+    fuzz_targets "$seconds"
+    ;;
   *)
-    echo "usage: bash quelvar.sh run|test|bench" >&2
+    echo "usage: bash quelvar.sh run|test|bench|sanitize|tsan|debug|fuzz [seconds]" >&2
     exit 2
     ;;
 esac
