@@ -175,6 +175,59 @@ std::vector<AxisMark> spectrumYAxis(double yMax, int tickStep, int labelStep, do
     return marks;
 }
 
+std::vector<AxisMark> frequencyAxis(double n, double deltaOmega, double stripWidth, double stripHeight,
+                                    const TextWidth& textWidth) {
+    std::vector<AxisMark> marks;
+    if (!(n > 0) || !(deltaOmega > 0) || !std::isfinite(n * deltaOmega)) return marks;
+    const double s = n * deltaOmega;
+    const double every = roundHalfEven(std::max(s * 800 / plotBaseWidth, 1.0), 0);
+    const double twipsPerIndex = stripWidth / n;
+    const auto y = [&](double u) { return (10 - u) / 10 * stripHeight; };
+    const double last = upTo(s);
+    double h = 0;  // half width of the latest label, in index units
+    for (int t = 0; t <= last && t < maxMarks; ++t) {
+        const double c = roundHalfEven(t / deltaOmega, 0);
+        AxisMark mark;
+        if (std::fmod(double(t), every) == 0) {
+            mark.text = formatPattern(t, 0);
+            h = roundHalfEven(textWidth(mark.text) / 2 / twipsPerIndex, 0);
+            mark.textLeft = (c - h) * twipsPerIndex;
+            mark.textTop = y(10);
+            mark.penWidth = 2;
+        }
+        mark.tickX1 = mark.tickX2 = (c - h) * twipsPerIndex;
+        mark.tickY1 = y(0);
+        mark.tickY2 = y(10);
+        marks.push_back(std::move(mark));
+    }
+    return marks;
+}
+
+std::vector<AxisMark> amplitudeAxis(double yMax, double stripWidth, double stripHeight, double labelHeight) {
+    std::vector<AxisMark> marks;
+    if (!(yMax > 0) || !std::isfinite(yMax)) return marks;
+    const auto x = [&](double u) { return u / 100 * stripWidth; };
+    const auto y = [&](double u) { return (u + yMax) / yMax * stripHeight; };
+    const double last = upTo(10 * yMax);
+    double freeBelow = std::numeric_limits<double>::infinity();  // top of the latest printed label
+    for (double j = std::floor(0.5 * yMax + slack); j <= last && int(marks.size()) < maxMarks; ++j) {
+        const double v = j / 10;
+        AxisMark mark;
+        const double top = y(-v - 0.015);
+        if (top + labelHeight <= freeBelow) {
+            mark.text = formatPattern(v, 1);
+            mark.textLeft = 0;
+            mark.textTop = top;
+            freeBelow = top;
+        }
+        mark.tickX1 = x(80);
+        mark.tickX2 = x(100);
+        mark.tickY1 = mark.tickY2 = y(-v);
+        marks.push_back(std::move(mark));
+    }
+    return marks;
+}
+
 std::int64_t readoutIndex(double x) { return toInt32(x); }
 
 double seriesValueAt(const std::vector<double>& series, double x) {

@@ -115,6 +115,22 @@ std::vector<AxisMark> recordYAxis(double yMax, int labelStep, double stripWidth,
 std::vector<AxisMark> spectrumYAxis(double yMax, int tickStep, int labelStep, double stripHeight,
                                     double plotHeight);
 
+// The x labels of the Fourier amplitude plot, placed in index units of a strip `stripWidth` x
+// `stripHeight` twips that runs from 0 to n across and from 10 (top) to 0 (bottom). S = n x dw
+// (rad/s); L = S x 800 / 9165, at least 1, rounded; every whole t up to S has a tick at c - h
+// (c = t / dw rounded, h = half the width of the latest label in index units, rounded) across the
+// strip; where t mod L = 0 the label t stands with its left edge there, and the tick is two pixels
+// wide. Empty when n or dw is not a positive number or S is not finite; at most 100000 marks.
+std::vector<AxisMark> frequencyAxis(double n, double deltaOmega, double stripWidth, double stripHeight,
+                                    const TextWidth& textWidth);
+
+// The y labels of the Fourier amplitude plot: the strip runs from 0 to 100 across and from -Ymax
+// (top) to 0 (bottom). For j = floor(Ymax / 2) up to 10 Ymax the text j / 10 ("0.0") has its left
+// edge at 0 and its top at -j / 10 - 0.015, with a tick from 80 to 100 at -j / 10. Where a label
+// `labelHeight` twips high would print over the one below it only the tick is drawn, so that the
+// strip stays readable for a large amplitude. The marks are in twips of a strip of the given size.
+std::vector<AxisMark> amplitudeAxis(double yMax, double stripWidth, double stripHeight, double labelHeight);
+
 // Element read at index coordinate x: x rounded half to even (10.5 reads 10, 11.5 reads 12);
 // throws quelvar::Error beyond the 32-bit range.
 std::int64_t readoutIndex(double x);

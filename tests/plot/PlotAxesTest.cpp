@@ -200,6 +200,101 @@ TEST(PlotAxes, SpectrumYLabelsStandAtTheirValueAboveTheBottom) {
     EXPECT_EQ(labelTexts(tenths), (std::vector<std::string>{"0.0", "0.3", "0.6", "0.9"}));
 }
 
+TEST(PlotAxes, FrequencyAxisMarksEveryRadianPerSecondAndLabelsEveryLth) {
+    struct Case {
+        const char* name;
+        double n, deltaOmega;
+        std::size_t marks;
+        std::vector<std::string> labels;  // all of them; empty: only the count is checked
+    };
+    const Case cases[] = {
+        // S = 50 rad/s, L = 50 x 800 / 9165 = 4.36 -> 4.
+        {"the window's defaults", 1000, 0.05, 51, {"0", "4", "8", "12", "16", "20", "24", "28", "32", "36", "40", "44", "48"}},
+        {"a coarser step, the same S", 100, 0.5, 51, {"0", "4", "8", "12", "16", "20", "24", "28", "32", "36", "40", "44", "48"}},
+        // S = 10, L = 0.87 -> at least 1: every unit labelled.
+        {"a short axis", 100, 0.1, 11, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+        // 100 x 0.57 = 56.99999999999999 still reaches 57; L = 4.97 -> 5.
+        {"S a hair below a whole number", 100, 0.57, 58, {"0", "5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "55"}},
+        {"a mistyped step cannot make an endless axis", 1e6, 1, 100000, {}},
+        {"no frequencies", 0, 0.05, 0, {}},
+        {"step 0", 1000, 0, 0, {}},
+        {"step not a number", 1000, nan, 0, {}},
+        {"S beyond the double range", 1e308, 10, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<AxisMark> marks = frequencyAxis(c.n, c.deltaOmega, 9165, 285, sixtyPerCharacter);
+        EXPECT_EQ(marks.size(), c.marks);
+        if (!c.labels.empty()) {
+            EXPECT_EQ(labelTexts(marks), c.labels);
+        }
+    }
+
+    // The defaults: c = t / 0.05 = 20 t, 9.165 twips per index; h = 30 / 9.165 -> 3 up to the label
+    // "12", then 60 / 9.165 -> 7. Ticks run across the whole strip, labels stand at its top.
+    const std::vector<AxisMark> marks = frequencyAxis(1000, 0.05, 9165, 285, sixtyPerCharacter);
+    ASSERT_EQ(marks.size(), 51u);
+    for (int t = 0; t <= 50; ++t) {
+        SCOPED_TRACE(t);
+        const AxisMark& mark = marks[std::size_t(t)];
+        const double x = (20.0 * t - (t < 12 ? 3 : 7)) * 9.165;
+        EXPECT_NEAR(mark.tickX1, x, 1e-9);
+        EXPECT_EQ(mark.tickX2, mark.tickX1);
+        EXPECT_EQ(mark.tickY1, 285);
+        EXPECT_EQ(mark.tickY2, 0);
+        EXPECT_EQ(mark.penWidth, t % 4 == 0 ? 2 : 1);
+        EXPECT_EQ(mark.text.empty(), t % 4 != 0);
+        if (!mark.text.empty()) {
+            EXPECT_EQ(mark.textLeft, mark.tickX1);
+            EXPECT_EQ(mark.textTop, 0);
+        }
+    }
+}
+
+TEST(PlotAxes, AmplitudeAxisLabelsTenthsFromHalfYmaxAndSkipsLabelsThatWouldOverlap) {
+    struct Case {
+        const char* name;
+        double yMax, labelHeight;
+        std::size_t marks;
+        std::vector<std::string> labels;  // first and last, or all when the list is short
+    };
+    const Case cases[] = {
+        {"every tenth labelled", 0.6, 195, 7, {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6"}},
+        // Tenths stand 427.5 twips apart: a label 500 high leaves out every other one.
+        {"labels taller than a tenth", 0.6, 500, 7, {"0.0", "0.2", "0.4", "0.6"}},
+        // j runs from floor(6) = 6 to 120.
+        {"a large amplitude starts at half Ymax", 12, 0, 115, {"0.6", "12.0"}},
+        // 10 x 1.2 x 2.25 = 26.999999999999996 still reaches 27.
+        {"Ymax a hair below a whole tenth", 1.2 * 2.25, 0, 27, {"0.1", "2.7"}},
+        {"no amplitude", 0, 195, 0, {}},
+        {"Ymax not a number", nan, 195, 0, {}},
+        {"Ymax infinite", inf, 195, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<AxisMark> marks = amplitudeAxis(c.yMax, 300, 2565, c.labelHeight);
+        EXPECT_EQ(marks.size(), c.marks);
+        std::vector<std::string> labels = labelTexts(marks);
+        if (c.labels.size() == 2 && labels.size() > 2) labels = {labels.front(), labels.back()};
+        EXPECT_EQ(labels, c.labels);
+    }
+
+    // Ymax 0.6 on a strip of 300 x 2565 twips: value v at (0.6 - v) / 0.6 x 2565 from the top, the
+    // label 0.015 above its tick.
+    const std::vector<AxisMark> marks = amplitudeAxis(0.6, 300, 2565, 195);
+    ASSERT_EQ(marks.size(), 7u);
+    for (std::size_t j = 0; j < marks.size(); ++j) {
+        SCOPED_TRACE(j);
+        const double v = double(j) / 10;
+        EXPECT_NEAR(marks[j].tickY1, (0.6 - v) / 0.6 * 2565, 1e-9);
+        EXPECT_EQ(marks[j].tickY2, marks[j].tickY1);
+        EXPECT_EQ(marks[j].tickX1, 240);
+        EXPECT_EQ(marks[j].tickX2, 300);
+        EXPECT_EQ(marks[j].textLeft, 0);
+        EXPECT_NEAR(marks[j].textTop, (0.6 - v - 0.015) / 0.6 * 2565, 1e-9);
+    }
+}
+
 TEST(PlotAxes, ReadoutReadsTheElementAtTheRoundedIndex) {
     // Element i holds 10 + i, so every read shows which element it took.
     const std::vector<double> series = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
