@@ -145,6 +145,17 @@ bool changePeak(RecordPeaks& peaks, double v)
     return true;
 }
 
+std::optional<LineRange> lineRange(double first, double last)
+{
+    try {
+        return LineRange{toInt32(first), toInt32(last)};
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+bool withinRecord(const LineRange& range, int lines) { return range.first >= 1 && range.last <= lines; }
+
 void buildSeries(ProjectState& state, int quake, RecordTable& x, RecordTable& y, const RecordPeaks& peaks, double s,
                  int first, int last)
 {
@@ -154,8 +165,8 @@ void buildSeries(ProjectState& state, int quake, RecordTable& x, RecordTable& y,
     std::vector<double>& auxX = state.aux(quake, Component::X);
     std::vector<double>& auxY = state.aux(quake, Component::Y);
 
-    if (first < 1 || last < first || last > x.lineCount() || last > y.lineCount()) {
-        throw Error("Error In First line or Last line");
+    if (!withinRecord({first, last}, std::min(x.lineCount(), y.lineCount())) || last < first) {
+        throw Error(lineRangeError);
     }
     if (peaks.px == 0) throw Error("The X record has a peak acceleration of 0 and cannot be scaled");
     if (peaks.py == 0) throw Error("The Y record has a peak acceleration of 0 and cannot be scaled");

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,12 +69,30 @@ struct RecordPeaks {
 // scaleA (s x v) is the caller's to set.
 bool changePeak(RecordPeaks& peaks, double v);
 
+// Lines first..last of a record (1-based), as "First Line" and "Last Line" name them.
+struct LineRange {
+    std::int32_t first = 0, last = 0;
+    bool operator==(const LineRange&) const = default;
+};
+
+// The refusal of a line range that the series cannot be built over.
+inline constexpr const char* lineRangeError = "Error In First line or Last line";
+
+// The range that the values of "First Line" and "Last Line" name: each rounded half to even; none
+// when either is not a number or lies beyond the 32-bit range.
+std::optional<LineRange> lineRange(double first, double last);
+
+// Whether the range lies in a record of `lines` lines: first >= 1 and last <= lines. A range with
+// last < first names no line and lies in every record (buildSeries refuses it; a Fourier spectrum
+// over it is 0).
+bool withinRecord(const LineRange& range, int lines);
+
 // Builds the four series of earthquake `quake` (accXq, accYq, auxXq, auxYq), reallocated with
 // index range 0..last: element i (first..last) = sample i x (target x s / record peak), written
 // into the table's scaled column as the shortest decimal text and read back from that text.
 // Every other element is 0, and the rows outside first..last show their whole line again.
-// Throws quelvar::Error "Error In First line or Last line" when first < 1, last < first or last
-// exceeds the lines of either record, and a clear message when a record peak is 0 or a scaled
+// Throws quelvar::Error lineRangeError when the range does not lie within both records
+// (withinRecord) or last < first, and a clear message when a record peak is 0 or a scaled
 // value is beyond the double range; nothing in the state or the tables changes then.
 void buildSeries(ProjectState& state, int quake, RecordTable& x, RecordTable& y, const RecordPeaks& peaks, double s,
                  int first, int last);

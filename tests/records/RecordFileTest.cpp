@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -377,6 +378,42 @@ INSTANTIATE_TEST_SUITE_P(
                          {0.3, 0.2, 0.3, 0.2}, 1, 1, 1, 3, "line 2 of the Y record", true},
         BuildRefusedCase{"no_such_earthquake", yText, asRead, 1, 4, 1, 3, "", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The line range of "First Line" and "Last Line" ----
+
+TEST(RecordLines, BoxValuesRoundToLinesThatMustLieInTheRecord)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double first, last;
+        int lines;
+        std::optional<LineRange> range;
+        bool within;
+    };
+    const Case cases[] = {
+        {1, 3500, 3500, LineRange{1, 3500}, true},
+        {1.5, 2.5, 4, LineRange{2, 2}, true},  // halves to even
+        {0.4, 3, 4, LineRange{0, 3}, false},
+        {-1, 3, 4, LineRange{-1, 3}, false},
+        {1, 5, 4, LineRange{1, 5}, false},
+        {1, 4.5, 4, LineRange{1, 4}, true},
+        {3, 2, 4, LineRange{3, 2}, true},  // no line, but none outside the record either
+        {1, 3e10, 4, std::nullopt, false},
+        {-3e10, 3, 4, std::nullopt, false},
+        {nan, 3, 4, std::nullopt, false},
+        {1, inf, 4, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last) + " of " + std::to_string(c.lines));
+        const std::optional<LineRange> range = lineRange(c.first, c.last);
+        ASSERT_EQ(range.has_value(), c.range.has_value());
+        if (!range) continue;
+        EXPECT_EQ(range->first, c.range->first);
+        EXPECT_EQ(range->last, c.range->last);
+        EXPECT_EQ(withinRecord(*range, c.lines), c.within);
+    }
+}
 
 }  // namespace
 }  // namespace quelvar
