@@ -184,8 +184,8 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal) {
+        // The captions stand as the view's GridStyle::headerAlignment says.
         const int column = tableColumn(section);
-        if (role == Qt::TextAlignmentRole) return QVariant::fromValue(alignment_);
         if (role != Qt::DisplayRole || column < 0 || column >= headers_.size()) return {};
         return headers_[column];
     }

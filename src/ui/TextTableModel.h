@@ -45,6 +45,7 @@ public:
     void clear();
 
     void setRowHeader(RowHeader header);
+    // Alignment of the cells; the header captions follow the view's GridStyle.
     void setAlignment(Qt::Alignment alignment);
     void setCellColour(int row, int column, const QColor& colour);
     void clearColours();
