@@ -1,30 +1,27 @@
 #include "records/RecordInputWindow.h"
 
-#include "ui/WindowKit.h"
 #include "base/Error.h"
-#include "ui/WindowChain.h"
-#include "ui/Prompts.h"
-#include "base/Twips.h"
 #include "fourier/FourierWindow.h"
 #include "plot/PlotView.h"
-#include "records/RecordTableModel.h"
 #include "spectra/StandardWindow.h"
 #include "text/Numbers.h"
+#include "ui/FormBuilder.h"
+#include "ui/Prompts.h"
+#include "ui/TextTableModel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 
 #include <cmath>
 #include <exception>
+#include <string_view>
 
 namespace quelvar {
 
@@ -35,13 +32,18 @@ const QString caption = QStringLiteral("Input file parameters");
 // A peak target as its box shows it: rounded to 8 decimals, halves to even.
 QString targetText(double target) { return qtext(shortestText(roundHalfEven(target, 8))); }
 
-// Line numbers of a box: its value rounded half to even; a value beyond the integer range is a bad line.
-int lineNumber(double v) {
-    try {
-        return toInt32(v);
-    } catch (const Error&) {
-        throw Error("Error In First line or Last line");
-    }
+QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+std::size_t side(Component c) { return c == Component::X ? 0 : 1; }
+
+// The record grids: line numbers as row headers, headers a size smaller than the cells, so that
+// "Acceleration with Scale" fits beside the 2500-twip column and the line numbers.
+GridStyle recordGridStyle() {
+    GridStyle style;
+    style.rowHeaders = true;
+    style.headerPixels = 10;
+    style.headerAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    return style;
 }
 
 }  // namespace
@@ -70,72 +72,55 @@ RecordInputWindow::RecordInputWindow(ProjectState& state, Prompts& prompts, Chil
 RecordInputWindow::~RecordInputWindow() = default;
 
 void RecordInputWindow::layOut() {
+    const Form form(this);
     // Line range, time step and scaling factor.
-    Frame1 = named(new QGroupBox(this), "Frame1");
-    place(Frame1, 60, 30, 3480, 1545);
-    auto lineBox = [this](QLabel*& label, const char* labelName, const char* caption, QLineEdit*& edit,
-                          const char* editName, const char* defaultText, int top) {
-        label = named(new QLabel(QString::fromLatin1(caption), Frame1), labelName);
-        edit = named(new QLineEdit(QString::fromLatin1(defaultText), Frame1), editName);
-        label->setBuddy(edit);
-        place(label, 150, top + 15, 1380, 285);
-        place(edit, 1560, top, 1770, 315);
-    };
-    lineBox(Label1, "Label1", "First Line :", Xfline, "Xfline", "1", 195);
-    lineBox(Label2, "Label2", "Last Line :", xeline, "xeline", "3500", 525);
-    lineBox(Label3, "Label3", "Time Step dt :", xstep, "xstep", "0.005", 855);
-    lineBox(Label4, "Label4", "Scaling Factor :", xscale, "xscale", "1.0", 1185);
+    Frame1 = form.frame("Frame1", QString(), {60, 30, 3480, 1545});
+    const Form lines = form.on(Frame1);
+    Label1 = lines.label("Label1", QStringLiteral("First Line :"), {150, 210, 1380, 285});
+    Xfline = lines.box("Xfline", QStringLiteral("1"), {1560, 195, 1770, 315}, Label1);
+    Label2 = lines.label("Label2", QStringLiteral("Last Line :"), {150, 540, 1380, 285});
+    xeline = lines.box("xeline", QStringLiteral("3500"), {1560, 525, 1770, 315}, Label2);
+    Label3 = lines.label("Label3", QStringLiteral("Time Step dt :"), {150, 870, 1380, 285});
+    xstep = lines.box("xstep", QStringLiteral("0.005"), {1560, 855, 1770, 315}, Label3);
+    Label4 = lines.label("Label4", QStringLiteral("Scaling Factor :"), {150, 1200, 1380, 285});
+    xscale = lines.box("xscale", QStringLiteral("1.0"), {1560, 1185, 1770, 315}, Label4);
 
     // Peak targets, the new peak value, the component to draw and Show Diagram.
-    Frame2 = named(new QGroupBox(QStringLiteral("Change Unit"), this), "Frame2");
-    place(Frame2, 3630, 30, 7110, 1545);
-    auto peakBox = [this](QLabel*& label, const char* labelName, const char* caption, QLineEdit*& edit,
-                          const char* editName, int top) {
-        label = named(new QLabel(QString::fromLatin1(caption), Frame2), labelName);
-        edit = named(new QLineEdit(Frame2), editName);
-        label->setBuddy(edit);
-        place(label, 150, top + 15, 1950, 285);
-        place(edit, 2130, top, 1200, 315);
-    };
-    peakBox(Label9, "Label9", "Max ABS(acc. X) :", Text1, "Text1", 330);
-    peakBox(Label10, "Label10", "Max ABS(acc. Y) :", Text2, "Text2", 735);
-    peakBox(Label5, "Label5", "Change Max Value To:", xvalue, "xvalue", 1140);
-    Label7 = named(new QLabel(QStringLiteral("(g)"), Frame2), "Label7");
-    place(Label7, 3360, 1155, 360, 285);
+    Frame2 = form.frame("Frame2", QStringLiteral("Change Unit"), {3630, 30, 7110, 1545});
+    const Form unit = form.on(Frame2);
+    Label9 = unit.label("Label9", QStringLiteral("Max ABS(acc. X) :"), {150, 345, 1950, 285});
+    Text1 = unit.box("Text1", QString(), {2130, 330, 1200, 315}, Label9);
+    Label10 = unit.label("Label10", QStringLiteral("Max ABS(acc. Y) :"), {150, 750, 1950, 285});
+    Text2 = unit.box("Text2", QString(), {2130, 735, 1200, 315}, Label10);
+    Label5 = unit.label("Label5", QStringLiteral("Change Max Value To:"), {150, 1155, 1950, 285});
+    xvalue = unit.box("xvalue", QString(), {2130, 1140, 1200, 315}, Label5);
+    Label7 = unit.label("Label7", QStringLiteral("(g)"), {3360, 1155, 360, 285});
 
-    Draw = named(new QGroupBox(QStringLiteral("Draw"), Frame2), "Draw");
-    place(Draw, 3780, 270, 1740, 1140);
-    Option3 = named(new QRadioButton(QStringLiteral("Acceleration X"), Draw), "Option3");
-    Option4 = named(new QRadioButton(QStringLiteral("Acceleration Y"), Draw), "Option4");
-    place(Option3, 150, 345, 1620, 300);
-    place(Option4, 150, 720, 1620, 300);
+    Draw = unit.frame("Draw", QStringLiteral("Draw"), {3780, 270, 1740, 1140});
+    const Form draw = form.on(Draw);
+    Option3 = draw.option("Option3", QStringLiteral("Acceleration X"), {150, 345, 1620, 300});
+    Option4 = draw.option("Option4", QStringLiteral("Acceleration Y"), {150, 720, 1620, 300});
     Option3->setChecked(true);
 
-    Command2 = named(new QPushButton(QStringLiteral("Show Diagram"), Frame2), "Command2");
-    place(Command2, 5610, 570, 1410, 495);
+    Command2 = unit.button("Command2", QStringLiteral("Show Diagram"), {5610, 570, 1410, 495});
 
     // The record tables, X on the left and Y on the right, one pair per earthquake.
+    Label11 = form.label("Label11", QStringLiteral("Acceleration X"), {60, 1620, 3000, 240});
+    Label12 = form.label("Label12", QStringLiteral("Acceleration Y"), {5415, 1620, 3000, 240});
     QFont titleFont(QStringLiteral("Arial"));
     titleFont.setStyleHint(QFont::SansSerif);
     titleFont.setPixelSize(11);
     titleFont.setBold(true);
-    Label11 = named(new QLabel(QStringLiteral("Acceleration X"), this), "Label11");
-    Label12 = named(new QLabel(QStringLiteral("Acceleration Y"), this), "Label12");
     for (QLabel* title : {Label11, Label12}) title->setFont(titleFont);
-    place(Label11, 60, 1620, 3000, 240);
-    place(Label12, 5415, 1620, 3000, 240);
 
-    Grid1 = makeTable("Grid1", 60, 1875, 5205, 3075, 1, Component::X);
-    grid2 = makeTable("grid2", 5415, 1890, 5100, 3060, 1, Component::Y);
-    Grid3 = makeTable("Grid3", 60, 1875, 5205, 3075, 2, Component::X);
-    grid4 = makeTable("grid4", 5415, 1890, 5100, 3060, 2, Component::Y);
-    grid5 = makeTable("grid5", 60, 1875, 5205, 3075, 3, Component::X);
-    grid6 = makeTable("grid6", 5415, 1890, 5100, 3060, 3, Component::Y);
+    Grid1 = makeRecordGrid("Grid1", {60, 1875, 5205, 3075}, 1, Component::X);
+    grid2 = makeRecordGrid("grid2", {5415, 1890, 5100, 3060}, 1, Component::Y);
+    Grid3 = makeRecordGrid("Grid3", {60, 1875, 5205, 3075}, 2, Component::X);
+    grid4 = makeRecordGrid("grid4", {5415, 1890, 5100, 3060}, 2, Component::Y);
+    grid5 = makeRecordGrid("grid5", {60, 1875, 5205, 3075}, 3, Component::X);
+    grid6 = makeRecordGrid("grid6", {5415, 1890, 5100, 3060}, 3, Component::Y);
 
-    Line1 = named(new QFrame(this), "Line1");
-    Line1->setFrameShape(QFrame::VLine);
-    Line1->setFrameShadow(QFrame::Sunken);
-    place(Line1, 5310, 1620, 30, 3330);
+    Line1 = form.panel("Line1", QFrame::VLine, QFrame::Sunken, {5310, 1620, 30, 3330});
 
     // The diagram of the chosen component; its readout reads the time step box.
     plot = new PlotView(PlotLayout::Record, QStringLiteral("Label8"), this);
@@ -143,51 +128,59 @@ void RecordInputWindow::layOut() {
     plot->setStepSource([this] { return localeNumber(xstep->text().toStdString()); });
 
     // Buttons at the right of the zoom slider, below the diagram.
-    Command1 = named(new QPushButton(QStringLiteral("Fourier"), this), "Command1");
-    xBack = named(new QPushButton(QStringLiteral("Back"), this), "xBack");
-    xnext = named(new QPushButton(QStringLiteral("Next"), this), "xnext");
-    place(Command1, 6270, 8985, 1335, 405);
-    place(xBack, 7725, 8985, 1335, 405);
-    place(xnext, 9180, 8985, 1335, 405);
+    Command1 = form.button("Command1", QStringLiteral("Fourier"), {6270, 8985, 1335, 405});
+    xBack = form.button("xBack", QStringLiteral("Back"), {7725, 8985, 1335, 405});
+    xnext = form.button("xnext", QStringLiteral("Next"), {9180, 8985, 1335, 405});
 }
 
-QTableView* RecordInputWindow::makeTable(const char* name, int left, int top, int width, int height, int quake,
-                                         Component c) {
-    auto* model = new RecordTableModel(this);
-    auto* view = named(new QTableView(this), name);
-    view->setModel(model);
-    place(view, left, top, width, height);
-    view->setWordWrap(false);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Uniform rows and fixed columns: the view never measures its hundred thousand rows.
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(twips(255));
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    view->horizontalHeader()->setStretchLastSection(true);
-    // Headers a size smaller than the cells, so that "Acceleration with Scale" fits beside the
-    // 2500-twip column and the line numbers.
-    QFont headerFont = font();
-    headerFont.setPixelSize(10);
-    view->horizontalHeader()->setFont(headerFont);
-    view->verticalHeader()->setFont(headerFont);
-    view->setColumnWidth(0, twips(2500));
-    const auto i = static_cast<std::size_t>(c == Component::X ? 0 : 1);
-    models_[quake][i] = model;
-    grids_[quake][i] = view;
+QTableView* RecordInputWindow::makeRecordGrid(const char* name, const TwipsRect& place, int quake, Component c) {
+    auto* model = new TextTableModel({QStringLiteral("Acceleration"), QStringLiteral("Acceleration with Scale")}, this);
+    model->setRowHeader([](int row) { return qtext(shortestText(row + 1)); });
+    QTableView* view = makeGridView(this, name, place, model, {2500}, recordGridStyle());
+    models_[quake][side(c)] = model;
+    grids_[quake][side(c)] = view;
     return view;
 }
 
 const RecordTable* RecordInputWindow::table(int quake, Component c) const {
-    const RecordTableModel* m = model(quake, c);
-    return m ? m->table() : nullptr;
+    if (quake < 1 || quake > maxQuakes) return nullptr;
+    const std::optional<RecordTable>& held = tables_[quake][side(c)];
+    return held ? &*held : nullptr;
 }
 
-RecordTableModel* RecordInputWindow::model(int quake, Component c) const {
+TextTableModel* RecordInputWindow::model(int quake, Component c) const {
     if (quake < 1 || quake > maxQuakes) return nullptr;
-    return models_[quake][c == Component::X ? 0 : 1];
+    return models_[quake][side(c)];
 }
+
+void RecordInputWindow::showRecord(int quake, Component c, RecordTable table) {
+    TextTableModel* shown = model(quake, c);
+    shown->clear();
+    std::optional<RecordTable>& held = tables_[quake][side(c)];
+    held = std::move(table);
+    const RecordTable* record = &*held;
+    // Row r shows line r + 1.
+    shown->show(record->lineCount(), [record](int row, int column) {
+        return toQString(column == 0 ? record->sampleText(row + 1) : record->scaledText(row + 1));
+    });
+}
+
+void RecordInputWindow::clearRecord(int quake, Component c) {
+    model(quake, c)->clear();
+    tables_[quake][side(c)].reset();
+}
+
+const RecordTable* RecordInputWindow::shownRecord() const { return table(state_.quakeIndex, selectedComponent()); }
+
+std::string RecordInputWindow::firstLineText() const { return Xfline->text().toStdString(); }
+
+std::string RecordInputWindow::lastLineText() const { return xeline->text().toStdString(); }
+
+std::string RecordInputWindow::timeStepText() const { return xstep->text().toStdString(); }
+
+void RecordInputWindow::disableNext() { xnext->setEnabled(false); }
+
+void RecordInputWindow::showDataFirstLine() { Xfline->setText(qtext(shortestText(state_.dataFirstLine))); }
 
 Component RecordInputWindow::selectedComponent() const { return Option4->isChecked() ? Component::Y : Component::X; }
 
@@ -247,7 +240,7 @@ QString RecordInputWindow::readRecord() {
         RecordTable read = readRecordFile(state_.recordPath, state_.dataFirstLine);
         const int lines = read.lineCount();
         const double peak = read.peak();
-        model(q, c)->setTable(std::move(read));
+        showRecord(q, c, std::move(read));
         xeline->setText(qtext(shortestText(lines)));
         RecordPeaks& p = peaks_[q];
         if (c == Component::X) {
@@ -305,15 +298,12 @@ RecordInputWindow::Build RecordInputWindow::buildSeriesAndPlot() {
         Build result = Build::Skipped;
         if (f != 0 && l != 0) {
             lastScale_ = *s;
-            const int first = lineNumber(f), last = lineNumber(l);
-            RecordTableModel* x = model(q, Component::X);
-            RecordTableModel* y = model(q, Component::Y);
+            const std::optional<LineRange> lines = lineRange(f, l);
+            if (!lines) throw Error(lineRangeError);
             // Throws before anything changes when the range or a record does not fit.
-            buildSeries(state_, q, *x->table(), *y->table(), changed, *s, first, last);
-            x->showLines(first, last);
-            y->showLines(first, last);
-            builtFirst_[q] = first;
-            builtLast_[q] = last;
+            buildSeries(state_, q, *tables_[q][0], *tables_[q][1], changed, *s, lines->first, lines->last);
+            for (TextTableModel* shown : models_[q]) shown->showRowRange(lines->first - 1, lines->last - 1);
+            built_[q] = *lines;
             result = Build::Built;
         }
         peaks_[q] = changed;
@@ -348,13 +338,10 @@ void RecordInputWindow::next() {
 
     // The stored line range is always the one the series were built with: build first when no
     // diagram was shown or when the line boxes were edited since.
-    bool sameRange = false;
-    try {
-        sameRange = lineNumber(boxValue(Xfline)) == builtFirst_[q] && lineNumber(boxValue(xeline)) == builtLast_[q];
-    } catch (const Error&) {
-        // A line box beyond the integer range: Show Diagram reports it.
-    }
-    if (!diagramShown_ || !sameRange || builtLast_[q] == 0) {
+    // A line box beyond the integer range names no range: Show Diagram reports it.
+    const std::optional<LineRange> typed = lineRange(boxValue(Xfline), boxValue(xeline));
+    const bool sameRange = typed && *typed == built_[q];
+    if (!diagramShown_ || !sameRange || built_[q].last == 0) {
         const Build result = buildSeriesAndPlot();
         if (result == Build::Skipped)
             showError(QStringLiteral("Enter First Line and Last Line: the series of this earthquake are built from "
@@ -366,8 +353,8 @@ void RecordInputWindow::next() {
     rememberedTy_[q] = boxValue(Text2);
     if (state_.componentTag != "Z") return;
 
-    state_.firstLineOf[q] = builtFirst_[q];
-    state_.lastLineOf[q] = builtLast_[q];
+    state_.firstLineOf[q] = built_[q].first;
+    state_.lastLineOf[q] = built_[q].last;
     state_.stepOf[q] = state_.dtOf[q] = boxValue(xstep);
 
     if (q < state_.quakeCount) {
@@ -381,10 +368,10 @@ void RecordInputWindow::next() {
         setCaption(n);
         setenb(n);
         // The next earthquake's records are loaded afresh.
-        model(n, Component::X)->clear();
-        model(n, Component::Y)->clear();
+        clearRecord(n, Component::X);
+        clearRecord(n, Component::Y);
         peaks_[n] = {};
-        builtFirst_[n] = builtLast_[n] = 0;
+        built_[n] = {};
         plot->clearSurface();
         state_.componentTag = "X";
         xBack->setEnabled(true);
@@ -418,12 +405,11 @@ void RecordInputWindow::back() {
 }
 
 void RecordInputWindow::openStandardWindow() {
-    // Only one design spectrum window at a time; it receives peakTargetTexts().
-    closeStandardWindow();
+    // Only one design spectrum window at a time: one left from an earlier "Next" closes first. It
+    // receives peakTargetTexts().
     auto* window = new StandardWindow(state_, prompts_, host_);
-    standardWindow_ = window;
     window->peakTargets.setTexts(peakTargetTexts());
-    host_.showchild(window);
+    chain_.open(host_, window);
 }
 
 void RecordInputWindow::openFourierWindow() {
@@ -440,14 +426,9 @@ void RecordInputWindow::openFourierWindow() {
     window->show();
 }
 
-void RecordInputWindow::closeStandardWindow() {
-    // The design spectrum window closes the windows that follow it.
-    closeChild(standardWindow_);
-    standardWindow_ = nullptr;
-}
-
 void RecordInputWindow::closeEvent(QCloseEvent* event) {
-    closeStandardWindow();
+    // The design spectrum window closes the windows that follow it.
+    chain_.closeNext();
     resetOnRecordWindowClose(state_);
     event->accept();
     emit closed();

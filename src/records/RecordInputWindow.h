@@ -5,13 +5,16 @@
 // stores the earthquake's line range and time step and moves on.
 
 #include "base/ProjectState.h"
+#include "base/Twips.h"
 #include "records/RecordFile.h"
+#include "records/RecordSource.h"
+#include "ui/WindowChain.h"
 
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QFrame;
 class QGroupBox;
@@ -23,12 +26,11 @@ class QTableView;
 
 namespace quelvar {
 
-class ChildHost;
 class PlotView;
 class Prompts;
-class RecordTableModel;
+class TextTableModel;
 
-class RecordInputWindow final : public QWidget {
+class RecordInputWindow final : public QWidget, public RecordSource {
     Q_OBJECT
 public:
     RecordInputWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget* parent = nullptr);
@@ -36,9 +38,16 @@ public:
 
     // The record of earthquake `quake` (1 to 3) and component `c`, or nullptr when none is loaded.
     const RecordTable* table(int quake, Component c) const;
-    RecordTableModel* model(int quake, Component c) const;
+    // Its table as the grid shows it, or nullptr for an earthquake outside 1 to 3.
+    TextTableModel* model(int quake, Component c) const;
     // The component chosen in the "Draw" frame (Option3: X, Option4: Y).
-    Component selectedComponent() const;
+    Component selectedComponent() const override;
+    // The record of earthquake quakeIndex in that component.
+    const RecordTable* shownRecord() const override;
+    std::string firstLineText() const override;  // Xfline
+    std::string lastLineText() const override;   // xeline
+    std::string timeStepText() const override;   // xstep
+    void disableNext() override;
     // PX, PY, TX, TY of earthquake `quake` as they stand.
     const RecordPeaks& peaks(int quake) const;
     // Whether Show Diagram ran since the earthquake was entered.
@@ -58,6 +67,8 @@ public:
     // Activation: when the flag is clear, sets it and reads recordPath into the current earthquake.
     // Runs when the window is shown; the main window runs it for every further record file.
     void activate();
+    // "First Line" shows dataFirstLine, as "Open/Add Record" sets it after each file.
+    void showDataFirstLine();
 
     // Controls, named as their objects.
     QGroupBox* Frame1;
@@ -112,9 +123,13 @@ private:
     enum class Build { Built, Skipped, Refused };
 
     void layOut();
+    QTableView* makeRecordGrid(const char* name, const TwipsRect& place, int quake, Component c);
     // fillgrid without the message: the reason a file was refused, or "".
     QString readRecord();
-    QTableView* makeTable(const char* name, int left, int top, int width, int height, int quake, Component c);
+    // Holds a freshly read record and shows every line of it in its grid.
+    void showRecord(int quake, Component c, RecordTable table);
+    // Forgets the record: its grid has no rows.
+    void clearRecord(int quake, Component c);
     // Show Diagram: builds the series of the current earthquake and plots them. Skipped: First or
     // Last Line reads as 0, so only the peak targets follow "Change Max Value To".
     Build buildSeriesAndPlot();
@@ -124,20 +139,21 @@ private:
     void showError(const QString& text);
     void openStandardWindow();
     void openFourierWindow();
-    void closeStandardWindow();
 
     ProjectState& state_;
     Prompts& prompts_;
     ChildHost& host_;
-    std::array<std::array<RecordTableModel*, 2>, maxQuakes + 1> models_{};
-    std::array<std::array<QTableView*, 2>, maxQuakes + 1> grids_{};
+    // Per earthquake, X then Y: the records as read and the grids' tables over them.
+    PerQuake<std::array<std::optional<RecordTable>, 2>> tables_{};
+    PerQuake<std::array<TextTableModel*, 2>> models_{};
+    PerQuake<std::array<QTableView*, 2>> grids_{};
     PerQuake<RecordPeaks> peaks_{};
     PerQuake<double> rememberedTx_{}, rememberedTy_{};  // the targets "Next" took from Text1 and Text2
-    PerQuake<int> builtFirst_{}, builtLast_{};          // line range of the built series; 0 = none built
+    PerQuake<LineRange> built_{};  // line range of the built series; last 0 = none built
     double lastScale_ = 0;  // scaling factor of the latest Show Diagram that read it
     bool activated_ = false;
     bool diagramShown_ = false;
-    QPointer<QWidget> standardWindow_;  // the design spectrum window opened by "Next"
+    WindowChain chain_;  // to the design spectrum window opened by "Next"
 };
 
 }  // namespace quelvar

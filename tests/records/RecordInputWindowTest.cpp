@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -213,6 +214,15 @@ TEST(RecordInputWindow, ShowsItsControlsWithTheirCaptionsAndDefaults) {
     EXPECT_EQ(road.grid("Grid1")->geometry(), QRect(4, 125, 347, 205));   // (60, 1875) 5205 x 3075 twips
     EXPECT_EQ(road.grid("grid2")->geometry(), QRect(361, 126, 340, 204));  // (5415, 1890) 5100 x 3060 twips
     EXPECT_EQ(road.grid("Grid1")->columnWidth(0), 167);                    // 2500 twips
+    // Captions and cells at the left, the line numbers in the row headers.
+    QTableView* grid = road.grid("Grid1");
+    const QVariant captionAlignment = grid->model()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole);
+    EXPECT_EQ(captionAlignment.isValid() ? captionAlignment.value<Qt::Alignment>()
+                                         : grid->horizontalHeader()->defaultAlignment(),
+              Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(grid->model()->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_TRUE(grid->verticalHeader()->isVisible());
 }
 
 TEST(RecordInputWindow, BackShowsTheEarlierEarthquakeAndNextStoresItAgain) {
