@@ -1,29 +1,25 @@
 #include "fourier/FourierWindow.h"
 
-#include "ui/BarProgress.h"
-#include "ui/WindowKit.h"
 #include "base/Error.h"
-#include "ui/Prompts.h"
 #include "base/Twips.h"
 #include "fourier/FourierExport.h"
 #include "fourier/OmegaCalculatorWindow.h"
 #include "plot/PlotView.h"
-#include "records/RecordInputWindow.h"
+#include "records/RecordSource.h"
 #include "text/Numbers.h"
-#include "text/TextFile.h"
-#include "text/TextFileName.h"
+#include "ui/AccessibleNames.h"
+#include "ui/ComputationRun.h"
+#include "ui/ExportFlow.h"
+#include "ui/FormBuilder.h"
+#include "ui/Prompts.h"
+#include "ui/TextTableModel.h"
 
-#include <QAbstractTableModel>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -31,65 +27,29 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <functional>
 #include <limits>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace quelvar {
-
-// One of the window's three tables: a header row of captions and rows whose cell texts come from
-// the window's results on demand, so a table of a million rows costs nothing until it is seen.
-class FourierTableModel final : public QAbstractTableModel {
-public:
-    // Text of data row `row` (1-based) and column `column`; "" for an empty cell.
-    using CellText = std::function<QString(std::size_t row, int column)>;
-
-    FourierTableModel(QStringList headers, QObject* parent)
-        : QAbstractTableModel(parent), headers_(std::move(headers)) {}
-
-    void show(std::size_t rows, CellText cell) {
-        beginResetModel();
-        rows_ = rows;
-        cell_ = std::move(cell);
-        endResetModel();
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_); }
-    int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(headers_.size());
-    }
-
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
-        if (!index.isValid()) return {};
-        if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
-        if (role != Qt::DisplayRole || !cell_) return {};
-        return cell_(std::size_t(index.row()) + 1, index.column());
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override {
-        if (role != Qt::DisplayRole) return {};
-        if (orientation == Qt::Horizontal)
-            return section >= 0 && section < headers_.size() ? headers_[section] : QVariant();
-        return section + 1;
-    }
-
-private:
-    QStringList headers_;
-    std::size_t rows_ = 0;
-    CellText cell_;
-};
 
 namespace {
 
 const QString errorTitle = QStringLiteral("Error");
 
 // Rows the found-frequencies and the time table show at least, as laid out.
-constexpr std::size_t foundRowsShown = 100;
-constexpr std::size_t timeRowsShown = 5000;
+constexpr int foundRowsShown = 100;
+constexpr int timeRowsShown = 5000;
 
 const QColor amplitudeColour(255, 0, 0);  // &H000000FF&
 const QColor peakMarkColour(14, 1, 0);    // colour value 270
+
+// A frequency grid of more steps than a spectrum may have; shown with the information icon.
+class TooManySteps final : public Error {
+public:
+    using Error::Error;
+};
 
 QString number(double value) {
     char buffer[shortestTextCapacity];
@@ -105,111 +65,22 @@ std::int32_t wholeNumber(double v, const std::string& error) {
     }
 }
 
-// Loop ends are compared with a little slack, so that an axis of a whole number of units keeps its
-// last mark although n x step came out a hair below it; an axis never has more marks than this.
-constexpr double slack = 1e-9;
-constexpr int maxMarks = 100000;
-double upTo(double end) { return end + slack * std::max(1.0, std::abs(end)); }
-
-// The x labels of the amplitude plot, placed in index units: the strip runs from 0 to n across and
-// from 10 (top) to 0 (bottom). S = n x dw rad/s; L = S x 800 / 9165, at least 1, rounded; every whole
-// t up to S has a tick at c - h (c = t / dw rounded, h = half the width of the latest label in index
-// units, rounded) across the strip; where t mod L = 0 the label t stands with its left edge there,
-// and the tick is two pixels wide.
-std::vector<AxisMark> frequencyAxis(const XAxisFrame& frame, double deltaOmega, double stripWidth, double stripHeight) {
-    std::vector<AxisMark> marks;
-    const double n = frame.xMax;
-    if (!(n > 0) || !(deltaOmega > 0) || !std::isfinite(n * deltaOmega)) return marks;
-    const double s = n * deltaOmega;
-    const double every = roundHalfEven(std::max(s * 800 / plotBaseWidth, 1.0), 0);
-    const double twipsPerIndex = stripWidth / n;
-    const auto y = [&](double u) { return (10 - u) / 10 * stripHeight; };
-    const double last = upTo(s);
-    double h = 0;
-    for (int t = 0; t <= last && t < maxMarks; ++t) {
-        const double c = roundHalfEven(t / deltaOmega, 0);
-        AxisMark mark;
-        if (std::fmod(double(t), every) == 0) {
-            mark.text = formatPattern(t, 0);
-            h = roundHalfEven(frame.textWidth(mark.text) / 2 / twipsPerIndex, 0);
-            mark.textLeft = (c - h) * twipsPerIndex;
-            mark.textTop = y(10);
-            mark.penWidth = 2;
-        }
-        mark.tickX1 = mark.tickX2 = (c - h) * twipsPerIndex;
-        mark.tickY1 = y(0);
-        mark.tickY2 = y(10);
-        marks.push_back(std::move(mark));
-    }
-    return marks;
+// The three tables: values right-aligned, without row headers, a size smaller than the captions,
+// so that a five-decimal value fits its 800-twip column.
+GridStyle fourierGridStyle() {
+    GridStyle style;
+    style.headerPixels = 10;
+    style.cellPixels = 10;
+    return style;
 }
 
-// The y labels of the amplitude plot: the strip runs from 0 to 100 across and from -Ymax (top) to
-// 0 (bottom), Ymax = 1.2 x the largest amplitude. For j = floor(Ymax / 2) up to 10 Ymax the text
-// j / 10 ("0.0") has its left edge at 0 and its top at -j / 10 - 0.015, with a tick from 80 to 100
-// at -j / 10. Where a label would print over the one below it only the tick is drawn, so that the
-// strip stays readable for a large amplitude.
-std::vector<AxisMark> amplitudeAxis(const YAxisFrame& frame, double labelHeight) {
-    std::vector<AxisMark> marks;
-    const double yMax = frame.yMax;
-    if (!(yMax > 0) || !std::isfinite(yMax)) return marks;
-    const auto x = [&](double u) { return u / 100 * frame.stripWidth; };
-    const auto y = [&](double u) { return (u + yMax) / yMax * frame.stripHeight; };
-    const double last = upTo(10 * yMax);
-    double freeBelow = std::numeric_limits<double>::infinity();  // top of the latest printed label
-    for (double j = std::floor(0.5 * yMax + slack); j <= last && int(marks.size()) < maxMarks; ++j) {
-        const double v = j / 10;
-        AxisMark mark;
-        const double top = y(-v - 0.015);
-        if (top + labelHeight <= freeBelow) {
-            mark.text = formatPattern(v, 1);
-            mark.textLeft = 0;
-            mark.textTop = top;
-            freeBelow = top;
-        }
-        mark.tickX1 = x(80);
-        mark.tickX2 = x(100);
-        mark.tickY1 = mark.tickY2 = y(-v);
-        marks.push_back(std::move(mark));
-    }
-    return marks;
+TextTableModel* fourierTable(QStringList headers, QObject* parent) {
+    auto* model = new TextTableModel(std::move(headers), parent);
+    model->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return model;
 }
 
 }  // namespace
-
-// A computation in progress: the progress panel is shown and the controls that start or read a
-// computation are disabled; all of it is undone at the end, also when the computation fails.
-class FourierWindow::Run {
-public:
-    explicit Run(FourierWindow& window) : window_(&window), progress_(window.pbar) {
-        window.running_ = true;
-        for (QWidget* control :
-             std::initializer_list<QWidget*>{window.Command1, window.Command3, window.Command4, window.Command5,
-                                             window.Command8, window.Command9, window.Check1}) {
-            states_.emplace_back(control, control->isEnabled());
-            control->setEnabled(false);
-        }
-        window.pbar->setValue(0);
-        window.Picbar->show();
-        window.Picbar->raise();
-    }
-    ~Run() {
-        if (!window_) return;
-        window_->Picbar->hide();
-        for (auto& [control, enabled] : states_)
-            if (control) control->setEnabled(enabled);
-        window_->running_ = false;
-    }
-    Run(const Run&) = delete;
-    Run& operator=(const Run&) = delete;
-
-    ProgressSink& progress() { return progress_; }
-
-private:
-    QPointer<FourierWindow> window_;
-    BarProgress progress_;
-    std::vector<std::pair<QPointer<QWidget>, bool>> states_;
-};
 
 struct FourierWindow::RecordRange {
     std::vector<double> samples;  // indexed by line
@@ -217,12 +88,12 @@ struct FourierWindow::RecordRange {
     double dt = 0;
 };
 
-FourierWindow::FourierWindow(ProjectState& state, Prompts& prompts, RecordInputWindow& records, QWidget* parent)
+FourierWindow::FourierWindow(ProjectState& state, Prompts& prompts, RecordSource& records, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       state_(state),
       prompts_(prompts),
-      records_(&records) {
+      records_(records) {
     setObjectName(QStringLiteral("FourierWindow"));
     setWindowTitle(QStringLiteral("Fourier Transform"));
     announceAsWindow(this);
@@ -242,7 +113,7 @@ FourierWindow::FourierWindow(ProjectState& state, Prompts& prompts, RecordInputW
     connect(Check1, &QCheckBox::toggled, this, &FourierWindow::omegaCountToggled);
 
     // Opening: the rebuilt history covers the record's length; nothing computed can be used yet.
-    Text5->setText(number(boxValue(records.xeline) * boxValue(records.xstep)));
+    Text5->setText(number(leadingNumber(records.lastLineText()) * leadingNumber(records.timeStepText())));
     exportReady_ = false;
     for (QWidget* control :
          std::initializer_list<QWidget*>{Command4, Command3, Text5, Text6, Check1, Command5, Command9})
@@ -254,78 +125,60 @@ FourierWindow::~FourierWindow() = default;
 
 OmegaCalculatorWindow* FourierWindow::calculator() const { return calculator_.data(); }
 
-void FourierWindow::layOut() {
-    const auto label = [this](const char* name, const char* caption, int left, int top, int width) {
-        auto* l = named(new QLabel(QString::fromLatin1(caption), this), name);
-        place(l, left, top + 15, width, 285);
-        return l;
-    };
-    const auto box = [this](const char* name, const char* defaultText, int left, int top, int width) {
-        auto* b = named(new QLineEdit(QString::fromLatin1(defaultText), this), name);
-        place(b, left, top, width, 315);
-        return b;
-    };
-    const auto button = [this](const char* name, const char* caption, int left, int top, int width, int height) {
-        auto* b = named(new QPushButton(QString::fromLatin1(caption), this), name);
-        place(b, left, top, width, height);
-        return b;
-    };
+bool FourierWindow::running() const { return ComputationRun::running(*this); }
 
+void FourierWindow::setOmegaLimit(const QString& text) { Text1->setText(text); }
+
+void FourierWindow::layOut() {
+    const Form form(this);
     // The frequency grid, GO and its results.
-    omegaLimLabel = label("omegaLimLabel", "Omega Lim=", 180, 240, 1320);
-    Text1 = box("Text1", "50", 1530, 240, 840);
-    omegaLimUnit = label("omegaLimUnit", "Rad/Sec", 2430, 240, 720);
-    Command7 = button("Command7", "T", 3180, 225, 450, 345);
-    deltaOmegaLabel = label("deltaOmegaLabel", "Delta omega=", 3840, 240, 1200);
-    Text2 = box("Text2", "0.05", 5070, 240, 840);
-    Command1 = button("Command1", "GO--!", 6150, 180, 1500, 435);
-    omega1Label = label("omega1Label", "Omega1=", 180, 780, 1320);
-    Text3 = box("Text3", "", 1530, 780, 840);
-    fAmpLabel = label("fAmpLabel", "F.Amp=", 2430, 780, 720);
-    Text4 = box("Text4", "", 3180, 780, 1110);
-    periodLabel = label("periodLabel", "Rad/Sec,T(s)=", 4380, 780, 1290);
-    Label11 = named(new QLabel(this), "Label11");
+    omegaLimLabel = form.label("omegaLimLabel", QStringLiteral("Omega Lim="), {180, 255, 1320, 285});
+    Text1 = form.box("Text1", QStringLiteral("50"), {1530, 240, 840, 315}, omegaLimLabel);
+    omegaLimUnit = form.label("omegaLimUnit", QStringLiteral("Rad/Sec"), {2430, 255, 720, 285});
+    Command7 = form.button("Command7", QStringLiteral("T"), {3180, 225, 450, 345});
+    deltaOmegaLabel = form.label("deltaOmegaLabel", QStringLiteral("Delta omega="), {3840, 255, 1200, 285});
+    Text2 = form.box("Text2", QStringLiteral("0.05"), {5070, 240, 840, 315}, deltaOmegaLabel);
+    Command1 = form.button("Command1", QStringLiteral("GO--!"), {6150, 180, 1500, 435});
+    omega1Label = form.label("omega1Label", QStringLiteral("Omega1="), {180, 795, 1320, 285});
+    Text3 = form.box("Text3", QString(), {1530, 780, 840, 315}, omega1Label);
+    fAmpLabel = form.label("fAmpLabel", QStringLiteral("F.Amp="), {2430, 795, 720, 285});
+    Text4 = form.box("Text4", QString(), {3180, 780, 1110, 315}, fAmpLabel);
+    periodLabel = form.label("periodLabel", QStringLiteral("Rad/Sec,T(s)="), {4380, 795, 1290, 285});
+    Label11 = form.label("Label11", QString(), {5700, 780, 840, 315});
     Label11->setFrameShape(QFrame::Panel);
     Label11->setFrameShadow(QFrame::Sunken);
     Label11->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(Label11, 5700, 780, 840, 315);
-    for (auto [l, b] :
-         {std::pair{omegaLimLabel, Text1}, {deltaOmegaLabel, Text2}, {omega1Label, Text3}, {fAmpLabel, Text4}})
-        l->setBuddy(b);
-    for (QLabel* l : {omegaLimLabel, deltaOmegaLabel, omega1Label, fAmpLabel, periodLabel})
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // The exports, the rebuilt history and closing.
-    Command9 = button("Command9", "Export.fft", 8280, 225, 1020, 375);
-    Command8 = button("Command8", "Ok", 9465, 225, 1020, 375);
-    Command3 = button("Command3", "Accel", 8280, 765, 1020, 375);
-    Command4 = button("Command4", "Export", 9465, 765, 1020, 375);
+    Command9 = form.button("Command9", QStringLiteral("Export.fft"), {8280, 225, 1020, 375});
+    Command8 = form.button("Command8", QStringLiteral("Ok"), {9465, 225, 1020, 375});
+    Command3 = form.button("Command3", QStringLiteral("Accel"), {8280, 765, 1020, 375});
+    Command4 = form.button("Command4", QStringLiteral("Export"), {9465, 765, 1020, 375});
 
     // The tables: spectrum, found frequencies, time history.
-    spectrumModel_ = new FourierTableModel({"Real", "Imag", "Amp", "Omega"}, this);
-    foundModel_ = new FourierTableModel({"Real", "Imag", "Amp", "Omega", "T(sec)"}, this);
-    timeModel_ = new FourierTableModel({"Time", "Accel"}, this);
-    Grid1 = makeTable("Grid1", 480, 1440, 3525, 3315, spectrumModel_, {800, 800, 800, 500});
-    Grid3 = makeTable("Grid3", 4200, 1440, 3900, 1635, foundModel_, {800, 800, 800, 600, 500});
-    Grid2 = makeTable("Grid2", 8280, 1440, 2205, 3315, timeModel_, {900, 900});
-    foundModel_->show(foundRowsShown, [](std::size_t, int) { return QString(); });
-    timeModel_->show(timeRowsShown, [](std::size_t, int) { return QString(); });
+    spectrumModel_ = fourierTable({"Real", "Imag", "Amp", "Omega"}, this);
+    foundModel_ = fourierTable({"Real", "Imag", "Amp", "Omega", "T(sec)"}, this);
+    timeModel_ = fourierTable({"Time", "Accel"}, this);
+    Grid1 = makeGridView(this, "Grid1", {480, 1440, 3525, 3315}, spectrumModel_, {800, 800, 800, 500}, fourierGridStyle());
+    Grid3 = makeGridView(this, "Grid3", {4200, 1440, 3900, 1635}, foundModel_, {800, 800, 800, 600, 500},
+                         fourierGridStyle());
+    Grid2 = makeGridView(this, "Grid2", {8280, 1440, 2205, 3315}, timeModel_, {900, 900}, fourierGridStyle());
+    foundModel_->show(foundRowsShown, [](int, int) { return QString(); });
+    timeModel_->show(timeRowsShown, [](int, int) { return QString(); });
 
     // Finding the strongest frequencies, and the length and step of the rebuilt history.
-    Check1 = named(new QCheckBox(QStringLiteral("No. Omega="), this), "Check1");
-    place(Check1, 4200, 3255, 1365, 315);
-    Text8 = box("Text8", "5", 5595, 3255, 495);
-    omegaStpLabel = label("omegaStpLabel", "Omega Stp=", 6120, 3255, 1080);
-    Text9 = box("Text9", "0", 7230, 3255, 870);
-    Command5 = button("Command5", "Find Omega", 4200, 3705, 1890, 375);
-    timeLabel = label("timeLabel", "Time(Sec)=", 4200, 4260, 990);
-    Text5 = box("Text5", "30", 5220, 4260, 870);
-    deltaTLabel = label("deltaTLabel", "Delta t =", 6210, 4260, 990);
-    Text6 = box("Text6", "0.05", 7230, 4260, 870);
-    for (auto [l, b] : {std::pair{omegaStpLabel, Text9}, {timeLabel, Text5}, {deltaTLabel, Text6}}) {
-        l->setBuddy(b);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
+    Check1 = form.check("Check1", QStringLiteral("No. Omega="), {4200, 3255, 1365, 315});
+    Text8 = form.box("Text8", QStringLiteral("5"), {5595, 3255, 495, 315});
+    omegaStpLabel = form.label("omegaStpLabel", QStringLiteral("Omega Stp="), {6120, 3270, 1080, 285});
+    Text9 = form.box("Text9", QStringLiteral("0"), {7230, 3255, 870, 315}, omegaStpLabel);
+    Command5 = form.button("Command5", QStringLiteral("Find Omega"), {4200, 3705, 1890, 375});
+    timeLabel = form.label("timeLabel", QStringLiteral("Time(Sec)="), {4200, 4275, 990, 285});
+    Text5 = form.box("Text5", QStringLiteral("30"), {5220, 4260, 870, 315}, timeLabel);
+    deltaTLabel = form.label("deltaTLabel", QStringLiteral("Delta t ="), {6210, 4275, 990, 285});
+    Text6 = form.box("Text6", QStringLiteral("0.05"), {7230, 4260, 870, 315}, deltaTLabel);
+    for (QLabel* label : {omegaLimLabel, deltaOmegaLabel, omega1Label, fAmpLabel, periodLabel, omegaStpLabel,
+                          timeLabel, deltaTLabel})
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // The amplitude plot: always at zoom 1, without readout.
     PlotGeometry geometry;
@@ -343,46 +196,21 @@ void FourierWindow::layOut() {
     plot->setFixedSize(twips(geometry.containerWidth), twips(geometry.containerHeight));
     plot->setReadoutEnabled(false);
     plot->setXLabelRule([this, geometry](const XAxisFrame& frame) {
-        return frequencyAxis(frame, deltaOmega_, geometry.xStrip.width, geometry.xStrip.height);
+        return frequencyAxis(frame.xMax, deltaOmega_, geometry.xStrip.width, geometry.xStrip.height, frame.textWidth);
     });
     const double labelHeight = QFontMetricsF(plot->PicySxale->font()).height() * twipsPerPixel;
-    plot->setYLabelRule([labelHeight](const YAxisFrame& frame) { return amplitudeAxis(frame, labelHeight); });
+    plot->setYLabelRule([labelHeight](const YAxisFrame& frame) {
+        return amplitudeAxis(frame.yMax, frame.stripWidth, frame.stripHeight, labelHeight);
+    });
 
     // The progress panel over the plot.
-    Picbar = named(new QFrame(this), "Picbar");
-    Picbar->setFrameShape(QFrame::Panel);
-    Picbar->setFrameShadow(QFrame::Raised);
-    Picbar->setAutoFillBackground(true);
-    place(Picbar, 2520, 5040, 5040, 960);
-    waitLabel = named(new QLabel(QStringLiteral("Please Wait..............."), Picbar), "waitLabel");
-    place(waitLabel, 150, 105, 4740, 285);
-    pbar = named(new QProgressBar(Picbar), "pbar");
-    pbar->setTextVisible(false);
-    place(pbar, 150, 480, 4740, 315);
-    Picbar->hide();
-}
-
-QTableView* FourierWindow::makeTable(const char* name, int left, int top, int width, int height,
-                                     FourierTableModel* model, const std::vector<int>& widths) {
-    auto* view = named(new QTableView(this), name);
-    view->setModel(model);
-    place(view, left, top, width, height);
-    view->setWordWrap(false);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Uniform rows and fixed columns: the view never measures its rows.
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(twips(255));
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    view->horizontalHeader()->setStretchLastSection(true);
-    // A size smaller than the captions, so that a five-decimal value fits its 800-twip column.
-    QFont cellFont = font();
-    cellFont.setPixelSize(10);
-    view->setFont(cellFont);
-    view->horizontalHeader()->setFont(cellFont);
-    for (std::size_t c = 0; c < widths.size(); ++c) view->setColumnWidth(int(c), twips(widths[c]));
-    return view;
+    ProgressPanelLayout panel;
+    panel.frame = {2520, 5040, 5040, 960};
+    panel.shape = QFrame::Panel;
+    panel.shadow = QFrame::Raised;
+    panel.label = {150, 105, 4740, 285};
+    panel.bar = {150, 480, 4740, 315};
+    Picbar = makeProgressPanel(this, "Picbar", "waitLabel", panel);
 }
 
 void FourierWindow::omegaCountToggled(bool checked) {
@@ -392,6 +220,12 @@ void FourierWindow::omegaCountToggled(bool checked) {
 
 void FourierWindow::showError(const QString& message) {
     prompts_.message(message, errorTitle, Buttons::Ok, Icon::Error);
+}
+
+void FourierWindow::showFailure(const std::exception& failure) {
+    // Both grid values are positive when the grid has too many steps: a notice, not an error.
+    const bool tooMany = dynamic_cast<const TooManySteps*>(&failure) != nullptr;
+    prompts_.message(qtext(failure.what()), errorTitle, Buttons::Ok, tooMany ? Icon::Information : Icon::Error);
 }
 
 double FourierWindow::positiveLocale(const QLineEdit* box, const char* caption) const {
@@ -408,15 +242,13 @@ double FourierWindow::positiveLenient(const QLineEdit* box, const char* caption)
     return v;
 }
 
-std::optional<std::int32_t> FourierWindow::readFrequencyCount(double& deltaOmega) {
+std::int32_t FourierWindow::readFrequencyCount(double& deltaOmega) const {
     const double omegaLim = positiveLocale(Text1, "Omega Lim=");
     deltaOmega = positiveLocale(Text2, "Delta omega=");
     try {
         return frequencyCount(omegaLim, deltaOmega);
     } catch (const Error& e) {
-        // Both values are positive, so the grid has too many frequencies.
-        prompts_.message(qtext(e.what()), errorTitle, Buttons::Ok, Icon::Information);
-        return std::nullopt;
+        throw TooManySteps(e.what());
     }
 }
 
@@ -428,21 +260,22 @@ void FourierWindow::requireSpectrumRows(double count) const {
 }
 
 FourierWindow::RecordRange FourierWindow::readRecord() const {
-    if (!records_) throw Error("The record window is closed: there is no record to analyse.");
     const int quake = state_.quakeIndex;
-    const Component component = records_->selectedComponent();
-    const RecordTable* table = records_->table(quake, component);
+    const Component component = records_.selectedComponent();
+    const RecordTable* table = records_.shownRecord();
     const std::string name =
         std::string(component == Component::X ? "X" : "Y") + " record of earthquake " + shortestText(quake);
     if (!table || table->empty()) throw Error("The " + name + " is not loaded: there is no record to analyse.");
 
-    RecordRange range;
     const std::string badRange = "\"First Line\" and \"Last Line\" must be line numbers of the " + name + " (1 to " +
                                  shortestText(table->lineCount()) + "); nothing is computed.";
-    range.first = wholeNumber(boxValue(records_->Xfline), badRange);
-    range.last = wholeNumber(boxValue(records_->xeline), badRange);
-    if (range.first < 1 || range.last > table->lineCount()) throw Error(badRange);
-    range.dt = boxValue(records_->xstep);
+    const std::optional<LineRange> lines =
+        lineRange(leadingNumber(records_.firstLineText()), leadingNumber(records_.lastLineText()));
+    if (!lines || !withinRecord(*lines, table->lineCount())) throw Error(badRange);
+    RecordRange range;
+    range.first = lines->first;
+    range.last = lines->last;
+    range.dt = leadingNumber(records_.timeStepText());
     if (!(range.dt > 0) || !std::isfinite(range.dt))
         throw Error("\"Time Step dt\" must be a number greater than 0; nothing is computed.");
     // The samples as the table's column "Acceleration with Scale" shows them.
@@ -453,32 +286,26 @@ FourierWindow::RecordRange FourierWindow::readRecord() const {
 }
 
 void FourierWindow::transform() {
-    if (running_) return;
-    const RunClaim claim;
-    if (!claim) {
-        prompts_.message(RunClaim::busyText(), {}, Buttons::Ok, Icon::Information);
-        return;
-    }
+    if (running()) return;
+    // "Find Omega" follows the check box, which GO clears.
+    ComputationRun run(*this, prompts_, Picbar, {Command1, Command3, Command4, Command8, Command9, Check1});
+    if (!run) return;
     const QPointer<FourierWindow> alive(this);
     Check1->setChecked(false);
     try {
         double deltaOmega = 0;
-        const std::optional<std::int32_t> n = readFrequencyCount(deltaOmega);
-        if (!n) return;
+        const std::int32_t n = readFrequencyCount(deltaOmega);
         const RecordRange record = readRecord();
-        FourierSpectrum result;
-        {
-            Run run(*this);
-            result =
-                fourierSpectrum(record.samples, record.first, record.last, record.dt, deltaOmega, *n, run.progress());
-        }
+        FourierSpectrum result =
+            fourierSpectrum(record.samples, record.first, record.last, record.dt, deltaOmega, n, run.progress());
+        run.end();
         if (!alive) return;
 
         spectrum_ = std::move(result);
         deltaOmega_ = deltaOmega;
         const FourierSpectrum& s = spectrum_;
-        spectrumModel_->show(s.rows.empty() ? 0 : s.rows.size() - 1, [&s](std::size_t row, int column) {
-            const FourierRow& r = s.rows[row];
+        spectrumModel_->show(s.rows.empty() ? 0 : int(s.rows.size() - 1), [&s](int row, int column) {
+            const FourierRow& r = s.rows[std::size_t(row) + 1];
             return number(column == 0 ? r.real : column == 1 ? r.imag : column == 2 ? r.amp : r.omega);
         });
         Text3->setText(number(roundHalfEven(s.omegaMax, 2)));
@@ -490,32 +317,33 @@ void FourierWindow::transform() {
         const std::optional<double> period = fourierPeriod(boxValue(Text3));
         Label11->setText(period ? number(*period) : QString());
     } catch (const std::exception& e) {
-        if (alive) showError(qtext(e.what()));
+        // The run is over: the panel does not go on asking to wait behind the message.
+        run.end();
+        if (alive) showFailure(e);
     }
 }
 
 void FourierWindow::findFrequencies() {
-    if (running_) return;
+    if (running()) return;
     try {
         double deltaOmega = 0;
-        const std::optional<std::int32_t> n = readFrequencyCount(deltaOmega);
-        if (!n) return;
-        requireSpectrumRows(*n);
+        const std::int32_t n = readFrequencyCount(deltaOmega);
+        requireSpectrumRows(n);
         const double sep = boxValue(Text9);
         const std::string badCount = "\"No. Omega=\" must be a number of frequencies from 1 to " +
                                      shortestText(double(maxFourierRows)) + "; nothing is computed.";
         const std::int32_t count = wholeNumber(boxValue(Text8), badCount);
         if (count < 1 || count > maxFourierRows) throw Error(badCount);
 
-        std::vector<FoundFrequency> found = findOmega(spectrum_.rows, *n, deltaOmega, sep, count);
+        std::vector<FoundFrequency> found = findOmega(spectrum_.rows, n, deltaOmega, sep, count);
         if (found.empty()) found.resize(1);
         found_ = std::move(found);
         deltaOmega_ = deltaOmega;
         const std::vector<FoundFrequency>& f = found_;
-        const std::size_t rows = f.size() - 1;
-        foundModel_->show(std::max(rows, foundRowsShown), [&f, rows](std::size_t row, int column) {
-            if (row > rows) return QString();
-            const FoundFrequency& r = f[row];
+        const int rows = int(f.size() - 1);
+        foundModel_->show(std::max(rows, foundRowsShown), [&f, rows](int row, int column) {
+            if (row >= rows) return QString();
+            const FoundFrequency& r = f[std::size_t(row) + 1];
             return number(column == 0   ? r.real
                           : column == 1 ? r.imag
                           : column == 2 ? r.amp
@@ -524,22 +352,18 @@ void FourierWindow::findFrequencies() {
         });
         drawAmplitudePlot();
     } catch (const std::exception& e) {
-        showError(qtext(e.what()));
+        showFailure(e);
     }
 }
 
 void FourierWindow::rebuild() {
-    if (running_) return;
-    const RunClaim claim;
-    if (!claim) {
-        prompts_.message(RunClaim::busyText(), {}, Buttons::Ok, Icon::Information);
-        return;
-    }
+    if (running()) return;
+    ComputationRun run(*this, prompts_, Picbar, {Command1, Command3, Command4, Command5, Command8, Command9, Check1});
+    if (!run) return;
     const QPointer<FourierWindow> alive(this);
     try {
         double deltaOmega = 0;
-        const std::optional<std::int32_t> n = readFrequencyCount(deltaOmega);
-        if (!n) return;
+        const std::int32_t n = readFrequencyCount(deltaOmega);
         const double dtau = positiveLenient(Text6, "Delta t =");
         const double duration = positiveLenient(Text5, "Time(Sec)=");
         const bool fromFound = Check1->isChecked();
@@ -550,30 +374,29 @@ void FourierWindow::rebuild() {
             const auto foundRows = double(found_.size() - 1);
             count = std::isnan(asked) ? 0 : std::int32_t(std::clamp(roundHalfEven(asked, 0), 0.0, foundRows));
         } else {
-            requireSpectrumRows(*n);
+            requireSpectrumRows(n);
         }
         const double omegaStep = boxValue(Text9);
 
-        TimeHistory result;
-        {
-            Run run(*this);
-            result = fromFound ? rebuildFromFound(found_, count, deltaOmega, omegaStep, dtau, duration, run.progress())
-                               : rebuildFromSpectrum(spectrum_.rows, *n, deltaOmega, dtau, duration, run.progress());
-        }
+        TimeHistory result = fromFound
+                                 ? rebuildFromFound(found_, count, deltaOmega, omegaStep, dtau, duration, run.progress())
+                                 : rebuildFromSpectrum(spectrum_.rows, n, deltaOmega, dtau, duration, run.progress());
+        run.end();
         if (!alive) return;
 
         history_ = std::move(result);
         deltaOmega_ = history_.deltaOmega;
         const TimeHistory& h = history_;
-        const auto rows = std::size_t(std::max<std::int64_t>(h.rows, 0));
-        timeModel_->show(std::max(rows, timeRowsShown), [&h, rows](std::size_t row, int column) {
-            if (row > rows) return QString();
-            return number(column == 0 ? h.t[row] : h.accel[row]);
+        const int rows = int(std::max<std::int64_t>(h.rows, 0));
+        timeModel_->show(std::max(rows, timeRowsShown), [&h, rows](int row, int column) {
+            if (row >= rows) return QString();
+            return number(column == 0 ? h.t[std::size_t(row) + 1] : h.accel[std::size_t(row) + 1]);
         });
         exportReady_ = true;
         Command4->setEnabled(true);
     } catch (const std::exception& e) {
-        if (alive) showError(qtext(e.what()));
+        run.end();
+        if (alive) showFailure(e);
     }
 }
 
@@ -615,33 +438,13 @@ void FourierWindow::drawAmplitudePlot() {
     plot->drawCurves(double(n), spectrumRange(seriesPeak(amp)).yMax, std::move(curves));
 }
 
-template <class MakeText>
-void FourierWindow::saveText(MakeText makeText) {
-    const std::string answer = prompts_.saveFile(QStringLiteral("*.txt"), QStringLiteral("*.txt")).toStdString();
-    // A cancelled dialog says nothing.
-    if (noFileChosen(answer)) return;
-    const std::string path = withTxtExtension(answer);
-    state_.recordPath = path;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        enterStartDir(state_);
-        writeTextFile(path, makeText());
-    } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
-        showError(qtext(e.what()));
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-    prompts_.message(QStringLiteral("Done"), QStringLiteral("Information"), Buttons::Ok, Icon::Information);
-}
-
 void FourierWindow::exportTime() {
-    if (!exportReady_ || running_) return;
-    saveText([this] { return fourierTimeTable(history_); });
+    if (!exportReady_ || running()) return;
+    exportText(state_, prompts_, [this] { return fourierTimeTable(history_); });
 }
 
 void FourierWindow::exportSpectrum() {
-    if (running_) return;
+    if (running()) return;
     exportReady_ = true;
     const double count = boxValue(Text1) / boxValue(Text2);
     try {
@@ -650,12 +453,12 @@ void FourierWindow::exportSpectrum() {
         showError(qtext(e.what()));
         return;
     }
-    saveText([this, count] { return fourierSpectrumTable(spectrum_.rows, count); });
+    exportText(state_, prompts_, [this, count] { return fourierSpectrumTable(spectrum_.rows, count); });
 }
 
 void FourierWindow::ok() {
-    if (running_) return;
-    if (records_) records_->xnext->setEnabled(false);
+    if (running()) return;
+    records_.disableNext();
     close();
 }
 
@@ -670,11 +473,8 @@ void FourierWindow::showCalculator() {
 }
 
 void FourierWindow::closeEvent(QCloseEvent* event) {
-    // A computation in progress is never cut short: the window can be closed when it has ended.
-    if (running_) {
-        event->ignore();
-        return;
-    }
+    // A computation in progress is never cut short: the window closes when it has ended.
+    if (ComputationRun::deferClose(*this, event)) return;
     event->accept();
 }
 

@@ -5,37 +5,37 @@
 
 #include "base/ProjectState.h"
 #include "fourier/FourierTransform.h"
+#include "ui/ProgressPanel.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
-#include <optional>
+#include <exception>
 #include <string>
 #include <vector>
 
 class QCheckBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QTableView;
 
 namespace quelvar {
 
-class FourierTableModel;
 class OmegaCalculatorWindow;
 class PlotView;
 class Prompts;
-class RecordInputWindow;
+class RecordSource;
+class TextTableModel;
 
 class FourierWindow final : public QWidget {
     Q_OBJECT
 public:
-    // Reads the record of `records` (the earthquake it shows and its selected component). The window
-    // is always a top-level window; a parent only ties its lifetime to the parent's.
-    FourierWindow(ProjectState& state, Prompts& prompts, RecordInputWindow& records, QWidget* parent = nullptr);
+    // Reads the record that `records` shows (the earthquake quakeIndex in its selected component);
+    // `records` outlives the window, which the record window makes its parent. The window is always
+    // a top-level window; a parent only ties its lifetime to the parent's.
+    FourierWindow(ProjectState& state, Prompts& prompts, RecordSource& records, QWidget* parent = nullptr);
     ~FourierWindow() override;
 
     // The results as the tables show them; entry 0 of the found frequencies is not a row.
@@ -47,9 +47,11 @@ public:
     double deltaOmega() const { return deltaOmega_; }
     bool exportReady() const { return exportReady_; }
     // Whether GO or "Accel" is computing.
-    bool running() const { return running_; }
+    bool running() const;
     // The omega calculator opened by "T", or nullptr.
     OmegaCalculatorWindow* calculator() const;
+    // "Omega Lim=" takes `text`, as the omega calculator's "Transfer" hands it over.
+    void setOmegaLimit(const QString& text);
 
     // Controls, named as their objects.
     QLabel* omegaLimLabel;    // "Omega Lim="
@@ -81,10 +83,8 @@ public:
     QLabel* omegaStpLabel;    // "Omega Stp="
     QLineEdit* Text9;         // separation of found frequencies, rad/s
     QPushButton* Command5;    // "Find Omega"
-    QFrame* Picbar;           // progress panel, shown while computing
-    QLabel* waitLabel;        // "Please Wait..............."
-    QProgressBar* pbar;
-    PlotView* plot;  // amplitude plot
+    PlotView* plot;           // amplitude plot
+    ProgressPanel Picbar;     // shown while computing: waitLabel "Please Wait...............", pbar
 
 public slots:
     void transform();        // Command1 "GO--!"
@@ -99,44 +99,38 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class Run;
     struct RecordRange;
 
     void layOut();
-    QTableView* makeTable(const char* name, int left, int top, int width, int height, FourierTableModel* model,
-                          const std::vector<int>& widths);
     void omegaCountToggled(bool checked);
     // The contents of a box that must hold a number greater than 0; throws quelvar::Error naming
     // the box otherwise. Locale-aware boxes read with the system's separators.
     double positiveLocale(const QLineEdit* box, const char* caption) const;
     double positiveLenient(const QLineEdit* box, const char* caption) const;
-    // Omega Lim= / Delta omega= as a frequency count; "Steps are too many" is shown here and
-    // gives none.
-    std::optional<std::int32_t> readFrequencyCount(double& deltaOmega);
+    // Omega Lim= / Delta omega= as a frequency count; throws quelvar::Error for a box that cannot
+    // be used, and TooManySteps for a grid of more frequencies than a spectrum may have.
+    std::int32_t readFrequencyCount(double& deltaOmega) const;
     // The frequency count of the boxes for a computation that reads the spectrum of the latest GO;
     // throws quelvar::Error when the boxes ask for more rows than it has.
     void requireSpectrumRows(double count) const;
     RecordRange readRecord() const;
     void drawAmplitudePlot();
-    // A save dialog and the write of `text`; "Done" afterwards, the reason under "Error" when the
-    // file cannot be written.
-    template <class MakeText>
-    void saveText(MakeText makeText);
+    // The failure of a handler under "Error"; too many steps with the information icon.
+    void showFailure(const std::exception& failure);
     void showError(const QString& text);
 
     ProjectState& state_;
     Prompts& prompts_;
-    QPointer<RecordInputWindow> records_;
+    RecordSource& records_;
     QPointer<OmegaCalculatorWindow> calculator_;
-    FourierTableModel* spectrumModel_;
-    FourierTableModel* foundModel_;
-    FourierTableModel* timeModel_;
+    TextTableModel* spectrumModel_;
+    TextTableModel* foundModel_;
+    TextTableModel* timeModel_;
     FourierSpectrum spectrum_;
     std::vector<FoundFrequency> found_;
     TimeHistory history_;
     double deltaOmega_ = 0;
     bool exportReady_ = false;
-    bool running_ = false;
 };
 
 }  // namespace quelvar

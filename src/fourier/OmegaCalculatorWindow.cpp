@@ -1,12 +1,13 @@
 #include "fourier/OmegaCalculatorWindow.h"
 
-#include "ui/WindowKit.h"
 #include "base/Error.h"
-#include "ui/Prompts.h"
 #include "base/Twips.h"
 #include "fourier/FourierExport.h"
 #include "fourier/FourierWindow.h"
 #include "text/Numbers.h"
+#include "ui/AccessibleNames.h"
+#include "ui/FormBuilder.h"
+#include "ui/Prompts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,10 +16,6 @@
 #include <optional>
 
 namespace quelvar {
-
-namespace {
-
-}  // namespace
 
 OmegaCalculatorWindow::OmegaCalculatorWindow(Prompts& prompts, FourierWindow& fourier)
     : QWidget(&fourier, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -32,20 +29,14 @@ OmegaCalculatorWindow::OmegaCalculatorWindow(Prompts& prompts, FourierWindow& fo
     setFixedSize(twips(3720), twips(1665));
     useCaptionFont(this);
 
-    Label1 = named(new QLabel(QStringLiteral("T (sec) ="), this), "Label1");
-    Text1 = named(new QLineEdit(this), "Text1");
-    Text2 = named(new QLineEdit(this), "Text2");
-    Label2 = named(new QLabel(QStringLiteral("Rad/Sec"), this), "Label2");
-    Command1 = named(new QPushButton(QStringLiteral("Calculate"), this), "Command1");
-    Command2 = named(new QPushButton(QStringLiteral("Transfer"), this), "Command2");
-    Label1->setBuddy(Text1);
+    const Form form(this);
+    Label1 = form.label("Label1", QStringLiteral("T (sec) ="), {120, 195, 1020, 285});
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(Label1, 120, 195, 1020, 285);
-    place(Text1, 1200, 180, 1110, 315);
-    place(Text2, 1200, 600, 1110, 315);
-    place(Label2, 2400, 615, 900, 285);
-    place(Command1, 360, 1095, 1380, 375);
-    place(Command2, 1920, 1095, 1380, 375);
+    Text1 = form.box("Text1", QString(), {1200, 180, 1110, 315}, Label1);
+    Text2 = form.box("Text2", QString(), {1200, 600, 1110, 315});
+    Label2 = form.label("Label2", QStringLiteral("Rad/Sec"), {2400, 615, 900, 285});
+    Command1 = form.button("Command1", QStringLiteral("Calculate"), {360, 1095, 1380, 375});
+    Command2 = form.button("Command2", QStringLiteral("Transfer"), {1920, 1095, 1380, 375});
     Command2->setEnabled(false);
 
     connect(Command1, &QPushButton::clicked, this, &OmegaCalculatorWindow::calculate);
@@ -55,7 +46,7 @@ OmegaCalculatorWindow::OmegaCalculatorWindow(Prompts& prompts, FourierWindow& fo
 void OmegaCalculatorWindow::calculate() {
     const std::optional<double> omega = circularFrequency(leadingNumber(Text1->text().toStdString()));
     if (!omega) return;
-    Text2->setText(QString::fromStdString(shortestText(*omega)));
+    Text2->setText(qtext(shortestText(*omega)));
     Command2->setEnabled(true);
 }
 
@@ -63,9 +54,9 @@ void OmegaCalculatorWindow::transfer() {
     const std::optional<double> omega = localeNumber(Text2->text().toStdString());
     try {
         if (!omega) throw Error("The circular frequency is not a number; \"Omega Lim=\" is left as it is.");
-        fourier_.Text1->setText(QString::fromStdString(shortestText(toInt32(*omega))));
+        fourier_.setOmegaLimit(qtext(shortestText(toInt32(*omega))));
     } catch (const Error& e) {
-        prompts_.message(QString::fromStdString(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+        prompts_.message(qtext(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);
         return;
     }
     close();

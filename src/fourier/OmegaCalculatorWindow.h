@@ -16,7 +16,8 @@ class Prompts;
 class OmegaCalculatorWindow final : public QWidget {
     Q_OBJECT
 public:
-    // "Transfer" writes into `fourier`'s Text1; the calculator lives no longer than that window.
+    // "Transfer" hands the frequency to `fourier`'s "Omega Lim="; the calculator lives no longer
+    // than that window.
     OmegaCalculatorWindow(Prompts& prompts, FourierWindow& fourier);
 
     // Controls, named as their objects.

@@ -3,6 +3,7 @@
 #include "plot/PlotView.h"
 #include "records/RecordInputWindow.h"
 #include "support/WindowTestSupport.h"
+#include "ui/ComputationRun.h"
 
 #include <QAbstractItemModel>
 #include <QAccessible>
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -67,6 +69,11 @@ QStringList headers(const QTableView* view) {
     for (int c = 0; c < view->model()->columnCount(); ++c)
         shown << view->model()->headerData(c, Qt::Horizontal).toString();
     return shown;
+}
+// The alignment a column's caption is drawn with: the model's, else the header's own.
+Qt::Alignment captionAlignment(const QTableView* view, int column) {
+    const QVariant alignment = view->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
+    return alignment.isValid() ? alignment.value<Qt::Alignment>() : view->horizontalHeader()->defaultAlignment();
 }
 
 // The program with a record window holding the X and Y records of one or two earthquakes, and the
@@ -195,6 +202,14 @@ TEST(FourierWindow, OpensAsASeparateWindowWithItsControls) {
     EXPECT_EQ(rows(window->Grid1), 0);
     EXPECT_EQ(rows(window->Grid3), 100);
     EXPECT_EQ(rows(window->Grid2), 5000);
+    // Values stand at the right of their cells, captions in the middle.
+    for (const QTableView* grid : {window->Grid1, window->Grid3, window->Grid2}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        EXPECT_EQ(captionAlignment(grid, 1), Qt::AlignCenter);
+        EXPECT_FALSE(grid->verticalHeader()->isVisible());
+    }
+    EXPECT_EQ(window->Grid3->model()->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignRight | Qt::AlignVCenter);
 
     // The amplitude plot at zoom 1 without readout, zoom or scroll controls; the progress panel hidden.
     EXPECT_EQ(window->plot->pos(), QPoint(32, 328));
@@ -203,8 +218,8 @@ TEST(FourierWindow, OpensAsASeparateWindowWithItsControls) {
     EXPECT_FALSE(window->plot->Slider1->isVisible());
     EXPECT_FALSE(window->plot->Label6->isVisible());
     EXPECT_FALSE(window->plot->HScroll1->isVisible());
-    EXPECT_FALSE(window->Picbar->isVisible());
-    EXPECT_EQ(window->Picbar->pos(), QPoint(168, 336));
+    EXPECT_FALSE(window->Picbar.frame->isVisible());
+    EXPECT_EQ(window->Picbar.frame->pos(), QPoint(168, 336));
 
     // A second "Fourier" brings the same window to the front.
     clickButton(road.records(), "Command1");
@@ -224,7 +239,7 @@ TEST(FourierWindow, GoComputesTheSpectrumOfTheShownRecord) {
     QTimer::singleShot(0, window, [&] {
         checkedDuringRun = true;
         EXPECT_TRUE(window->running());
-        EXPECT_TRUE(window->Picbar->isVisible());
+        EXPECT_TRUE(window->Picbar.frame->isVisible());
         for (const char* name : {"Command1", "Command3", "Command4", "Command5", "Command8", "Command9"})
             EXPECT_FALSE(child<QPushButton>(window, name)->isEnabled()) << name;
         window->Text1->setText("601");
@@ -234,7 +249,7 @@ TEST(FourierWindow, GoComputesTheSpectrumOfTheShownRecord) {
     clickButton(window, "Command1");
     EXPECT_TRUE(checkedDuringRun);
     EXPECT_FALSE(window->running());
-    EXPECT_FALSE(window->Picbar->isVisible());
+    EXPECT_FALSE(window->Picbar.frame->isVisible());
     EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
 
     // The defaults: 1000 frequencies from 0.05 to 50 rad/s.
@@ -310,6 +325,63 @@ TEST(FourierWindow, GoComputesTheSpectrumOfTheShownRecord) {
     EXPECT_EQ(message.icon, Icon::Information);
     EXPECT_EQ(rows(spectrum), 1000);
     EXPECT_EQ(window->Text3->text(), "10");
+}
+
+TEST(FourierWindow, AWindowClosedDuringGoClosesWhenTheSpectrumIsDone) {
+    FourierRoad road;
+    road.loadRecords();
+    FourierWindow* window = road.openFourier();
+    ASSERT_NE(window, nullptr);
+    const QPointer<FourierWindow> alive(window);
+    bool openAfterClose = false;
+    QTimer::singleShot(0, window, [&] {
+        ASSERT_TRUE(window->running());
+        window->close();
+        openAfterClose = window->isVisible();
+    });
+    clickButton(window, "Command1");
+    EXPECT_TRUE(openAfterClose) << "the run goes on";
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(rows(window->Grid1), 1000) << "the run ends with its results shown";
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull()) << "then the window closes";
+    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+}
+
+TEST(FourierWindow, GoAndAccelWaitForTheRunOfAnotherWindow) {
+    FourierRoad road;
+    road.loadRecords();
+    FourierWindow* window = road.openFourier();
+    ASSERT_NE(window, nullptr);
+    clickButton(window, "Command1");
+    const auto expectRefused = [&](const char* button) {
+        SCOPED_TRACE(button);
+        road.prompts.clearCalls();
+        clickButton(window, button);
+        ASSERT_EQ(road.prompts.messages().size(), 1u);
+        EXPECT_EQ(road.prompts.messages()[0].text, ComputationRun::busyText());
+        EXPECT_EQ(road.prompts.messages()[0].icon, Icon::Information);
+        EXPECT_TRUE(child<QPushButton>(window, button)->isEnabled());
+        EXPECT_FALSE(window->running());
+    };
+    {
+        // As while the response spectrum window's "Calculate" lets events run.
+        QWidget otherWindow;
+        ScriptedPrompts otherPrompts;
+        const ComputationRun otherRun(otherWindow, otherPrompts, ProgressPanel{});
+        window->Check1->click();
+        expectRefused("Command1");
+        EXPECT_TRUE(window->Check1->isChecked()) << "a refused GO leaves the box as it was";
+        window->Check1->click();
+        expectRefused("Command3");
+        EXPECT_EQ(cell(window->Grid2, 0, 0), "") << "nothing was rebuilt";
+        EXPECT_FALSE(window->exportReady());
+    }
+    road.prompts.clearCalls();
+    clickButton(window, "Command3");
+    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+    EXPECT_EQ(cell(window->Grid2, 0, 0), "0.05");
 }
 
 TEST(FourierWindow, ReadsTheEarthquakeTheRecordWindowShows) {
