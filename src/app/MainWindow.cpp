@@ -1,19 +1,18 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutWindow.h"
+#include "app/Pictures.h"
 #include "base/ChildPlacement.h"
 #include "base/Error.h"
-#include "app/Pictures.h"
-#include "ui/Prompts.h"
 #include "base/ProjectState.h"
 #include "base/Twips.h"
 #include "records/RecordInputWindow.h"
 #include "text/Numbers.h"
+#include "ui/Prompts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -163,22 +162,18 @@ void MainWindow::openAddRecord() {
         showchild(window);
     } else {
         recordWindow_->clearActivationFlag();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(recordWindow_->parentWidget())) mdiArea_->setActiveSubWindow(sub);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(frameOf(recordWindow_))) mdiArea_->setActiveSubWindow(sub);
         recordWindow_->activate();
     }
-    if (recordWindow_) recordWindow_->Xfline->setText(QString::fromStdString(shortestText(state.dataFirstLine)));
+    if (recordWindow_) recordWindow_->showDataFirstLine();
 }
 
 RecordInputWindow* MainWindow::recordWindow() const { return recordWindow_.data(); }
 
 void MainWindow::closeRecordWindow() {
-    if (!recordWindow_) return;
     RecordInputWindow* window = recordWindow_;
     recordWindow_ = nullptr;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        sub->close();
-    else
-        window->close();
+    closeChild(window);
 }
 
 void MainWindow::coefficientMethod() {}
