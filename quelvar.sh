@@ -17,6 +17,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libglx-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  libfreexl-dev liborcus-dev
 )
 # The sanitizer runtimes of g++ (libasan8, libubsan1, liblsan0, libtsan2) come with it. The fuzz
 # targets need clang, its libFuzzer and sanitizer runtimes, and llvm-symbolizer for their reports.
