@@ -1,0 +1,286 @@
+#include "base/Error.h"
+#include "pushover/PushoverCurve.h"
+#include "text/Numbers.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace quelvar {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+const fs::path data = fs::path(QUELVAR_TEST_DATA) / "pushover";
+
+std::string bytesOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class PushoverFolder : public testing::Test {
+protected:
+    fs::path folder = fs::temp_directory_path() / ("quelvar-pushover-" + std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(folder); }
+    void TearDown() override { fs::remove_all(folder); }
+    fs::path write(const std::string& name, const std::string& bytes) const {
+        const fs::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+};
+
+std::vector<std::vector<std::string>> texts(const PushoverTable& table) {
+    std::vector<std::vector<std::string>> rows;
+    for (const StepRow& row : table.rows) rows.push_back({row.step, row.displacement, row.baseForce});
+    return rows;
+}
+
+// ---- The fixtures of every kind (made by make_fixtures.py) ----
+
+class WorkedFixture : public testing::TestWithParam<const char*> {};
+
+TEST_P(WorkedFixture, EveryKindGivesTheSameCurveAndTexts) {
+    const PushoverTable table = readPushoverFile(data / GetParam());
+    const std::vector<std::vector<std::string>> expected{
+        {"0", "0", "0"}, {"1", "1", "1000"}, {"2", "2", "1800"}, {"3", "3", "2300"}, {"4", "4", "2500"}, {"5", "5", "2600"}};
+    EXPECT_EQ(texts(table), expected);
+    ASSERT_EQ(table.curve.size(), 6u);
+    const double forces[] = {0, 1000, 1800, 2300, 2500, 2600};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(table.curve[i].step, i);
+        EXPECT_EQ(table.curve[i].displacement, i);
+        EXPECT_EQ(table.curve[i].baseForce, forces[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WorkedFixture,
+                         testing::Values("worked.xls", "worked.xlsx", "worked.ods", "worked.csv", "worked.txt"));
+
+struct QuirksCase {
+    const char* file;
+    const char* formulaText;  // C4 holds =C3+100; freexl reads no formula results
+    const char* bigText;      // C6 holds 1E+15; the text export writes it as shown
+};
+
+class QuirksFixture : public testing::TestWithParam<QuirksCase> {};
+
+// Steps from 1 that skip numbers, text cells, a formula, a 15-digit value, an empty step cell
+// that ends the data, and a second sheet that is never read.
+TEST_P(QuirksFixture, TextsAsTheReaderGivesThemAndLenientValues) {
+    const QuirksCase& c = GetParam();
+    const PushoverTable table = readPushoverFile(data / c.file);
+    const std::vector<std::vector<std::string>> expected{{"1", "0", "0"},
+                                                         {"2.5", "12.5cm", "800"},
+                                                         {"3.5", "abc", c.formulaText},
+                                                         {"7", "0.333333333333333", "2 300"},
+                                                         {"8", "4.25", c.bigText}};
+    EXPECT_EQ(texts(table), expected);
+    ASSERT_EQ(table.curve.size(), 5u);
+    const int steps[] = {1, 2, 4, 7, 8};  // 2.5 rounds to 2, 3.5 to 4
+    const double displacements[] = {0, 12.5, 0, 0.333333333333333, 4.25};
+    const double forces[] = {0, 800, leadingNumber(c.formulaText), 2300, 1e15};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(table.curve[i].step, steps[i]) << i;
+        EXPECT_EQ(table.curve[i].displacement, displacements[i]) << i;
+        EXPECT_EQ(table.curve[i].baseForce, forces[i]) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, QuirksFixture,
+                         testing::Values(QuirksCase{"quirks.xls", "", "1E+15"}, QuirksCase{"quirks.xlsx", "900", "1E+15"},
+                                         QuirksCase{"quirks.ods", "900", "1E+15"},
+                                         QuirksCase{"quirks.csv", "900", "1000000000000000"}));
+
+// ---- The end-of-data rule and the step rounding ----
+
+SheetCells sheet(std::vector<std::array<std::string, 3>> rows) {
+    rows.insert(rows.begin(), {"Step", "Displacement", "Base Force"});
+    return SheetCells{std::move(rows)};
+}
+
+TEST(PushoverTable, EmptyFirstStepCellGivesOneZeroPointAndNoRows) {
+    for (const SheetCells& cells : {sheet({{"", "1", "2"}, {"3", "4", "5"}}), sheet({}), SheetCells{}}) {
+        const PushoverTable table = pushoverTableFromCells(cells);
+        EXPECT_TRUE(table.rows.empty());
+        ASSERT_EQ(table.curve.size(), 1u);
+        EXPECT_EQ(table.curve[0].step, 0);
+        EXPECT_EQ(table.curve[0].displacement, 0);
+        EXPECT_EQ(table.curve[0].baseForce, 0);
+    }
+}
+
+TEST(PushoverTable, DataEndBeforeTheFirstEmptyStepCellEvenWhenOtherColumnsHoldValues) {
+    const PushoverTable table = pushoverTableFromCells(sheet({{"0", "", ""}, {"1", "1", ""}, {"", "7", "8"}, {"3", "9", "9"}}));
+    ASSERT_EQ(table.rows.size(), 2u);
+    EXPECT_EQ(table.curve[1].displacement, 1);
+    EXPECT_EQ(table.curve[1].baseForce, 0);
+}
+
+struct StepCase {
+    std::string text;
+    int step;  // -99999: the read fails
+};
+
+class StepRounding : public testing::TestWithParam<StepCase> {};
+
+TEST_P(StepRounding, HalvesToEvenWithinTheSixteenBitRange) {
+    const StepCase& c = GetParam();
+    const SheetCells cells = sheet({{"0", "0", "0"}, {c.text, "1", "1"}});
+    if (c.step == -99999) {
+        try {
+            pushoverTableFromCells(cells);
+            FAIL() << "no failure for " << c.text;
+        } catch (const Error& e) {
+            EXPECT_THAT(e.what(), HasSubstr("row 3"));
+            EXPECT_THAT(e.what(), HasSubstr(c.text));
+        }
+    } else {
+        EXPECT_EQ(pushoverTableFromCells(cells).curve.at(1).step, c.step) << c.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StepRounding,
+                         testing::Values(StepCase{"2.5", 2}, StepCase{"3.5", 4}, StepCase{"-2.5", -2}, StepCase{"abc", 0},
+                                         StepCase{"7 x", 7}, StepCase{"32767.49", 32767}, StepCase{"-32768.5", -32768},
+                                         StepCase{"32767.5", -99999}, StepCase{"-32769", -99999},
+                                         StepCase{"40000", -99999}, StepCase{"1E300", -99999}, StepCase{"&H8000", -99999}));
+
+TEST(PushoverTable, LongerDataRunsThanTheLimitAreRefused) {
+    SheetCells cells;
+    cells.rows.assign(maxPushoverRows + 1, {"1", "1", "1"});
+    EXPECT_EQ(pushoverTableFromCells(cells).rows.size(), std::size_t(maxPushoverRows));
+    cells.rows.push_back({"1", "1", "1"});
+    EXPECT_THROW(pushoverTableFromCells(cells), Error);
+}
+
+// ---- Text exports ----
+
+struct DelimitedCase {
+    const char* name;
+    std::string content;
+    std::vector<std::array<std::string, 3>> rows;
+};
+
+class Delimited : public testing::TestWithParam<DelimitedCase> {};
+
+TEST_P(Delimited, Fields) { EXPECT_EQ(delimitedCells(GetParam().content).rows, GetParam().rows); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Delimited,
+    testing::Values(
+        DelimitedCase{"comma", "S,D,F\r\n0,1.5,2\r\n", {{"S", "D", "F"}, {"0", "1.5", "2"}}},
+        DelimitedCase{"tab_wins_over_comma", "S\tD\tF\n1,5\t2\t3\n", {{"S", "D", "F"}, {"1,5", "2", "3"}}},
+        DelimitedCase{"semicolon", "S;D;F\r0;1,5;2\r", {{"S", "D", "F"}, {"0", "1,5", "2"}}},
+        DelimitedCase{"quotes", "a,b,c\n\"1,5\",\"say \"\"x\"\"\",\"\"\n", {{"a", "b", "c"}, {"1,5", "say \"x\"", ""}}},
+        DelimitedCase{"short_and_long_lines", "a,b,c\n1\n1,2,3,4,5\n", {{"a", "b", "c"}, {"1", "", ""}, {"1", "2", "3"}}},
+        DelimitedCase{"utf8_mark", "\xEF\xBB\xBFStep,D,F\n", {{"Step", "D", "F"}}},
+        DelimitedCase{"utf16le_mark",
+                      std::string("\xFF\xFES\0\t\0D\0\t\0F\0\r\0\n\0" "1\0\t\0\xE9\0\t\0" "2\0", 26),
+                      {{"S", "D", "F"}, {"1", "\xC3\xA9", "2"}}},
+        DelimitedCase{"empty", "", {}}),
+    [](const testing::TestParamInfo<DelimitedCase>& info) { return std::string(info.param.name); });
+
+// ---- Files that are no pushover file ----
+
+TEST_F(PushoverFolder, FilesThatAreNoWorkbookAreRefusedWithTheirReason) {
+    const std::string xlsx = bytesOf(data / "worked.xlsx");
+    const std::string ods = bytesOf(data / "worked.ods");
+    struct Case {
+        fs::path path;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {write("text.xls", "Step,Displacement,Base Force\n0,0,0\n"), "legacy Excel workbook"},
+        {write("text.xlsx", "Step,Displacement,Base Force\n0,0,0\n"), "no zip archive"},
+        {write("truncated.xlsx", xlsx.substr(0, xlsx.size() / 2)), "truncated"},
+        {write("truncated.ods", ods.substr(0, ods.size() - 30)), "truncated"},
+        {write("cut-directory.xlsx", xlsx.substr(0, xlsx.size() - 10)), "truncated"},
+        {write("other.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0')), "holds no Excel"},
+        {write("nul.csv", std::string("a,b,c\n0,\0,1\n", 12)), "NUL"},
+        {data / "encrypted.xls", "password"},
+        {folder / "missing.xls", "missing.xls"},
+    };
+    for (const Case& c : cases) {
+        try {
+            readPushoverFile(c.path);
+            ADD_FAILURE() << c.path << " was read";
+        } catch (const Error& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.reason)) << c.path;
+            EXPECT_THAT(e.what(), HasSubstr(c.path.filename().string())) << c.path;
+        }
+    }
+}
+
+TEST_F(PushoverFolder, TheContentTellsTheKindWhateverTheName) {
+    const fs::path xlsxAsXls = write("really-xlsx.xls", bytesOf(data / "worked.xlsx"));
+    const fs::path xlsAsCsv = write("really-xls.csv", bytesOf(data / "worked.xls"));
+    const fs::path odsAsXlsx = write("really-ods.xlsx", bytesOf(data / "worked.ods"));
+    for (const fs::path& path : {xlsxAsXls, xlsAsCsv, odsAsXlsx}) {
+        EXPECT_EQ(readPushoverFile(path).rows.size(), 6u) << path;
+    }
+}
+
+TEST_F(PushoverFolder, AFileBeyondTheSizeLimitIsRefusedBeforeItIsRead) {
+    const fs::path path = write("huge.csv", "");
+    fs::resize_file(path, (std::uintmax_t{64} << 20) + 1);  // sparse: nothing is written
+    try {
+        readPushoverFile(path);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("at most"));
+    }
+}
+
+// An archive whose directory announces more than it may unpack to is refused before it is unpacked.
+TEST(ZippedWorkbook, ADirectoryThatAnnouncesTooMuchIsRefused) {
+    std::string xlsx = bytesOf(data / "worked.xlsx");
+    const std::size_t entry = xlsx.find("PK\x01\x02");
+    ASSERT_NE(entry, std::string::npos);
+    xlsx.replace(entry + 24, 4, "\x00\x00\x00\x7F", 4);  // 2 GiB uncompressed
+    EXPECT_THROW(xlsxCells(xlsx), Error);
+    EXPECT_THROW(odsCells(xlsx), Error);
+}
+
+// ---- The diagram's ticks ----
+
+TEST(DiagramTicks, StepsAndLimitsOfBothAxes) {
+    EXPECT_DOUBLE_EQ(xTickStep(0.15), 0.015);
+    const std::vector<double> x = xTicks(0.15);
+    ASSERT_GE(x.size(), 15u);
+    EXPECT_EQ(formatPattern(x[2], 3), "0.030");
+    EXPECT_LE(x.back(), 0.225);
+
+    EXPECT_EQ(yTickStep(45678), 4000);
+    const std::vector<double> y = yTicks(45678);
+    ASSERT_EQ(y.size(), 20u);  // 0, 4000, ... 76000, the last multiple not above 1.7 x 45678
+    EXPECT_EQ(y.back(), 76000);
+    EXPECT_EQ(yTickStep(4567.8), 400);
+    EXPECT_EQ(yTickStep(9.6), 1);  // "10" gives 10 / 10
+}
+
+TEST(DiagramTicks, AStepThatComesOutZeroTakesTheSmallestThatGivesLabels) {
+    EXPECT_EQ(xTickStep(0.0004), 0.001);
+    EXPECT_EQ(yTickStep(0.4), 1);
+    EXPECT_EQ(xTicks(0.0004), std::vector<double>{0});
+    EXPECT_EQ(yTicks(0.4), std::vector<double>{0});
+    EXPECT_TRUE(xTicks(0).empty());
+    EXPECT_TRUE(yTicks(std::nan("")).empty());
+}
+
+TEST(CurveMaxima, NeverBelowZero) {
+    const CurveMaxima m = curveMaxima({{0, -1, -5}, {1, -2, 3}});
+    EXPECT_EQ(m.displacement, 0);
+    EXPECT_EQ(m.baseForce, 3);
+}
+
+}  // namespace
+}  // namespace quelvar
