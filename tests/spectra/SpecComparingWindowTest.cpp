@@ -118,6 +118,16 @@ struct ComparingRoad : Program {
     QPointer<SpecComparingWindow> window;
 };
 
+// The records and spectra of earthquakes 1 and 2 are those of `before`.
+void expectRecordsAndSpectraOf(const ProjectState& state, const ProjectState& before) {
+    for (int n = 1; n <= 2; ++n) {
+        for (const Component c : {Component::X, Component::Y}) {
+            EXPECT_EQ(state.acc(n, c), before.acc(n, c)) << n;
+            EXPECT_EQ(state.resp(n, c), before.resp(n, c)) << n;
+        }
+    }
+}
+
 QStringList lines(const QByteArray& text) {
     QStringList out = QString::fromLatin1(text).split(QStringLiteral("\r\n"));
     if (!out.isEmpty() && out.back().isEmpty()) out.pop_back();
@@ -393,12 +403,7 @@ TEST(SpecComparingWindow, ASilentRecordIsRefusedAndEverythingKeepsItsValues) {
         EXPECT_EQ(shown[0].icon, Icon::Error);
         EXPECT_TRUE(shown[0].text.contains("0.25")) << shown[0].text.toStdString();
         EXPECT_EQ(window->xzarib->text(), "1.25");
-        for (int n = 1; n <= 2; ++n) {
-            for (const Component c : {Component::X, Component::Y}) {
-                EXPECT_EQ(road.state.acc(n, c), before.acc(n, c)) << n;
-                EXPECT_EQ(road.state.resp(n, c), before.resp(n, c)) << n;
-            }
-        }
+        expectRecordsAndSpectraOf(road.state, before);
         EXPECT_EQ(window->spectra().combinedAvg, spectraBefore.combinedAvg);
         EXPECT_EQ(window->plot->series(), spectraBefore.combinedAvg) << "the diagram shows them again";
         EXPECT_TRUE(window->Command3->isEnabled());
@@ -445,12 +450,7 @@ TEST(SpecComparingWindow, AnUnusableSaScaleOrRangeEndIsRefusedAndNothingChanges)
         EXPECT_EQ(road.errors(), QStringList{*c.message});
         EXPECT_EQ(c.box->text(), c.text) << "the box keeps what was typed";
         EXPECT_EQ(window->xzarib->text(), "1.25");
-        for (int n = 1; n <= 2; ++n) {
-            for (const Component k : {Component::X, Component::Y}) {
-                EXPECT_EQ(road.state.acc(n, k), before.acc(n, k)) << n;
-                EXPECT_EQ(road.state.resp(n, k), before.resp(n, k)) << n;
-            }
-        }
+        expectRecordsAndSpectraOf(road.state, before);
         EXPECT_EQ(window->spectra().combinedAvg, spectraBefore.combinedAvg);
         EXPECT_EQ(window->spectra().targetSpectrum, spectraBefore.targetSpectrum);
         EXPECT_TRUE(window->Command1->isEnabled());
