@@ -12,8 +12,14 @@
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
 
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +57,128 @@ void putCell(SheetCells& cells, long row, long col, std::string text) {
 const std::string& cellAt(const SheetCells& cells, std::size_t row, std::size_t col) {
     static const std::string empty;
     return row < cells.rows.size() ? cells.rows[row][col] : empty;
+}
+
+// ---- Reading in a child process ----
+//
+// The workbook libraries stop the whole process on some damaged files (orcus asserts on XML it
+// does not expect; freexl can overrun a buffer on a crafted legacy workbook). Each workbook is
+// therefore read in a child process that sends the cells back through a pipe: a reader that dies
+// on a file only makes that file a read failure.
+
+void writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ::_exit(3);
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+void writeText(int fd, std::string_view text) {
+    const auto size = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), 0xFFFFFFFFu));
+    writeAll(fd, reinterpret_cast<const char*>(&size), sizeof size);
+    writeAll(fd, text.data(), size);
+}
+
+// The child's message: "C" and the cells (row count, then each cell's length and bytes), or "E"
+// and the text of the failure.
+void sendCells(int fd, const SheetCells& cells) {
+    writeAll(fd, "C", 1);
+    const auto rows = static_cast<std::uint32_t>(cells.rows.size());
+    writeAll(fd, reinterpret_cast<const char*>(&rows), sizeof rows);
+    for (const auto& row : cells.rows) {
+        for (const std::string& cell : row) writeText(fd, cell);
+    }
+}
+
+class MessageReader {
+public:
+    explicit MessageReader(std::string_view message) : message_(message) {}
+    bool take(void* out, std::size_t size) {
+        if (message_.size() - at_ < size) return false;
+        std::memcpy(out, message_.data() + at_, size);
+        at_ += size;
+        return true;
+    }
+    bool text(std::string& out) {
+        std::uint32_t size = 0;
+        if (!take(&size, sizeof size) || message_.size() - at_ < size) return false;
+        out.assign(message_.substr(at_, size));
+        at_ += size;
+        return true;
+    }
+    bool done() const { return at_ == message_.size(); }
+
+private:
+    std::string_view message_;
+    std::size_t at_ = 0;
+};
+
+template <class Read>
+SheetCells readInChild(Read read) {
+    int fds[2];
+    if (::pipe(fds) != 0) throw Error(std::string("The workbook reader cannot be started: ") + std::strerror(errno));
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int error = errno;
+        ::close(fds[0]);
+        ::close(fds[1]);
+        throw Error(std::string("The workbook reader cannot be started: ") + std::strerror(error));
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        // A reader that dies ends the child quietly, whatever handlers the program installed.
+        for (const int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, SIG_DFL);
+        try {
+            sendCells(fds[1], read());
+        } catch (const std::exception& e) {
+            writeAll(fds[1], "E", 1);
+            writeText(fds[1], e.what());
+        } catch (...) {
+            writeAll(fds[1], "E", 1);
+            writeText(fds[1], "The workbook cannot be read.");
+        }
+        ::close(fds[1]);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string message;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        message.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const bool exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+
+    MessageReader in(message);
+    char kind = 0;
+    if (exited && in.take(&kind, 1)) {
+        if (kind == 'E') {
+            std::string reason;
+            if (in.text(reason) && in.done()) throw Error(reason);
+        } else if (kind == 'C') {
+            std::uint32_t rows = 0;
+            SheetCells cells;
+            if (in.take(&rows, sizeof rows) && rows <= static_cast<std::uint32_t>(keptSheetRows)) {
+                cells.rows.resize(rows);
+                bool whole = true;
+                for (auto& row : cells.rows) {
+                    for (std::string& cell : row) whole = whole && in.text(cell);
+                }
+                if (whole && in.done()) return cells;
+            }
+        }
+    }
+    throw Error("The file is damaged: the workbook reader stopped on it" +
+                std::string(WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")" : "") + ".");
 }
 
 // ---- Legacy workbooks (freexl) ----
@@ -402,16 +530,16 @@ private:
 template <class Filter>
 SheetCells zippedCells(std::string_view content, const std::string& kind) {
     checkZipDirectory(content, kind);
-    FirstSheetFactory factory;
-    try {
-        Filter filter(&factory);
-        filter.read_stream(content);
-    } catch (const Error&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw Error("The file is not a readable " + kind + " (" + e.what() + ")");
-    }
-    return std::move(factory.cells);
+    return readInChild([&] {
+        FirstSheetFactory factory;
+        try {
+            Filter filter(&factory);
+            filter.read_stream(content);
+        } catch (const std::exception& e) {
+            throw Error("The file is not a readable " + kind + " (" + e.what() + ")");
+        }
+        return std::move(factory.cells);
+    });
 }
 
 // An OpenDocument file saved with a password keeps its manifest readable and its content encrypted.
@@ -550,7 +678,8 @@ PushoverTable pushoverTableFromCells(const SheetCells& cells) {
     return table;
 }
 
-SheetCells readXlsCells(const std::filesystem::path& path) {
+namespace {
+SheetCells xlsCellsHere(const std::filesystem::path& path) {
     const FreexlHandle workbook(path);
     const std::string name = quoted(path);
     if (workbook.code() != FREEXL_OK) {
@@ -585,6 +714,11 @@ SheetCells readXlsCells(const std::filesystem::path& path) {
         }
     }
     return cells;
+}
+}  // namespace
+
+SheetCells readXlsCells(const std::filesystem::path& path) {
+    return readInChild([&] { return xlsCellsHere(path); });
 }
 
 SheetCells xlsxCells(std::string_view content) {

@@ -220,6 +220,16 @@ TEST_F(PushoverFolder, FilesThatAreNoWorkbookAreRefusedWithTheirReason) {
     }
 }
 
+// Files on which the libraries once stopped the process (found by fuzzing) are read failures.
+TEST(PushoverFile, AReaderThatDiesOnAFileMakesItAReadFailure) {
+    for (const char* name : {"damaged-xml.xlsx", "damaged-xml.ods", "damaged-text.xls"}) {
+        EXPECT_THROW(readPushoverFile(data / name), Error) << name;
+    }
+    EXPECT_THROW(xlsxCells(bytesOf(data / "damaged-xml.xlsx")), Error);
+    // And a good file read after them still reads.
+    EXPECT_EQ(readPushoverFile(data / "worked.xlsx").rows.size(), 6u);
+}
+
 TEST_F(PushoverFolder, TheContentTellsTheKindWhateverTheName) {
     const fs::path xlsxAsXls = write("really-xlsx.xls", bytesOf(data / "worked.xlsx"));
     const fs::path xlsAsCsv = write("really-xls.csv", bytesOf(data / "worked.xls"));

@@ -10,6 +10,10 @@ Every workbook is written as legacy Excel (.xls, BIFF8), Excel 2007 (.xlsx), Ope
 and a comma-separated export (.csv) of its first sheet; the worked curve also as a tab-separated
 export (.txt). A password-protected copy of the worked curve is written as .xls (this LibreOffice does not
 encrypt .xlsx through its API).
+
+The damaged-*.xls, damaged-*.xlsx and damaged-*.ods files are not written here: they are inputs
+with which the fuzz targets of the readers once stopped the libraries (freexl overran a buffer in
+its text conversion, orcus asserted on XML it did not expect), kept as they were found.
 """
 
 import os
