@@ -146,6 +146,21 @@ def response_spectrum():
     }
 
 
+PUSHOVER = Path(__file__).resolve().parent.parent / "data" / "pushover"
+
+
+def pushover(*names):
+    # The workbooks of the reader tests (made by tests/data/pushover/make_fixtures.py), as they are.
+    return {name: (PUSHOVER / name).read_bytes() for name in names}
+
+
+def pushover_csv():
+    seeds = pushover("worked.csv", "quirks.csv", "worked.txt")
+    seeds["quotes-and-semicolons"] = b'Step;Displacement;Base Force\r\n0;"1;5";"say ""x"""\r\n1;2\r3;4;5;6\n'
+    seeds["utf16-tab-export"] = b"\xff\xfe" + "Step\tD\tF\r\n1\t2,5\t\u00e9\r\n".encode("utf-16-le")
+    return seeds
+
+
 def main():
     for target, seeds in {
         "fuzz_record_file": record_file(),
@@ -155,6 +170,11 @@ def main():
         "fuzz_scale_factor_range": scale_factor_range(),
         "fuzz_fourier": fourier(),
         "fuzz_response_spectrum": response_spectrum(),
+        "fuzz_pushover_xls": pushover("worked.xls", "quirks.xls", "encrypted.xls", "worked.xlsx", "worked.csv",
+                                      "damaged-text.xls"),
+        "fuzz_pushover_xlsx": pushover("worked.xlsx", "quirks.xlsx", "damaged-xml.xlsx"),
+        "fuzz_pushover_ods": pushover("worked.ods", "quirks.ods", "damaged-xml.ods"),
+        "fuzz_pushover_csv": pushover_csv(),
     }.items():
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)
