@@ -37,7 +37,7 @@ TEST(ExportFlow, WritesTheTextAndSaysDoneOrTellsWhyOrSaysNothingOnCancel) {
     EXPECT_EQ(prompts.messages()[0].text, "Done");
     EXPECT_EQ(prompts.messages()[0].title, "Information");
 
-    for (const QString cancel : {QString(), QStringLiteral("*.txt")}) {
+    for (const QString& cancel : {QString(), QStringLiteral("*.txt")}) {
         prompts.clearCalls();
         prompts.texts = {cancel};
         state.recordPath = "before";
