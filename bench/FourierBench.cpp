@@ -85,7 +85,7 @@ void reference(benchmark::State& state, const Workload& w, int every) {
     state.counters["terms_per_s"] =
         benchmark::Counter(static_cast<double>(n) * w.lines * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["full_s"] = benchmark::Counter(static_cast<double>(n) / w.n * state.iterations(),
-                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void fast(benchmark::State& state, const Workload& w) {
@@ -117,8 +117,8 @@ BENCHMARK(BM_FourierFastLargest)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(2)-
 void BM_FourierRebuild(benchmark::State& state) {
     const auto& a = samples(defaults);
     NullProgress progress;
-    const auto spectrum = quelvar::fourierSpectrum(a, 1, defaults.lines, defaults.dt, defaults.deltaOmega, defaults.n,
-                                                   progress, pool(0));
+    const auto spectrum =
+        quelvar::fourierSpectrum(a, 1, defaults.lines, defaults.dt, defaults.deltaOmega, defaults.n, progress, pool(0));
     WorkerPool& workers = pool(static_cast<unsigned>(state.range(0)));
     for (auto _ : state) {
         auto history =

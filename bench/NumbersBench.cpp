@@ -14,8 +14,7 @@
 namespace {
 
 // Acceleration samples in g as recorders and other programs write them.
-std::vector<std::string> recordLines()
-{
+std::vector<std::string> recordLines() {
     std::mt19937 random(7);
     std::normal_distribution<double> acceleration(0.0, 0.05);
     std::vector<std::string> lines;
@@ -23,25 +22,23 @@ std::vector<std::string> recordLines()
     for (int i = 0; i < 4096; ++i) {
         const double value = acceleration(random);
         switch (i % 4) {
-        case 0: std::snprintf(buffer, sizeof buffer, "%.6f", value); break;
-        case 1: std::snprintf(buffer, sizeof buffer, "  %.7E  ", value); break;
-        case 2: std::snprintf(buffer, sizeof buffer, "\t%.5e\t0.01", value); break;
-        default: std::snprintf(buffer, sizeof buffer, "%.15g", value); break;
+            case 0: std::snprintf(buffer, sizeof buffer, "%.6f", value); break;
+            case 1: std::snprintf(buffer, sizeof buffer, "  %.7E  ", value); break;
+            case 2: std::snprintf(buffer, sizeof buffer, "\t%.5e\t0.01", value); break;
+            default: std::snprintf(buffer, sizeof buffer, "%.15g", value); break;
         }
         lines.emplace_back(buffer);
     }
     return lines;
 }
 
-std::vector<double> recordValues()
-{
+std::vector<double> recordValues() {
     std::vector<double> values;
     for (const auto& line : recordLines()) values.push_back(quelvar::leadingNumber(line));
     return values;
 }
 
-void BM_LeadingNumber(benchmark::State& state)
-{
+void BM_LeadingNumber(benchmark::State& state) {
     const auto lines = recordLines();
     for (auto _ : state) {
         for (const auto& line : lines) benchmark::DoNotOptimize(quelvar::leadingNumber(line));
@@ -50,8 +47,7 @@ void BM_LeadingNumber(benchmark::State& state)
 }
 BENCHMARK(BM_LeadingNumber);
 
-void BM_ShortestText(benchmark::State& state)
-{
+void BM_ShortestText(benchmark::State& state) {
     const auto values = recordValues();
     for (auto _ : state) {
         for (double value : values) benchmark::DoNotOptimize(quelvar::shortestText(value));
@@ -61,8 +57,7 @@ void BM_ShortestText(benchmark::State& state)
 BENCHMARK(BM_ShortestText);
 
 // The same texts written into a caller's buffer, as the scaled column of a record table is.
-void BM_ShortestTextInBuffer(benchmark::State& state)
-{
+void BM_ShortestTextInBuffer(benchmark::State& state) {
     const auto values = recordValues();
     char buffer[quelvar::shortestTextCapacity];
     for (auto _ : state) {
@@ -76,8 +71,7 @@ void BM_ShortestTextInBuffer(benchmark::State& state)
 BENCHMARK(BM_ShortestTextInBuffer);
 
 // The "0.00000000" columns of the spectrum exports.
-void BM_FormatPattern8(benchmark::State& state)
-{
+void BM_FormatPattern8(benchmark::State& state) {
     const auto values = recordValues();
     for (auto _ : state) {
         for (double value : values) benchmark::DoNotOptimize(quelvar::formatPattern(value, 8));

@@ -31,14 +31,16 @@ public:
 
 PushoverCurve lateDropCurve() {
     PushoverCurve curve{{0, 0, 0}};
-    for (int i = 1; i < 9999; ++i) curve.push_back({static_cast<std::int16_t>(i % 32768), double(i), 9999.0 * i - 0.001 * i * i});
+    for (int i = 1; i < 9999; ++i)
+        curve.push_back({static_cast<std::int16_t>(i % 32768), double(i), 9999.0 * i - 0.001 * i * i});
     curve.push_back({9999, 10000, 5});
     return curve;
 }
 
 PushoverCurve flatteningCurve() {
     PushoverCurve curve{{0, 0, 0}, {1, 1, 9999}};
-    for (int i = 2; i < 10000; ++i) curve.push_back({static_cast<std::int16_t>(i % 32768), double(i), 9999 + 0.05 * (i - 1)});
+    for (int i = 2; i < 10000; ++i)
+        curve.push_back({static_cast<std::int16_t>(i % 32768), double(i), 9999 + 0.05 * (i - 1)});
     return curve;
 }
 

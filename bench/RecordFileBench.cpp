@@ -23,8 +23,7 @@ constexpr int recordLines = 200'000;
 // A record file of samples like "-0.0123456" with CR LF line ends, in the temporary folder.
 class RecordFiles {
 public:
-    RecordFiles()
-    {
+    RecordFiles() {
         fs::create_directories(folder_);
         write(x_, 11);
         write(y_, 12);
@@ -36,8 +35,7 @@ public:
     std::int64_t bytes(const fs::path& path) const { return static_cast<std::int64_t>(fs::file_size(path)); }
 
 private:
-    static void write(const fs::path& path, unsigned seed)
-    {
+    static void write(const fs::path& path, unsigned seed) {
         std::mt19937 random(seed);
         std::normal_distribution<double> acceleration(0.0, 0.05);
         std::string text;
@@ -54,14 +52,12 @@ private:
     fs::path y_ = folder_ / "y.txt";
 };
 
-const RecordFiles& files()
-{
+const RecordFiles& files() {
     static const RecordFiles instance;
     return instance;
 }
 
-void BM_ReadRecordFile(benchmark::State& state)
-{
+void BM_ReadRecordFile(benchmark::State& state) {
     const auto& record = files();
     for (auto _ : state) {
         quelvar::RecordTable table = quelvar::readRecordFile(record.x(), 1);
@@ -73,8 +69,7 @@ BENCHMARK(BM_ReadRecordFile)->Unit(benchmark::kMillisecond);
 
 // Both components read and built over all their lines. The peak is changed and a scaling factor
 // applied, so that the scaled texts have their full 15 digits (the slowest case).
-void BM_ReadAndBuildSeries(benchmark::State& state)
-{
+void BM_ReadAndBuildSeries(benchmark::State& state) {
     const auto& record = files();
     quelvar::ProjectState project;
     for (auto _ : state) {
@@ -90,8 +85,7 @@ void BM_ReadAndBuildSeries(benchmark::State& state)
 BENCHMARK(BM_ReadAndBuildSeries)->Unit(benchmark::kMillisecond);
 
 // The building alone, on tables already read, with the same scaling.
-void BM_BuildSeries(benchmark::State& state)
-{
+void BM_BuildSeries(benchmark::State& state) {
     const auto& record = files();
     quelvar::ProjectState project;
     quelvar::RecordTable x = quelvar::readRecordFile(record.x(), 1);

@@ -52,9 +52,8 @@ quelvar::ProjectState makeState(const Workload& workload) {
 double periodSteps(const Workload& workload) { return 6.0 * workload.periods * (workload.samples - 2); }
 
 void setCounters(benchmark::State& run, const Workload& workload) {
-    run.counters["time_per_period_step"] =
-        benchmark::Counter(periodSteps(workload), benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+    run.counters["time_per_period_step"] = benchmark::Counter(
+        periodSteps(workload), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 const Workload& workloadOf(const benchmark::State& run) { return run.range(0) == 0 ? defaultWorkload : largeWorkload; }
@@ -81,8 +80,8 @@ void BM_FastPath(benchmark::State& run) {
     quelvar::WorkerPool& pool = threads == 0 ? quelvar::WorkerPool::shared() : own;
     const auto kernel = run.range(2) == 0 ? quelvar::ResponseKernel::Best : quelvar::ResponseKernel::Portable;
     for (auto _ : run) {
-        quelvar::computeResponseSpectra(state, 0.05, 3, quelvar::SpectrumQuantity::PseudoAcceleration, progress,
-                                        pool, kernel);
+        quelvar::computeResponseSpectra(state, 0.05, 3, quelvar::SpectrumQuantity::PseudoAcceleration, progress, pool,
+                                        kernel);
         benchmark::DoNotOptimize(state.respX1.data());
     }
     setCounters(run, workload);

@@ -125,11 +125,12 @@ void MainWindow::openAddRecord() {
         if (!count) {
             const QString given = countAnswer->trimmed().isEmpty() ? QStringLiteral("no number was given")
                                                                    : QStringLiteral("not \"%1\"").arg(*countAnswer);
-            prompts_.message(QStringLiteral("\"%1\": 1, 2 or 3 earthquakes can be scaled, %2.").arg(countPrompt, given), {},
-                             Buttons::Ok, Icon::Error);
+            prompts_.message(QStringLiteral("\"%1\": 1, 2 or 3 earthquakes can be scaled, %2.").arg(countPrompt, given),
+                             {}, Buttons::Ok, Icon::Error);
             return;
         }
-        const std::optional<QString> firstLine = prompts_.input(QStringLiteral("Data's First Line ?"), QStringLiteral("Input"));
+        const std::optional<QString> firstLine =
+            prompts_.input(QStringLiteral("Data's First Line ?"), QStringLiteral("Input"));
         if (!firstLine) return;
         // A new set of earthquakes starts: a record window left from the previous set belongs to a
         // wizard that is over, so it is closed (which also closes the windows that followed it).

@@ -10,27 +10,26 @@ namespace quelvar {
 namespace {
 
 template <class State>
-auto& seriesOf(State& state, int quake, Component component, auto x1, auto y1, auto x2, auto y2, auto x3,
-               auto y3) {
+auto& seriesOf(State& state, int quake, Component component, auto x1, auto y1, auto x2, auto y2, auto x3, auto y3) {
     const bool y = component == Component::Y;
     switch (quake) {
-    case 1: return y ? state.*y1 : state.*x1;
-    case 2: return y ? state.*y2 : state.*x2;
-    case 3: return y ? state.*y3 : state.*x3;
-    default: throw Error("Earthquake " + std::to_string(quake) + " does not exist (1 to 3)");
+        case 1: return y ? state.*y1 : state.*x1;
+        case 2: return y ? state.*y2 : state.*x2;
+        case 3: return y ? state.*y3 : state.*x3;
+        default: throw Error("Earthquake " + std::to_string(quake) + " does not exist (1 to 3)");
     }
 }
 
 }  // namespace
 
-#define QUELVAR_SERIES(name, X1, Y1, X2, Y2, X3, Y3)                                                       \
-    std::vector<double>& ProjectState::name(int quake, Component component) {                               \
+#define QUELVAR_SERIES(name, X1, Y1, X2, Y2, X3, Y3)                                                      \
+    std::vector<double>& ProjectState::name(int quake, Component component) {                             \
         return seriesOf(*this, quake, component, &ProjectState::X1, &ProjectState::Y1, &ProjectState::X2, \
-                        &ProjectState::Y2, &ProjectState::X3, &ProjectState::Y3);                          \
-    }                                                                                                       \
-    const std::vector<double>& ProjectState::name(int quake, Component component) const {                   \
+                        &ProjectState::Y2, &ProjectState::X3, &ProjectState::Y3);                         \
+    }                                                                                                     \
+    const std::vector<double>& ProjectState::name(int quake, Component component) const {                 \
         return seriesOf(*this, quake, component, &ProjectState::X1, &ProjectState::Y1, &ProjectState::X2, \
-                        &ProjectState::Y2, &ProjectState::X3, &ProjectState::Y3);                          \
+                        &ProjectState::Y2, &ProjectState::X3, &ProjectState::Y3);                         \
     }
 
 QUELVAR_SERIES(acc, accX1, accY1, accX2, accY2, accX3, accY3)

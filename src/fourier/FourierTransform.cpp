@@ -80,8 +80,8 @@ FourierSpectrum emptySpectrum(std::int32_t n) {
 // monotone, so it is enough that both ends of the interval round alike; a value far from every
 // midpoint of the decimal grid (allowing for the 15-digit step of the rounding) needs no test.
 bool roundingSettled(double x, int decimals, double bound) {
-    const double margin = bound * (1 + 1e-9) + 4 * unitRoundoff * (std::fabs(x) + bound) +
-                          std::numeric_limits<double>::min();
+    const double margin =
+        bound * (1 + 1e-9) + 4 * unitRoundoff * (std::fabs(x) + bound) + std::numeric_limits<double>::min();
     const double magnitude = std::fabs(x);
     if (magnitude < 1e8) {
         const double scale = decimals == 5 ? 1e5 : 1e4;
@@ -195,14 +195,13 @@ FourierSpectrum fourierSpectrum(const std::vector<double>& samples, std::int32_t
     for (std::int32_t i = 1; i <= n; ++i) {
         if (!recomputed[i] && agreement > fourierSumsErrorBound(record, omega[i])) wider.push_back(i);
     }
-    pool.run(
-        static_cast<std::int64_t>(wider.size()), 64,
-        [&](std::int64_t begin, std::int64_t end) {
-            for (std::int64_t k = begin; k < end; ++k) {
-                if (!settle(wider[k], agreement)) show(wider[k]);
-            }
-        },
-        {});
+    pool.run(static_cast<std::int64_t>(wider.size()), 64,
+             [&](std::int64_t begin, std::int64_t end) {
+                 for (std::int64_t k = begin; k < end; ++k) {
+                     if (!settle(wider[k], agreement)) show(wider[k]);
+                 }
+             },
+             {});
 
     for (std::int32_t i = 1; i <= n; ++i) {
         if (spectrum.maxAmp < spectrum.amp[i]) {
@@ -281,8 +280,8 @@ struct Term {
     double w, re, im;
 };
 
-TimeHistory rebuild(const std::vector<Term>& terms, double deltaOmega, double omegaStep, double dtau,
-                    double duration, ProgressSink& progress, WorkerPool& pool) {
+TimeHistory rebuild(const std::vector<Term>& terms, double deltaOmega, double omegaStep, double dtau, double duration,
+                    ProgressSink& progress, WorkerPool& pool) {
     requirePositive(dtau, "Delta t");
     requirePositive(duration, "Time(Sec)");
     requirePositive(deltaOmega, "Delta omega");
@@ -356,8 +355,7 @@ TimeHistory rebuildFromFound(const std::vector<FoundFrequency>& found, std::int3
 }
 
 TimeHistory rebuildFromFound(const std::vector<FoundFrequency>& found, std::int32_t count, double deltaOmega,
-                             double omegaStep, double dtau, double duration, ProgressSink& progress,
-                             WorkerPool& pool) {
+                             double omegaStep, double dtau, double duration, ProgressSink& progress, WorkerPool& pool) {
     if (std::int64_t{count} >= static_cast<std::int64_t>(found.size())) {
         throw Error("Only " + std::to_string(found.empty() ? 0 : found.size() - 1) +
                     " frequencies have been found, not " + std::to_string(count) + "; press Find Omega again.");

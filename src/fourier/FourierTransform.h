@@ -25,10 +25,10 @@ struct FourierRow {
 };
 
 struct FourierSpectrum {
-    std::vector<double> re, im;   // 0..n, the sums before rounding (entry 0 is 0)
-    std::vector<double> amp;      // 0..n, amplitude rounded to 4 decimals (entry 0 is 0)
-    std::vector<FourierRow> rows; // 0..n, row 0 unused
-    double omegaMax = 0;          // rad/s, not rounded, of the largest amplitude (lowest among equals); 0 if all 0
+    std::vector<double> re, im;    // 0..n, the sums before rounding (entry 0 is 0)
+    std::vector<double> amp;       // 0..n, amplitude rounded to 4 decimals (entry 0 is 0)
+    std::vector<FourierRow> rows;  // 0..n, row 0 unused
+    double omegaMax = 0;           // rad/s, not rounded, of the largest amplitude (lowest among equals); 0 if all 0
     double maxAmp = 0;
 };
 
@@ -109,7 +109,6 @@ TimeHistory rebuildFromSpectrum(const std::vector<FourierRow>& rows, std::int32_
 TimeHistory rebuildFromFound(const std::vector<FoundFrequency>& found, std::int32_t count, double deltaOmega,
                              double omegaStep, double dtau, double duration, ProgressSink& progress);
 TimeHistory rebuildFromFound(const std::vector<FoundFrequency>& found, std::int32_t count, double deltaOmega,
-                             double omegaStep, double dtau, double duration, ProgressSink& progress,
-                             WorkerPool& pool);
+                             double omegaStep, double dtau, double duration, ProgressSink& progress, WorkerPool& pool);
 
 }  // namespace quelvar

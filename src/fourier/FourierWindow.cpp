@@ -159,7 +159,8 @@ void FourierWindow::layOut() {
     spectrumModel_ = fourierTable({"Real", "Imag", "Amp", "Omega"}, this);
     foundModel_ = fourierTable({"Real", "Imag", "Amp", "Omega", "T(sec)"}, this);
     timeModel_ = fourierTable({"Time", "Accel"}, this);
-    Grid1 = makeGridView(this, "Grid1", {480, 1440, 3525, 3315}, spectrumModel_, {800, 800, 800, 500}, fourierGridStyle());
+    Grid1 =
+        makeGridView(this, "Grid1", {480, 1440, 3525, 3315}, spectrumModel_, {800, 800, 800, 500}, fourierGridStyle());
     Grid3 = makeGridView(this, "Grid3", {4200, 1440, 3900, 1635}, foundModel_, {800, 800, 800, 600, 500},
                          fourierGridStyle());
     Grid2 = makeGridView(this, "Grid2", {8280, 1440, 2205, 3315}, timeModel_, {900, 900}, fourierGridStyle());
@@ -176,8 +177,8 @@ void FourierWindow::layOut() {
     Text5 = form.box("Text5", QStringLiteral("30"), {5220, 4260, 870, 315}, timeLabel);
     deltaTLabel = form.label("deltaTLabel", QStringLiteral("Delta t ="), {6210, 4275, 990, 285});
     Text6 = form.box("Text6", QStringLiteral("0.05"), {7230, 4260, 870, 315}, deltaTLabel);
-    for (QLabel* label : {omegaLimLabel, deltaOmegaLabel, omega1Label, fAmpLabel, periodLabel, omegaStpLabel,
-                          timeLabel, deltaTLabel})
+    for (QLabel* label :
+         {omegaLimLabel, deltaOmegaLabel, omega1Label, fAmpLabel, periodLabel, omegaStpLabel, timeLabel, deltaTLabel})
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // The amplitude plot: always at zoom 1, without readout.
@@ -378,9 +379,9 @@ void FourierWindow::rebuild() {
         }
         const double omegaStep = boxValue(Text9);
 
-        TimeHistory result = fromFound
-                                 ? rebuildFromFound(found_, count, deltaOmega, omegaStep, dtau, duration, run.progress())
-                                 : rebuildFromSpectrum(spectrum_.rows, n, deltaOmega, dtau, duration, run.progress());
+        TimeHistory result =
+            fromFound ? rebuildFromFound(found_, count, deltaOmega, omegaStep, dtau, duration, run.progress())
+                      : rebuildFromSpectrum(spectrum_.rows, n, deltaOmega, dtau, duration, run.progress());
         run.end();
         if (!alive) return;
 

@@ -151,8 +151,7 @@ std::vector<AxisMark> recordYAxis(double yMax, int labelStep, double stripWidth,
     return marks;
 }
 
-std::vector<AxisMark> spectrumYAxis(double yMax, int tickStep, int labelStep, double stripHeight,
-                                    double plotHeight) {
+std::vector<AxisMark> spectrumYAxis(double yMax, int tickStep, int labelStep, double stripHeight, double plotHeight) {
     std::vector<AxisMark> marks;
     if (!(yMax > 0) || !std::isfinite(yMax)) return marks;
     const int ticks = std::max(tickStep, 1);

@@ -24,13 +24,13 @@ inline constexpr int scrollUnit = 100;      // twips the surface moves per scrol
 struct PlotGeometry {
     int containerWidth = 10215;
     int containerHeight = 3645;
-    TwipsRect yStrip;                           // y-label strip
+    TwipsRect yStrip;                            // y-label strip
     TwipsRect plotWindow{480, 405, 9165, 2565};  // clips the plot surface
-    int surfaceLeft = 0;                        // the surface's place before the first drawing
+    int surfaceLeft = 0;                         // the surface's place before the first drawing
     int surfaceTop = 0;
     int surfaceHeight = 2565;
-    TwipsRect xStrip;                           // x-label strip
-    int readoutWidth = 2115;                    // readout label, 270 high, right-aligned with the plot window
+    TwipsRect xStrip;         // x-label strip
+    int readoutWidth = 2115;  // readout label, 270 high, right-aligned with the plot window
 };
 
 // The record window's and the design spectrum window's geometry.
@@ -73,11 +73,11 @@ using TextWidth = std::function<double(const std::string&)>;
 
 // Ticks at every whole unit t = 0, 1, ... up to `length` on the x strip.
 struct XAxisInput {
-    double length = 0;         // S: the axis length in units (seconds of time or of period)
-    double twipsPerUnit = 0;   // d = t x twipsPerUnit, rounded half to even
-    int scrollValue = 0;       // o = 100 x scroll value
-    bool centredTicks = false; // tick at d - o (under the label's centre) instead of at its left edge
-    bool thinned = true;       // label only where t mod L = 0, L = S x 800 / surface width (at least 1)
+    double length = 0;                    // S: the axis length in units (seconds of time or of period)
+    double twipsPerUnit = 0;              // d = t x twipsPerUnit, rounded half to even
+    int scrollValue = 0;                  // o = 100 x scroll value
+    bool centredTicks = false;            // tick at d - o (under the label's centre) instead of at its left edge
+    bool thinned = true;                  // label only where t mod L = 0, L = S x 800 / surface width (at least 1)
     double surfaceWidth = plotBaseWidth;  // twips
 };
 
@@ -112,8 +112,7 @@ std::vector<AxisMark> recordYAxis(double yMax, int labelStep, double stripWidth,
 // left edge at 0 and top at height 120 + p. The plain spectrum layout has tickStep = labelStep = G;
 // a diagram with a tick at every tenth passes tickStep 1. The marks are returned in twips from the
 // strip's top-left corner.
-std::vector<AxisMark> spectrumYAxis(double yMax, int tickStep, int labelStep, double stripHeight,
-                                    double plotHeight);
+std::vector<AxisMark> spectrumYAxis(double yMax, int tickStep, int labelStep, double stripHeight, double plotHeight);
 
 // The x labels of the Fourier amplitude plot, placed in index units of a strip `stripWidth` x
 // `stripHeight` twips that runs from 0 to n across and from 10 (top) to 0 (bottom). S = n x dw

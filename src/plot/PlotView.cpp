@@ -80,8 +80,8 @@ constexpr int yStripOverhang = 150;  // twips, above and below
 
 // The widget rectangle of a strip: its rectangle grown by the overhang, inside the container.
 QRect stripWidgetRect(const TwipsRect& strip, int overhangX, int overhangY, const QSize& container) {
-    const QRect grown = twipsRect(strip).adjusted(-twips(overhangX), -twips(overhangY), twips(overhangX),
-                                                  twips(overhangY));
+    const QRect grown =
+        twipsRect(strip).adjusted(-twips(overhangX), -twips(overhangY), twips(overhangX), twips(overhangY));
     return grown.intersected(QRect(QPoint(0, 0), container));
 }
 
@@ -379,8 +379,9 @@ void PlotView::drawPolyline(QPainter& painter, const Curve& curve) const {
         if (!open) return;
         points.push_back(c.firstPoint);
         const bool lowFirst = c.low < c.high;
-        const std::pair<std::size_t, QPointF> inner[2] = {lowFirst ? std::pair{c.low, c.lowPoint} : std::pair{c.high, c.highPoint},
-                                                          lowFirst ? std::pair{c.high, c.highPoint} : std::pair{c.low, c.lowPoint}};
+        const std::pair<std::size_t, QPointF> inner[2] = {
+            lowFirst ? std::pair{c.low, c.lowPoint} : std::pair{c.high, c.highPoint},
+            lowFirst ? std::pair{c.high, c.highPoint} : std::pair{c.low, c.lowPoint}};
         for (const auto& [index, point] : inner) {
             if (index != c.firstIndex && index != c.lastIndex) points.push_back(point);
         }
@@ -460,8 +461,8 @@ void PlotView::updateYLabels() {
     if (yLabelRule_) {
         yMarks_ = yLabelRule_(frame);
     } else if (layout_ == PlotLayout::Record) {
-        yMarks_ = recordYAxis(frame.yMax, recordYLabelStep(peakValue_, scalingFactor_), frame.stripWidth,
-                              frame.stripHeight);
+        yMarks_ =
+            recordYAxis(frame.yMax, recordYLabelStep(peakValue_, scalingFactor_), frame.stripWidth, frame.stripHeight);
     } else {
         const int g = spectrumYLabelStep(scaleA_);
         yMarks_ = spectrumYAxis(frame.yMax, g, g, frame.stripHeight, frame.plotHeight);

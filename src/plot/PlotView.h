@@ -42,11 +42,11 @@ struct Readout {
 
 // The state an x-label rule draws from.
 struct XAxisFrame {
-    double xMax = 0;         // user coordinate of the surface's right edge (n for a series)
-    double step = 0;         // units per index, as given to drawCurve (1 for drawCurves)
+    double xMax = 0;  // user coordinate of the surface's right edge (n for a series)
+    double step = 0;  // units per index, as given to drawCurve (1 for drawCurves)
     int zoom = 1;
     int scrollValue = 0;
-    TextWidth textWidth;     // printed width in the strip's font, twips
+    TextWidth textWidth;  // printed width in the strip's font, twips
 };
 
 // The state a y-label rule draws from; all lengths in twips.
@@ -54,7 +54,7 @@ struct YAxisFrame {
     double yMax = 1;
     double stripWidth = 0;
     double stripHeight = 0;
-    double plotHeight = 0;   // height of the plot surface
+    double plotHeight = 0;  // height of the plot surface
 };
 
 // Rules a window may replace; an empty function restores the default of the layout.
@@ -70,7 +70,7 @@ using StepSource = std::function<std::optional<double>()>;
 struct PlotCurve {
     std::vector<double> x, y;  // the points (x[i], y[i]); the shorter length counts
     QColor colour{255, 0, 0};
-    int width = 1;             // pixels
+    int width = 1;  // pixels
 };
 
 class PlotView final : public QWidget {
@@ -80,8 +80,7 @@ public:
     // bar, the zoom caption and the slider. `readoutName` is the readout label's object name
     // ("Label8", "Label7"); an empty name makes no readout label.
     PlotView(PlotLayout layout, const QString& readoutName, QWidget* parent = nullptr);
-    PlotView(PlotLayout layout, const QString& readoutName, const PlotGeometry& geometry,
-             QWidget* parent = nullptr);
+    PlotView(PlotLayout layout, const QString& readoutName, const PlotGeometry& geometry, QWidget* parent = nullptr);
 
     // Inputs of the next drawing. Record layout: peak target R (the larger of TX and TY, rounded
     // here to 8 decimals), and v ("Change Max Value To") and s (scaling factor) for the y-label step.

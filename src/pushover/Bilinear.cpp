@@ -145,8 +145,8 @@ std::int32_t requireKiPoint(const TEffectiveState& state, std::string_view text,
     }
     const std::int32_t index = kiPointIndex(state.curve, text);
     if (index < 0) {
-        throw refusal("\"Point.No for Cal Ki=\" " + shortestText(p) + " is no point of the curve: its points are 0 to " +
-                      last + ".");
+        throw refusal("\"Point.No for Cal Ki=\" " + shortestText(p) +
+                      " is no point of the curve: its points are 0 to " + last + ".");
     }
     if (state.curve[static_cast<std::size_t>(index)].displacement == 0) {
         throw refusal("Point " + std::to_string(index) +
@@ -211,8 +211,8 @@ bool selectTargetStep(TEffectiveState& state, TEffectiveBoxes& boxes, int index)
     state.targetIndex = index;
     state.targetDisplacement = point.displacement;
     state.targetForce = point.baseForce;
-    state.Ks = point.displacement != 0 ? point.baseForce / point.displacement
-                                       : std::numeric_limits<double>::quiet_NaN();
+    state.Ks =
+        point.displacement != 0 ? point.baseForce / point.displacement : std::numeric_limits<double>::quiet_NaN();
     boxes.Text4 = "1";
     setKiPoint(state, boxes);
     boxes.Check1Enabled = true;
@@ -267,8 +267,9 @@ void manualYieldPoint(TEffectiveState& state, TEffectiveBoxes& boxes) {
     requireKiPoint(state, boxes.Text4, false);
     const double x = leadingNumber(boxes.txtXC2), y = leadingNumber(boxes.txtYC2);
     if (x != 0 && y != 0 && x == state.targetDisplacement) {
-        throw refusal("The yield displacement \"X Yeld :\" equals the displacement of the target step, so alfa1 "
-                      "cannot be computed; choose a smaller yield displacement.");
+        throw refusal(
+            "The yield displacement \"X Yeld :\" equals the displacement of the target step, so alfa1 "
+            "cannot be computed; choose a smaller yield displacement.");
     }
     boxes.Command5Enabled = true;
     boxes.Check1Enabled = true;

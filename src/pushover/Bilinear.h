@@ -21,17 +21,17 @@ namespace quelvar {
 
 // The working values of the T-effective window.
 struct TEffectiveState {
-    PushoverCurve curve;                // the curve as read; empty until the first read
-    double Ki = 0;                      // initial stiffness: force / displacement of the Ki point
-    double Ks = 0;                      // secant stiffness of the target point; NaN when its displacement is 0
-    std::int32_t targetIndex = 0;       // index in `curve` of the target point (the chosen row's point)
-    double maxDisplacement = 0;         // largest displacement of the curve, at least 0
-    double maxBaseForce = 0;            // largest base force of the curve, at least 0
-    bool manualYield = false;           // the yield point was set with "Manual Yeld Point"
-    double targetDisplacement = 0;      // displacement of the target point
-    double targetForce = 0;             // base force of the target point
-    double Ke = 0;                      // effective stiffness of the last T-effective computation
-    double collisionArea = 0;           // area under the bilinear curve of that computation
+    PushoverCurve curve;            // the curve as read; empty until the first read
+    double Ki = 0;                  // initial stiffness: force / displacement of the Ki point
+    double Ks = 0;                  // secant stiffness of the target point; NaN when its displacement is 0
+    std::int32_t targetIndex = 0;   // index in `curve` of the target point (the chosen row's point)
+    double maxDisplacement = 0;     // largest displacement of the curve, at least 0
+    double maxBaseForce = 0;        // largest base force of the curve, at least 0
+    bool manualYield = false;       // the yield point was set with "Manual Yeld Point"
+    double targetDisplacement = 0;  // displacement of the target point
+    double targetForce = 0;         // base force of the target point
+    double Ke = 0;                  // effective stiffness of the last T-effective computation
+    double collisionArea = 0;       // area under the bilinear curve of that computation
 };
 
 // The two green lines of the bilinear curve: from (0, 0) to the yield point and on to the target.
@@ -43,25 +43,25 @@ struct BilinearLines {
 // The texts of the window's boxes and labels that the operations read or write, named as the
 // controls, with their starting texts, and the enabled states the operations change.
 struct TEffectiveBoxes {
-    std::string Text4 = "1";                           // "Point.No for Cal Ki="
-    std::string txtKi;                                 // "Start Tan : "
-    std::string txtZarib = "0.6";                      // "Ratio :"
-    std::string txtTolerance = "0.01";                 // "Tolerance :"
-    std::string txtXC2;                                // "X Yeld :" (dy)
-    std::string txtYC2;                                // "Y Yeld :" (Vy)
-    std::string txtTI = "1";                           // "Ti (Sec) : "
-    std::string Text11;                                // "alfa1="
-    std::string lblArea = "0";                         // "Pushover Area : "
-    std::string lblArea2 = "0";                        // "Collision Area :"
-    std::string txtKE = "0";                           // "K-Effective :"
-    std::string txtTEF = "0";                          // "T-Effective :"
-    std::string Label19 = "0 , 0";                     // "Collision in :"
-    std::string Label10 = "Current Progress : K = ";   // the search progress line
-    std::string Text6;                                 // "Vs :"
-    std::string Text13, Text7, Text8, Text10, Text9;   // miu, Rs, Rm1, Rm2, Ru
-    bool Check1Enabled = false;                        // "Show Ki Line"
-    bool Command5Enabled = true;                       // "Calculate Target Displacement"
-    bool Command8Enabled = false;                      // "Calculate R"
+    std::string Text4 = "1";                          // "Point.No for Cal Ki="
+    std::string txtKi;                                // "Start Tan : "
+    std::string txtZarib = "0.6";                     // "Ratio :"
+    std::string txtTolerance = "0.01";                // "Tolerance :"
+    std::string txtXC2;                               // "X Yeld :" (dy)
+    std::string txtYC2;                               // "Y Yeld :" (Vy)
+    std::string txtTI = "1";                          // "Ti (Sec) : "
+    std::string Text11;                               // "alfa1="
+    std::string lblArea = "0";                        // "Pushover Area : "
+    std::string lblArea2 = "0";                       // "Collision Area :"
+    std::string txtKE = "0";                          // "K-Effective :"
+    std::string txtTEF = "0";                         // "T-Effective :"
+    std::string Label19 = "0 , 0";                    // "Collision in :"
+    std::string Label10 = "Current Progress : K = ";  // the search progress line
+    std::string Text6;                                // "Vs :"
+    std::string Text13, Text7, Text8, Text10, Text9;  // miu, Rs, Rm1, Rm2, Ru
+    bool Check1Enabled = false;                       // "Show Ki Line"
+    bool Command5Enabled = true;                      // "Calculate Target Displacement"
+    bool Command8Enabled = false;                     // "Calculate R"
     BilinearLines lines;
 };
 
@@ -72,8 +72,8 @@ inline constexpr std::string_view defaultToleranceText = "0.01";
 // Whether a box read by the lenient rule holds a number or nothing: boxes that hold anything else
 // (letters, a decimal comma) are refused when a search or "Calculate R" starts.
 bool numberOrBlank(std::string_view text);
-std::string kiText(double Ki);        // txtKi: Ki rounded half-even to 3 decimals, shortest text
-std::string progressText(double K);   // Label10: "Current Progress , K=" and K in "0.000"
+std::string kiText(double Ki);       // txtKi: Ki rounded half-even to 3 decimals, shortest text
+std::string progressText(double K);  // Label10: "Current Progress , K=" and K in "0.000"
 
 // After a successful read (Browse): the curve, its largest displacement and base force, and
 // manualYield false; txtKi shows Ki rounded to 3 decimals. The window hides the bilinear lines and
@@ -128,17 +128,17 @@ double pushoverArea(const PushoverCurve& curve, std::int32_t targetIndex);
 // skipped; the crossing counts when, rounded to 4 decimals, it lies within the segment's ends).
 struct Collision {
     bool found = false;
-    double x = 0, y = 0;   // the crossing
-    int segment = 0;       // index of the segment's second point
+    double x = 0, y = 0;  // the crossing
+    int segment = 0;      // index of the segment's second point
 };
 Collision findCollision(const PushoverCurve& curve, std::int32_t targetIndex, double K);
 
 // One trial of the search, reported after the boxes show it.
 struct YieldTrial {
-    int number = 0;        // 1 for the first trial
-    double K = 0;          // the trial stiffness
-    int progress = 0;      // the progress bar's value: (Ki - K) \ step of the rounded operands
-    double area = -1;      // the collision area of the trial, -1 when the line does not collide
+    int number = 0;    // 1 for the first trial
+    double K = 0;      // the trial stiffness
+    int progress = 0;  // the progress bar's value: (Ki - K) \ step of the rounded operands
+    double area = -1;  // the collision area of the trial, -1 when the line does not collide
     // Messages that the T-effective computations of the trial met ("Error in calculation
     // T-Effective"); the window shows each, as the search goes on after them.
     std::vector<std::string> messages;
@@ -163,9 +163,9 @@ enum class YieldSearchOutcome {
 
 struct YieldSearchResult {
     YieldSearchOutcome outcome = YieldSearchOutcome::Failed;
-    std::string message;   // empty when solved; else the message to show, title "Error"
-    int trials = 0;        // trials made
-    double K = 0;          // the accepted trial stiffness when solved
+    std::string message;  // empty when solved; else the message to show, title "Error"
+    int trials = 0;       // trials made
+    double K = 0;         // the accepted trial stiffness when solved
 };
 
 // Operation 3, "Auto Yeld Point": the automatic search. `selectedRows` is the number of rows

@@ -189,7 +189,8 @@ const char* freexlReason(int code) {
         case FREEXL_INSUFFICIENT_MEMORY: return "there is not enough memory to read it";
         case FREEXL_INVALID_CFBF_HEADER:
         case FREEXL_CFBF_INVALID_SIGNATURE:
-        case FREEXL_CFBF_INVALID_SECTOR_SIZE: return "it is not a legacy Excel workbook (no valid compound document header)";
+        case FREEXL_CFBF_INVALID_SECTOR_SIZE:
+            return "it is not a legacy Excel workbook (no valid compound document header)";
         case FREEXL_BIFF_WORKBOOK_NOT_FOUND: return "it holds no workbook";
         case FREEXL_UNSUPPORTED_CHARSET:
         case FREEXL_INVALID_CHARACTER: return "it holds text in a character set that cannot be read";
@@ -236,8 +237,8 @@ std::uint32_t le32(std::string_view bytes, std::size_t at) {
            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
 }
 std::uint16_t le16(std::string_view bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                                  << 8);
 }
 
 // The zip reader allocates each part at the size its directory entry declares, so the directory is
@@ -340,7 +341,9 @@ public:
     explicit ArrayFormulaResults(SheetCells* cells) : cells_(cells) {}
     void set_range(const ss::range_t&) override {}
     void set_formula(ss::formula_grammar_t, std::string_view) override {}
-    void set_result_string(ss::row_t row, ss::col_t col, std::string_view value) override { put(row, col, std::string(value)); }
+    void set_result_string(ss::row_t row, ss::col_t col, std::string_view value) override {
+        put(row, col, std::string(value));
+    }
     void set_result_value(ss::row_t row, ss::col_t col, double value) override { put(row, col, shortestText(value)); }
     void set_result_bool(ss::row_t row, ss::col_t col, bool value) override { put(row, col, value ? "TRUE" : "FALSE"); }
     void set_result_empty(ss::row_t row, ss::col_t col) override { put(row, col, {}); }
@@ -448,7 +451,8 @@ public:
     std::size_t commit_fill() override { return 0; }
     void set_border_count(std::size_t) override {}
     void set_border_style(ss::border_direction_t, ss::border_style_t) override {}
-    void set_border_color(ss::border_direction_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+    void set_border_color(ss::border_direction_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t,
+                          ss::color_elem_t) override {}
     void set_border_width(ss::border_direction_t, double, orcus::length_unit_t) override {}
     std::size_t commit_border() override { return 0; }
     void set_cell_hidden(bool) override {}
@@ -657,8 +661,8 @@ PushoverTable pushoverTableFromCells(const SheetCells& cells) {
         const std::string& step = cellAt(cells, row, 0);
         if (step.empty()) break;
         if (row > static_cast<std::size_t>(maxPushoverRows)) {
-            throw Error("The pushover file has more than " + std::to_string(maxPushoverRows) +
-                        " data rows; at most " + std::to_string(maxPushoverRows) + " steps can be read.");
+            throw Error("The pushover file has more than " + std::to_string(maxPushoverRows) + " data rows; at most " +
+                        std::to_string(maxPushoverRows) + " steps can be read.");
         }
         const std::string& displacement = cellAt(cells, row, 1);
         const std::string& baseForce = cellAt(cells, row, 2);
@@ -667,7 +671,8 @@ PushoverTable pushoverTableFromCells(const SheetCells& cells) {
             throw Error("The step number \"" + step + "\" in row " + std::to_string(row + 1) +
                         " lies outside -32768 to 32767.");
         }
-        PushoverPoint point{static_cast<std::int16_t>(stepValue), leadingNumber(displacement), leadingNumber(baseForce)};
+        PushoverPoint point{static_cast<std::int16_t>(stepValue), leadingNumber(displacement),
+                            leadingNumber(baseForce)};
         if (row == 1) {
             table.curve.front() = point;
         } else {
@@ -683,13 +688,15 @@ SheetCells xlsCellsHere(const std::filesystem::path& path) {
     const FreexlHandle workbook(path);
     const std::string name = quoted(path);
     if (workbook.code() != FREEXL_OK) {
-        throw Error("The file " + name + " cannot be read as a legacy Excel workbook: " + freexlReason(workbook.code()) + ".");
+        throw Error("The file " + name +
+                    " cannot be read as a legacy Excel workbook: " + freexlReason(workbook.code()) + ".");
     }
     // freexl gives no handle for a workbook it cannot decode, a password-protected one among them.
     unsigned int protection = 0, sheets = 0;
     if (!workbook.get() || freexl_get_info(workbook.get(), FREEXL_BIFF_PASSWORD, &protection) != FREEXL_OK ||
         protection == FREEXL_BIFF_OBFUSCATED) {
-        throw Error("The workbook " + name + " is password-protected (encrypted) or damaged; save it without a password.");
+        throw Error("The workbook " + name +
+                    " is password-protected (encrypted) or damaged; save it without a password.");
     }
     if (freexl_get_info(workbook.get(), FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0 ||
         freexl_select_active_worksheet(workbook.get(), 0) != FREEXL_OK) {
@@ -707,8 +714,8 @@ SheetCells xlsCellsHere(const std::filesystem::path& path) {
         for (unsigned short c = 0; c < keptColumns; ++c) {
             FreeXL_CellValue value{};
             if (freexl_get_cell_value(workbook.get(), r, c, &value) != FREEXL_OK) {
-                throw Error("Cell " + std::string(1, static_cast<char>('A' + c)) + std::to_string(r + 1) + " of " + name +
-                            " cannot be read.");
+                throw Error("Cell " + std::string(1, static_cast<char>('A' + c)) + std::to_string(r + 1) + " of " +
+                            name + " cannot be read.");
             }
             putCell(cells, r, c, freexlCellText(value));
         }
@@ -776,7 +783,8 @@ PushoverTable readPushoverFile(const std::filesystem::path& path) {
                     return false;
                 }
             };
-            checkZipDirectory(content, extension == ".ods" ? "OpenDocument spreadsheet (.ods)" : "Excel workbook (.xlsx)");
+            checkZipDirectory(content,
+                              extension == ".ods" ? "OpenDocument spreadsheet (.ods)" : "Excel workbook (.xlsx)");
             if (detected(orcus::orcus_ods::detect) || encryptedOpenDocument(content)) {
                 return pushoverTableFromCells(odsCells(content));
             }

@@ -14,9 +14,9 @@ namespace quelvar {
 
 // One step of the curve, in the units of the file (no unit is converted).
 struct PushoverPoint {
-    std::int16_t step = 0;      // step number from column A
-    double displacement = 0;    // roof displacement, column B
-    double baseForce = 0;       // base shear, column C
+    std::int16_t step = 0;    // step number from column A
+    double displacement = 0;  // roof displacement, column B
+    double baseForce = 0;     // base shear, column C
 };
 
 // The points in file order (data row 1 of the step table is index 0); never sorted or checked.
@@ -60,9 +60,9 @@ PushoverTable pushoverTableFromCells(const SheetCells& cells);
 // throws quelvar::Error with the reason when the content is not such a workbook (damaged,
 // truncated, encrypted, or another kind of file) or would need more memory than a pushover
 // workbook can (an archive that unpacks to more than 128 MiB).
-SheetCells readXlsCells(const std::filesystem::path& path);   // legacy Excel (BIFF), through freexl
-SheetCells xlsxCells(std::string_view content);                // Excel 2007 and later, through orcus
-SheetCells odsCells(std::string_view content);                 // OpenDocument spreadsheet, through orcus
+SheetCells readXlsCells(const std::filesystem::path& path);  // legacy Excel (BIFF), through freexl
+SheetCells xlsxCells(std::string_view content);              // Excel 2007 and later, through orcus
+SheetCells odsCells(std::string_view content);               // OpenDocument spreadsheet, through orcus
 
 // The cells of a text export: a header line, then one line per sheet row; lines end at CR LF, CR
 // or LF. The separator is a tab when the first line holds one, else a semicolon when it holds one

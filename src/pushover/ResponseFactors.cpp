@@ -40,14 +40,19 @@ std::string factorText(double factor) { return shortestText(roundHalfEven(factor
 
 void calculateR(const TEffectiveState& state, TEffectiveBoxes& boxes) {
     if (!numberOrBlank(boxes.Text6)) {
-        throw Error("\"Vs :\" must be a number (the design base shear, in the force unit of the curve); no R factor "
-                    "is computed.");
+        throw Error(
+            "\"Vs :\" must be a number (the design base shear, in the force unit of the curve); no R factor "
+            "is computed.");
     }
     if (!numberOrBlank(boxes.txtTI)) {
         throw Error("\"Ti (Sec) : \" must be a number (the initial period in seconds); no R factor is computed.");
     }
-    const ResponseInputs inputs{leadingNumber(boxes.Text6),   leadingNumber(boxes.txtTI), state.targetDisplacement,
-                                leadingNumber(boxes.txtXC2), leadingNumber(boxes.txtYC2), state.collisionArea,
+    const ResponseInputs inputs{leadingNumber(boxes.Text6),
+                                leadingNumber(boxes.txtTI),
+                                state.targetDisplacement,
+                                leadingNumber(boxes.txtXC2),
+                                leadingNumber(boxes.txtYC2),
+                                state.collisionArea,
                                 state.Ke};
     const ResponseFactors f = computeResponseFactors(inputs);
     boxes.Text13 = factorText(f.miu);

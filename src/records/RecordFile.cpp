@@ -21,22 +21,19 @@ constexpr std::uintmax_t maxRecordBytes = std::numeric_limits<std::int32_t>::max
 
 constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
 
-std::string_view upToTab(std::string_view line)
-{
+std::string_view upToTab(std::string_view line) {
     const auto tab = line.find('\t');
     return tab == std::string_view::npos ? line : line.substr(0, tab);
 }
 
-std::string tooLargeMessage(std::uintmax_t bytes)
-{
+std::string tooLargeMessage(std::uintmax_t bytes) {
     return "The record file holds " + std::to_string(bytes) + " bytes; at most " + std::to_string(maxRecordBytes) +
            " bytes can be read";
 }
 
 }  // namespace
 
-RecordTable::RecordTable(std::string text, double dataFirstLine) : text_(std::move(text))
-{
+RecordTable::RecordTable(std::string text, double dataFirstLine) : text_(std::move(text)) {
     if (text_.size() > maxRecordBytes) throw Error(tooLargeMessage(text_.size()));
     // Editors on Windows may start a UTF-8 file with a byte order mark; it is not part of line 1.
     const std::size_t offset = std::string_view(text_).starts_with(utf8Mark) ? utf8Mark.size() : 0;
@@ -65,8 +62,7 @@ RecordTable::RecordTable(std::string text, double dataFirstLine) : text_(std::mo
     }
 }
 
-std::string_view RecordTable::lineText(int row) const
-{
+std::string_view RecordTable::lineText(int row) const {
     const auto i = static_cast<std::size_t>(row - 1);
     return std::string_view(text_).substr(starts_.at(i), lengths_.at(i));
 }
@@ -75,15 +71,13 @@ std::string_view RecordTable::sampleText(int row) const { return upToTab(lineTex
 
 double RecordTable::sample(int row) const { return samples_.at(static_cast<std::size_t>(row - 1)); }
 
-std::string_view RecordTable::scaledText(int row) const
-{
+std::string_view RecordTable::scaledText(int row) const {
     const auto i = static_cast<std::size_t>(row - 1);
     if (scaledLengths_.empty() || scaledLengths_.at(i) == 0) return lineText(row);
     return std::string_view(scaled_).substr(scaledStarts_[i], scaledLengths_[i]);
 }
 
-void RecordTable::setScaledText(int row, std::string_view text)
-{
+void RecordTable::setScaledText(int row, std::string_view text) {
     const auto i = static_cast<std::size_t>(row - 1);
     if (i >= starts_.size()) throw std::out_of_range("RecordTable::setScaledText: row out of range");
     if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw Error("The scaled text is too long");
@@ -102,15 +96,13 @@ void RecordTable::setScaledText(int row, std::string_view text)
     scaledLengths_[i] = static_cast<std::uint32_t>(text.size());
 }
 
-void RecordTable::clearScaledTexts()
-{
+void RecordTable::clearScaledTexts() {
     scaled_.clear();
     scaledStarts_.clear();
     scaledLengths_.clear();
 }
 
-RecordTable readRecordFile(const std::filesystem::path& path, double dataFirstLine)
-{
+RecordTable readRecordFile(const std::filesystem::path& path, double dataFirstLine) {
     // A huge file is refused before it is read into memory.
     std::string text = readTextFile(path, maxRecordBytes, "record file");
     const std::string name = "\"" + path.string() + "\"";
@@ -131,8 +123,7 @@ RecordTable readRecordFile(const std::filesystem::path& path, double dataFirstLi
     return table;
 }
 
-bool changePeak(RecordPeaks& peaks, double v)
-{
+bool changePeak(RecordPeaks& peaks, double v) {
     if (std::fabs(peaks.tx) >= std::fabs(peaks.ty)) {
         if (v == peaks.tx || peaks.px == 0) return false;
         peaks.tx = v;
@@ -145,8 +136,7 @@ bool changePeak(RecordPeaks& peaks, double v)
     return true;
 }
 
-std::optional<LineRange> lineRange(double first, double last)
-{
+std::optional<LineRange> lineRange(double first, double last) {
     try {
         return LineRange{toInt32(first), toInt32(last)};
     } catch (const Error&) {
@@ -157,8 +147,7 @@ std::optional<LineRange> lineRange(double first, double last)
 bool withinRecord(const LineRange& range, int lines) { return range.first >= 1 && range.last <= lines; }
 
 void buildSeries(ProjectState& state, int quake, RecordTable& x, RecordTable& y, const RecordPeaks& peaks, double s,
-                 int first, int last)
-{
+                 int first, int last) {
     // Looked up first: an earthquake number outside 1 to 3 throws before anything changes.
     std::vector<double>& accX = state.acc(quake, Component::X);
     std::vector<double>& accY = state.acc(quake, Component::Y);
@@ -179,9 +168,7 @@ void buildSeries(ProjectState& state, int quake, RecordTable& x, RecordTable& y,
         return std::isfinite(value) && (std::fabs(value) < 1e308 || std::isfinite(shortestTextValue(value)));
     };
     for (int i = first; i <= last; ++i) {
-        const char* component = !usable(x.sample(i) * factorX) ? "X"
-                                : !usable(y.sample(i) * factorY) ? "Y"
-                                                                 : nullptr;
+        const char* component = !usable(x.sample(i) * factorX) ? "X" : !usable(y.sample(i) * factorY) ? "Y" : nullptr;
         if (component) {
             throw Error(std::string("The scaled value of line ") + std::to_string(i) + " of the " + component +
                         " record is beyond the range of double values");

@@ -191,7 +191,8 @@ const RecordPeaks& RecordInputWindow::peaks(int quake) const {
 
 QStringList RecordInputWindow::peakTargetTexts() const {
     QStringList texts;
-    for (int q = 1; q <= maxQuakes; ++q) texts << qtext(shortestText(rememberedTx_[q])) << qtext(shortestText(rememberedTy_[q]));
+    for (int q = 1; q <= maxQuakes; ++q)
+        texts << qtext(shortestText(rememberedTx_[q])) << qtext(shortestText(rememberedTy_[q]));
     return texts;
 }
 
@@ -203,7 +204,9 @@ void RecordInputWindow::setenb(int n) {
 
 void RecordInputWindow::setCaption(int quake) { setWindowTitle(caption + " (" + qtext(shortestText(quake)) + ")"); }
 
-void RecordInputWindow::showError(const QString& message) { prompts_.message(message, QStringLiteral("Error"), Buttons::Ok, Icon::Error); }
+void RecordInputWindow::showError(const QString& message) {
+    prompts_.message(message, QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+}
 
 void RecordInputWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -278,14 +281,16 @@ RecordInputWindow::Build RecordInputWindow::buildSeriesAndPlot() {
     }
     const double v = boxValue(xvalue);
     if (!(v > 0) || !std::isfinite(v)) {
-        showError(QStringLiteral("\"Change Max Value To\" must be a peak acceleration greater than 0 (in g); "
-                                 "the series are not built."));
+        showError(
+            QStringLiteral("\"Change Max Value To\" must be a peak acceleration greater than 0 (in g); "
+                           "the series are not built."));
         return Build::Refused;
     }
     const std::optional<double> s = positiveBoxValue(xscale);
     if (!s) {
-        showError(QStringLiteral("\"Scaling Factor\" must be a number greater than 0 (1 keeps the records as they are); "
-                                 "the series are not built."));
+        showError(
+            QStringLiteral("\"Scaling Factor\" must be a number greater than 0 (1 keeps the records as they are); "
+                           "the series are not built."));
         return Build::Refused;
     }
     diagramShown_ = true;
@@ -344,8 +349,9 @@ void RecordInputWindow::next() {
     if (!diagramShown_ || !sameRange || built_[q].last == 0) {
         const Build result = buildSeriesAndPlot();
         if (result == Build::Skipped)
-            showError(QStringLiteral("Enter First Line and Last Line: the series of this earthquake are built from "
-                                     "them before \"Next\"."));
+            showError(
+                QStringLiteral("Enter First Line and Last Line: the series of this earthquake are built from "
+                               "them before \"Next\"."));
         if (result != Build::Built) return;
     }
 

@@ -72,22 +72,22 @@ public:
 
     // Controls, named as their objects.
     QGroupBox* Frame1;
-    QLabel* Label1;        // "First Line :"
+    QLabel* Label1;  // "First Line :"
     QLineEdit* Xfline;
-    QLabel* Label2;        // "Last Line :"
+    QLabel* Label2;  // "Last Line :"
     QLineEdit* xeline;
-    QLabel* Label3;        // "Time Step dt :"
+    QLabel* Label3;  // "Time Step dt :"
     QLineEdit* xstep;
-    QLabel* Label4;        // "Scaling Factor :"
+    QLabel* Label4;  // "Scaling Factor :"
     QLineEdit* xscale;
-    QGroupBox* Frame2;     // "Change Unit"
-    QLabel* Label9;        // "Max ABS(acc. X) :"
-    QLineEdit* Text1;      // TX
-    QLabel* Label10;       // "Max ABS(acc. Y) :"
-    QLineEdit* Text2;      // TY
-    QLabel* Label5;        // "Change Max Value To:"
+    QGroupBox* Frame2;  // "Change Unit"
+    QLabel* Label9;     // "Max ABS(acc. X) :"
+    QLineEdit* Text1;   // TX
+    QLabel* Label10;    // "Max ABS(acc. Y) :"
+    QLineEdit* Text2;   // TY
+    QLabel* Label5;     // "Change Max Value To:"
     QLineEdit* xvalue;
-    QLabel* Label7;        // "(g)"
+    QLabel* Label7;  // "(g)"
     QGroupBox* Draw;
     QRadioButton* Option3;  // "Acceleration X"
     QRadioButton* Option4;  // "Acceleration Y"
@@ -149,8 +149,8 @@ private:
     PerQuake<std::array<QTableView*, 2>> grids_{};
     PerQuake<RecordPeaks> peaks_{};
     PerQuake<double> rememberedTx_{}, rememberedTy_{};  // the targets "Next" took from Text1 and Text2
-    PerQuake<LineRange> built_{};  // line range of the built series; last 0 = none built
-    double lastScale_ = 0;  // scaling factor of the latest Show Diagram that read it
+    PerQuake<LineRange> built_{};                       // line range of the built series; last 0 = none built
+    double lastScale_ = 0;                              // scaling factor of the latest Show Diagram that read it
     bool activated_ = false;
     bool diagramShown_ = false;
     WindowChain chain_;  // to the design spectrum window opened by "Next"

@@ -36,7 +36,9 @@ SpectrumConstants constantsOf(Soil soil, Hazard hazard) {
         case Soil::I: return {0.1, 0.4, 1.5, 1};
         case Soil::II: return {0.1, 0.5, 1.5, 1};
         case Soil::III: return {0.15, 0.7, 1.75, 1.1};
-        case Soil::IV: return highHazard(hazard) ? SpectrumConstants{0.15, 1.0, 1.75, 1.1} : SpectrumConstants{0.15, 1.0, 2.25, 1.3};
+        case Soil::IV:
+            return highHazard(hazard) ? SpectrumConstants{0.15, 1.0, 1.75, 1.1}
+                                      : SpectrumConstants{0.15, 1.0, 2.25, 1.3};
     }
     throw Error("Unknown soil type");
 }
@@ -73,7 +75,8 @@ std::int32_t periodCount(double tEnd, double step) {
     if (std::isnan(ratio))
         throw Error("T (end) must be a number (T (end): " + text(tEnd) + "); the design spectrum is not built.");
     if (ratio > maxPeriods)
-        throw Error("T (end) / Step = " + text(ratio) + " periods: at most 100000 periods can be used; choose a "
+        throw Error("T (end) / Step = " + text(ratio) +
+                    " periods: at most 100000 periods can be used; choose a "
                     "larger Step or a smaller T (end).");
     if (ratio < -0.5)
         throw Error("T (end) must not be negative (T (end): " + text(tEnd) + "); the design spectrum is not built.");

@@ -36,10 +36,10 @@ bool recordInside(std::size_t size, std::int64_t first, std::int64_t last) {
 void requireRecord(const std::vector<double>& series, int quake, Component component, std::int64_t first,
                    std::int64_t last) {
     if (recordInside(series.size(), first, last)) return;
-    throw Error("The record of earthquake " + std::to_string(quake) + ", component " + componentName(component) +
-                ", lines " + std::to_string(first) + " to " + std::to_string(last) + ", lies outside its series " +
-                (series.empty() ? std::string("(which is empty)")
-                                : "(lines 0 to " + std::to_string(series.size() - 1) + ")"));
+    throw Error(
+        "The record of earthquake " + std::to_string(quake) + ", component " + componentName(component) + ", lines " +
+        std::to_string(first) + " to " + std::to_string(last) + ", lies outside its series " +
+        (series.empty() ? std::string("(which is empty)") : "(lines 0 to " + std::to_string(series.size() - 1) + ")"));
 }
 
 void requirePeriodIndex(std::int64_t k, std::int32_t specCount) {
@@ -57,10 +57,10 @@ void requireSpectrumSize(std::int32_t specCount) {
 // The ordinate of `quantity` from the peaks; wd = r w as in makeStepCoefficients.
 double ordinate(SpectrumQuantity quantity, double T, double beta, const PeakResponse& peak) {
     switch (quantity) {
-    case SpectrumQuantity::Displacement: return peak.sd;
-    case SpectrumQuantity::Velocity: return peak.sv;
-    case SpectrumQuantity::PseudoVelocity:
-    case SpectrumQuantity::PseudoAcceleration: break;
+        case SpectrumQuantity::Displacement: return peak.sd;
+        case SpectrumQuantity::Velocity: return peak.sv;
+        case SpectrumQuantity::PseudoVelocity:
+        case SpectrumQuantity::PseudoAcceleration: break;
     }
     const double w = twoPi / T;
     const double r = std::sqrt(1 - beta * beta);
@@ -99,8 +99,7 @@ Quake startQuake(ProjectState& state, int n, std::int32_t specCount) {
 void requireStepArguments(double T, double beta, double dt) {
     if (!(beta >= 0 && beta < 1))
         throw Error("The damping ratio must be at least 0 and less than 1; it is " + shortestText(beta));
-    if (!(T > 0 && std::isfinite(T)))
-        throw Error("The period must be greater than 0; it is " + shortestText(T) + " s");
+    if (!(T > 0 && std::isfinite(T))) throw Error("The period must be greater than 0; it is " + shortestText(T) + " s");
     if (!(dt > 0 && std::isfinite(dt)))
         throw Error("The time step of the record must be greater than 0; it is " + shortestText(dt) + " s");
 }
@@ -352,13 +351,13 @@ void computeResponseSpectraReference(ProjectState& state, double beta, std::int3
         while (T <= state.specTEnd) {
             const StepCoefficients c = makeStepCoefficients(T, beta, quake.dt);
             requireRecord(*quake.accX, n, Component::X, quake.first, quake.last);
-            const PeakResponse x = peakResponse(*quake.accX, static_cast<int>(quake.first),
-                                                static_cast<int>(quake.last), c);
+            const PeakResponse x =
+                peakResponse(*quake.accX, static_cast<int>(quake.first), static_cast<int>(quake.last), c);
             requirePeriodIndex(k, specCount);
             (*quake.respX)[k] = ordinate(quantity, T, beta, x);
             requireRecord(*quake.accY, n, Component::Y, quake.first, quake.last);
-            const PeakResponse y = peakResponse(*quake.accY, static_cast<int>(quake.first),
-                                                static_cast<int>(quake.last), c);
+            const PeakResponse y =
+                peakResponse(*quake.accY, static_cast<int>(quake.first), static_cast<int>(quake.last), c);
             (*quake.respY)[k] = ordinate(quantity, T, beta, y);
             ++k;
             progress.advance();

@@ -51,8 +51,7 @@ const char* quantityCaption(SpectrumQuantity quantity) {
 
 }  // namespace
 
-ResponseSpectrumWindow::ResponseSpectrumWindow(ProjectState& state, Prompts& prompts, ChildHost& host,
-                                               QWidget* parent)
+ResponseSpectrumWindow::ResponseSpectrumWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget* parent)
     : QWidget(parent), state_(state), prompts_(prompts), host_(host) {
     setObjectName(QStringLiteral("ResponseSpectrumWindow"));
     setWindowTitle(caption);
@@ -115,7 +114,8 @@ void ResponseSpectrumWindow::layOut() {
     plot->setReadoutRule([this](double x, double value) {
         Readout readout;
         readout.level = value;
-        readout.text = "T(Period): " + formatPattern(x * state_.specStep, 2) + " , Spa: " + formatPattern(value, 2) + "  ";
+        readout.text =
+            "T(Period): " + formatPattern(x * state_.specStep, 2) + " , Spa: " + formatPattern(value, 2) + "  ";
         return readout;
     });
     // A tick at every tenth, a label every G tenths.

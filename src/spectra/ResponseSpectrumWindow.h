@@ -53,24 +53,24 @@ public:
     bool running() const;
 
     // Controls, named as their objects.
-    QGroupBox* Frame1;      // "Input"
-    QLabel* Label1;         // " Damping :"
-    QLineEdit* Xbeta;       // damping ratio
-    QLabel* Label2;         // "Select earthquake :"
-    QComboBox* Combo1;      // earthquakes "1" to quakeCount
-    QRadioButton* Option1;  // "Acceleration X"
-    QRadioButton* Option2;  // "Acceleration Y"
-    QCheckBox* Check1;      // "Displacement"
-    QCheckBox* Check2;      // "Ps.Velocity"
-    QCheckBox* Check3;      // "Velocity"
-    QLabel* Label4;         // quantity of the latest calculation
-    QPushButton* Command1;  // "Calculate"
-    QPushButton* Command3;  // "Show diagram", never visible
-    PlotView* plot;         // readout label Label8
+    QGroupBox* Frame1;            // "Input"
+    QLabel* Label1;               // " Damping :"
+    QLineEdit* Xbeta;             // damping ratio
+    QLabel* Label2;               // "Select earthquake :"
+    QComboBox* Combo1;            // earthquakes "1" to quakeCount
+    QRadioButton* Option1;        // "Acceleration X"
+    QRadioButton* Option2;        // "Acceleration Y"
+    QCheckBox* Check1;            // "Displacement"
+    QCheckBox* Check2;            // "Ps.Velocity"
+    QCheckBox* Check3;            // "Velocity"
+    QLabel* Label4;               // quantity of the latest calculation
+    QPushButton* Command1;        // "Calculate"
+    QPushButton* Command3;        // "Show diagram", never visible
+    PlotView* plot;               // readout label Label8
     ProgressPanel progressPanel;  // on the plot while a calculation runs: Label3 "Please Wait...", pbar
-    QPushButton* Command5;  // "Export"
-    QPushButton* Command2;  // "Back"
-    QPushButton* Command4;  // "Next"
+    QPushButton* Command5;        // "Export"
+    QPushButton* Command2;        // "Back"
+    QPushButton* Command4;        // "Next"
     // Peak targets handed on to the comparison window; hidden.
     PeakTargetBoxes peakTargets;
 
@@ -85,7 +85,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-
     void layOut();
     void load();
     void setRunButtonsEnabled(bool enabled);

@@ -38,7 +38,6 @@ const QColor targetColour(50, 0, 0);
 const QColor lineBlueColour(0, 0, 255);  // &H00FF0000&
 const QColor lineRedColour(255, 0, 0);   // &H000000FF&
 
-
 // A font with Arabic script for the Persian caption (Tahoma where installed, as on the desktop
 // the window was laid out for).
 QFont persianFont(const QFont& base) {
@@ -212,21 +211,25 @@ std::optional<ScalingInputs> SpecComparingWindow::usableInputs() {
     // The response spectrum window is frozen once it handed on, so its damping box holds for the
     // whole calculation.
     if (!responseWindow_)
-        return refuse(QStringLiteral("The \"Response spectrum\" window, whose \"Damping\" the spectra are computed "
-                                     "with, is closed"));
+        return refuse(
+            QStringLiteral("The \"Response spectrum\" window, whose \"Damping\" the spectra are computed "
+                           "with, is closed"));
     const std::optional<double> beta = responseWindow_->damping();
     if (!beta)
-        return refuse(QStringLiteral("\"Damping\" of the \"Response spectrum\" window must be a number: the damping "
-                                     "ratio of the spectra"));
+        return refuse(
+            QStringLiteral("\"Damping\" of the \"Response spectrum\" window must be a number: the damping "
+                           "ratio of the spectra"));
     inputs.beta = *beta;
     const std::optional<double> saScale = positiveBoxValue(xbeta);
     if (!saScale)
-        return refuse(QStringLiteral("\"Sa Scale\" must be a number greater than 0: the factor on the design spectrum "
-                                     "(1.17 by default)"));
+        return refuse(
+            QStringLiteral("\"Sa Scale\" must be a number greater than 0: the factor on the design spectrum "
+                           "(1.17 by default)"));
     inputs.saScale = *saScale;
     if (!positiveBoxValue(tend))
-        return refuse(QStringLiteral("\"T (end)\" must be a period greater than 0 (in seconds): the end of the range "
-                                     "where the average is compared with the target"));
+        return refuse(
+            QStringLiteral("\"T (end)\" must be a period greater than 0 (in seconds): the end of the range "
+                           "where the average is compared with the target"));
     inputs.rule = selectedRule();
     for (int n = 1; n <= maxQuakes; ++n) {
         inputs.tx[n] = peakTargets.tx(n);
@@ -326,8 +329,8 @@ void SpecComparingWindow::closeEvent(QCloseEvent* event) {
     // Closed by the windows before it, it asks nothing.
     const bool byChain = WindowChain::closedByChain(this);
     if (!byChain) {
-        const Answer answer = prompts_.message(QStringLiteral("Do you want to close the form?"), QStringLiteral("Notice"),
-                                               Buttons::YesNo, Icon::None);
+        const Answer answer = prompts_.message(QStringLiteral("Do you want to close the form?"),
+                                               QStringLiteral("Notice"), Buttons::YesNo, Icon::None);
         if (answer != Answer::Yes) {
             event->ignore();
             return;

@@ -68,38 +68,38 @@ public:
     };
 
     // Controls, named as their objects.
-    QGroupBox* Frame1;      // "Setting"
-    QLabel* Label9;         // "Sa Scale :"
-    QLineEdit* xbeta;       // Sa Scale, factor on the design spectrum
-    QCheckBox* Check2;      // "نشريه 360": Publication 360, the stronger component instead of SRSS
-    QLabel* Label66;        // "T (start) :"
-    QLineEdit* tstart;      // first period of the range, s
-    QLabel* Label1;         // "sec"
-    QLabel* Label2;         // "T (end) :"
-    QLineEdit* tend;        // last period of the range, s; kept at or below specTEnd
-    QLabel* Label4;         // "sec"
-    QGroupBox* Frame4;      // "Result"
-    QLabel* Label7;         // "Scale Factor :"
-    QLineEdit* xzarib;      // the applied factor
-    QCheckBox* Check1;      // "Mouse Co.": shows LineBlue and LineRed
-    QPushButton* Command1;  // "Calculate"
-    PlotView* plot;         // the average (red) and the target (dark red); no readout label of its own
+    QGroupBox* Frame1;            // "Setting"
+    QLabel* Label9;               // "Sa Scale :"
+    QLineEdit* xbeta;             // Sa Scale, factor on the design spectrum
+    QCheckBox* Check2;            // "نشريه 360": Publication 360, the stronger component instead of SRSS
+    QLabel* Label66;              // "T (start) :"
+    QLineEdit* tstart;            // first period of the range, s
+    QLabel* Label1;               // "sec"
+    QLabel* Label2;               // "T (end) :"
+    QLineEdit* tend;              // last period of the range, s; kept at or below specTEnd
+    QLabel* Label4;               // "sec"
+    QGroupBox* Frame4;            // "Result"
+    QLabel* Label7;               // "Scale Factor :"
+    QLineEdit* xzarib;            // the applied factor
+    QCheckBox* Check1;            // "Mouse Co.": shows LineBlue and LineRed
+    QPushButton* Command1;        // "Calculate"
+    PlotView* plot;               // the average (red) and the target (dark red); no readout label of its own
     ProgressPanel progressPanel;  // on the plot while the spectra are computed: Label3 "Please Wait...", pbar
-    QLabel* LabelBlue;      // readout of the average
-    QLabel* LabelRed;       // readout of the target
-    QLabel* Label12;        // readout of the period
-    LevelLine LineBlue;     // at the average under the mouse
-    LevelLine LineRed;      // at the target under the mouse
-    QPushButton* Command2;  // "Back"
-    QPushButton* Command3;  // "Export"
+    QLabel* LabelBlue;            // readout of the average
+    QLabel* LabelRed;             // readout of the target
+    QLabel* Label12;              // readout of the period
+    LevelLine LineBlue;           // at the average under the mouse
+    LevelLine LineRed;            // at the target under the mouse
+    QPushButton* Command2;        // "Back"
+    QPushButton* Command3;        // "Export"
     // Peak targets copied in by the response spectrum window; hidden.
     PeakTargetBoxes peakTargets;
 
 public slots:
-    void calculateClicked();  // Command1
+    void calculateClicked();    // Command1
     void publicationClicked();  // Check2
-    void exportTable();       // Command3
-    void back();              // Command2
+    void exportTable();         // Command3
+    void back();                // Command2
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -15,19 +15,19 @@ namespace {
 // The header as column titles, each after the number of blanks that precedes it, and the blanks
 // that close the line.
 constexpr std::string_view headerText =
-    "      a(x1)"                // 6
-    "               a(y1)"       // 15
-    "             a(x2)"         // 13
-    "              a(y2)"        // 14
-    "             a(x3)"         // 13
-    "             a(y3)"         // 13
-    "            S(x1)"          // 12
-    "           S(y1)"           // 11
-    "            S(x2)"          // 12
-    "           S(y2)"           // 11
-    "           S(x3)"           // 11
-    "          S(y3)"            // 10
-    "       ";                   // 7
+    "      a(x1)"           // 6
+    "               a(y1)"  // 15
+    "             a(x2)"    // 13
+    "              a(y2)"   // 14
+    "             a(x3)"    // 13
+    "             a(y3)"    // 13
+    "            S(x1)"     // 12
+    "           S(y1)"      // 11
+    "            S(x2)"     // 12
+    "           S(y2)"      // 11
+    "           S(x3)"      // 11
+    "          S(y3)"       // 10
+    "       ";              // 7
 static_assert(headerText.size() == 208);
 
 constexpr std::string_view separator = "    ";

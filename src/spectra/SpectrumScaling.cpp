@@ -16,7 +16,7 @@ namespace {
 
 double at(const std::vector<double>& series, std::int64_t index) {
     return index >= 0 && static_cast<std::size_t>(index) < series.size() ? series[static_cast<std::size_t>(index)]
-                                                                          : 0.0;
+                                                                         : 0.0;
 }
 
 // Index range 0..specCount of a result array; a negative count leaves index 0 alone.
@@ -45,10 +45,22 @@ struct HeaderColumn {
     bool ruleLabel;
 };
 constexpr std::array<HeaderColumn, 16> headerColumns = {{
-    {0, "a(x1)", false},  {15, "a(y1)", false}, {13, "a(x2)", false},  {14, "a(y2)", false},
-    {13, "a(x3)", false}, {13, "a(y3)", false}, {12, "Sa(x1)", false}, {11, "Sa(y1)", false},
-    {12, "Sa(x2)", false}, {11, "Sa(y2)", false}, {11, "Sa(x3)", false}, {10, "Sa(y3)", false},
-    {12, "(1)", true},    {10, "(2)", true},    {9, "(3)", true},      {9, "(Ave)", true},
+    {0, "a(x1)", false},
+    {15, "a(y1)", false},
+    {13, "a(x2)", false},
+    {14, "a(y2)", false},
+    {13, "a(x3)", false},
+    {13, "a(y3)", false},
+    {12, "Sa(x1)", false},
+    {11, "Sa(y1)", false},
+    {12, "Sa(x2)", false},
+    {11, "Sa(y2)", false},
+    {11, "Sa(x3)", false},
+    {10, "Sa(y3)", false},
+    {12, "(1)", true},
+    {10, "(2)", true},
+    {9, "(3)", true},
+    {9, "(Ave)", true},
 }};
 
 constexpr std::string_view separator = "     ";
@@ -58,10 +70,10 @@ constexpr int decimals = 8;
 
 const std::vector<double>& ComparisonSpectra::combined(int quake) const {
     switch (quake) {
-    case 1: return combined1;
-    case 2: return combined2;
-    case 3: return combined3;
-    default: throw Error("Earthquake " + std::to_string(quake) + " does not exist (1 to 3)");
+        case 1: return combined1;
+        case 2: return combined2;
+        case 3: return combined3;
+        default: throw Error("Earthquake " + std::to_string(quake) + " does not exist (1 to 3)");
     }
 }
 
@@ -167,12 +179,12 @@ void rescaleRecords(ProjectState& state, double z) {
         for (const Component component : {Component::X, Component::Y}) {
             const std::size_t size = std::min(state.acc(n, component).size(), state.aux(n, component).size());
             if (first >= 0 && static_cast<std::size_t>(last) < size) continue;
-            throw Error("The record of earthquake " + std::to_string(n) + ", component " +
-                        (component == Component::X ? "X" : "Y") + ", lines " + std::to_string(first) + " to " +
-                        std::to_string(last) + ", lies outside its series " +
-                        (size == 0 ? std::string("(which is empty)")
-                                   : "(lines 0 to " + std::to_string(size - 1) + ")") +
-                        " and cannot be scaled");
+            throw Error(
+                "The record of earthquake " + std::to_string(n) + ", component " +
+                (component == Component::X ? "X" : "Y") + ", lines " + std::to_string(first) + " to " +
+                std::to_string(last) + ", lies outside its series " +
+                (size == 0 ? std::string("(which is empty)") : "(lines 0 to " + std::to_string(size - 1) + ")") +
+                " and cannot be scaled");
         }
     }
     for (int n = 1; n <= quakes; ++n) {
@@ -219,8 +231,8 @@ ScalingResult scaleToTarget(ProjectState& state, const ScalingInputs& inputs, co
     const ComparisonSpectra first = pass(1);
     const std::int32_t computed =
         gridPeriodCount(work.specTStart, work.specTEnd, work.specStep, std::max(work.specCount, 0));
-    result.factor = findScaleFactor(first.combinedAvg, first.targetSpectrum, inputs.tStart, inputs.tEnd,
-                                    work.specStep, work.specCount, computed)
+    result.factor = findScaleFactor(first.combinedAvg, first.targetSpectrum, inputs.tStart, inputs.tEnd, work.specStep,
+                                    work.specCount, computed)
                         .applied;
     // The records are scaled from their base series again, by the factor found.
     result.spectra = pass(result.factor);
@@ -261,9 +273,8 @@ std::string comparisonTable(const ProjectState& state, const ComparisonSpectra& 
     }
 
     const std::array<const std::vector<double>*, 16> columns = {
-        &state.accX1,       &state.accY1,       &state.accX2,       &state.accY2,
-        &state.accX3,       &state.accY3,       &state.respX1,      &state.respY1,
-        &state.respX2,      &state.respY2,      &state.respX3,      &state.respY3,
+        &state.accX1,       &state.accY1,       &state.accX2,       &state.accY2,        &state.accX3,  &state.accY3,
+        &state.respX1,      &state.respY1,      &state.respX2,      &state.respY2,       &state.respX3, &state.respY3,
         &spectra.combined1, &spectra.combined2, &spectra.combined3, &spectra.combinedAvg};
     constexpr std::size_t recordColumns = 6;
 

@@ -76,8 +76,8 @@ struct ScalingInputs {
 };
 
 struct ScalingResult {
-    double factor = 1;           // the applied factor
-    ComparisonSpectra spectra;   // of the records scaled by it
+    double factor = 1;          // the applied factor
+    ComparisonSpectra spectra;  // of the records scaled by it
 };
 
 // The spectra of one pass: computes respX1 .. respY3 of the state it is given with damping beta.

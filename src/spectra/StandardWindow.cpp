@@ -24,7 +24,8 @@ namespace {
 
 // The message for a T (end) that cannot end a period grid.
 QString tEndRefusal(const char* consequence) {
-    return QStringLiteral("\"T (end)\" must be a period greater than 0 (in seconds); %1.").arg(QLatin1String(consequence));
+    return QStringLiteral("\"T (end)\" must be a period greater than 0 (in seconds); %1.")
+        .arg(QLatin1String(consequence));
 }
 
 }  // namespace
@@ -138,8 +139,8 @@ void StandardWindow::showError(const QString& message) {
 
 void StandardWindow::fromFileToggled(bool checked) {
     Command3->setEnabled(checked);
-    for (QWidget* input : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Frame2),
-                           static_cast<QWidget*>(Frame3), static_cast<QWidget*>(Command1)})
+    for (QWidget* input : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Frame2), static_cast<QWidget*>(Frame3),
+                           static_cast<QWidget*>(Command1)})
         input->setEnabled(!checked);
     if (!checked) fromFile_ = false;
     xnext->setEnabled(false);
@@ -186,8 +187,9 @@ bool StandardWindow::buildAndDraw() {
 
     const std::optional<double> a = positiveBoxValue(Text1);
     if (!a) {
-        showError(QStringLiteral("\"Scale (A)\" must be a number greater than 0: the design base acceleration ratio "
-                                 "(in g); the design spectrum is not built."));
+        showError(
+            QStringLiteral("\"Scale (A)\" must be a number greater than 0: the design base acceleration ratio "
+                           "(in g); the design spectrum is not built."));
         return false;
     }
     if (!positiveBoxValue(tend)) {
@@ -199,8 +201,9 @@ bool StandardWindow::buildAndDraw() {
         if (fromFile_) {
             // The file was read for the grid of its time; another grid needs the file read again.
             if (!fileGrid_ || !(*fileGrid_ == grid))
-                throw Error("T (end) or Step has changed since the spectrum file was read; choose the file again "
-                            "with \"Browse\".");
+                throw Error(
+                    "T (end) or Step has changed since the spectrum file was read; choose the file again "
+                    "with \"Browse\".");
             state_.scaleA = *a;
         } else {
             computeDesignSpectrum(state_, selectedSoil(), selectedHazard(), *a, boxValue(tstart), grid.tEnd, grid.step);

@@ -104,8 +104,8 @@ private:
     ChildHost& host_;
     bool diagramShown_ = false;
     bool fromFile_ = false;
-    std::optional<Grid> fileGrid_;      // the grid of the spectrum read by "Browse"
-    WindowChain chain_;  // to the response spectrum window opened by "Next"
+    std::optional<Grid> fileGrid_;  // the grid of the spectrum read by "Browse"
+    WindowChain chain_;             // to the response spectrum window opened by "Next"
 };
 
 }  // namespace quelvar

@@ -24,10 +24,7 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
-bool isHexDigit(char c)
-{
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool isExponentMark(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 bool isSurroundingBlank(char c) { return c == ' ' || c == '\t'; }
 // The characters that the leading-number rule drops wherever they stand.
@@ -38,8 +35,7 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 // Decimal exponent of the leading significant digit of a canonical decimal text
 // ("-123.45e-6" gives 2 - 6 = -4), with the exponent saturated. Used only to tell an overflow
 // from an underflow when from_chars reports a value out of range.
-long long leadingDigitExponent(std::string_view canonical)
-{
+long long leadingDigitExponent(std::string_view canonical) {
     std::size_t i = canonical.empty() || canonical[0] != '-' ? 0 : 1;
     long long lead = 0;
     long long integerDigits = 0;
@@ -71,11 +67,10 @@ long long leadingDigitExponent(std::string_view canonical)
 // "e", optional "-" and digits) to the nearest double. A magnitude beyond the double range
 // gives +/-infinity, as strtod does; one below the smallest subnormal gives 0. Zero is always
 // returned as +0, so that no "-0" can reach a later text.
-double convertDecimal(std::string_view canonical)
-{
+double convertDecimal(std::string_view canonical) {
     double value = 0.0;
-    const auto result = std::from_chars(canonical.data(), canonical.data() + canonical.size(),
-                                        value, std::chars_format::general);
+    const auto result =
+        std::from_chars(canonical.data(), canonical.data() + canonical.size(), value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         const bool negative = canonical[0] == '-';
         value = leadingDigitExponent(canonical) > 0 ? infinity : 0.0;
@@ -93,8 +88,7 @@ double convertDecimal(std::string_view canonical)
 // from_chars, which gives what the general path gives (the same characters, read by the same
 // correctly rounded conversion). Any other text (a blank inside or after the number, a "D"
 // exponent, "&H"/"&O", no digits, a value beyond the double range) gives no value here.
-std::optional<double> readPlainNumber(std::string_view text)
-{
+std::optional<double> readPlainNumber(std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p != end && isDroppedBlank(*p)) ++p;
@@ -138,20 +132,17 @@ std::optional<double> readPlainNumber(std::string_view text)
 
 // Converts hexadecimal digits (no prefix) to the nearest double; from_chars rounds correctly
 // however many digits there are.
-double convertHex(std::string_view digits)
-{
+double convertHex(std::string_view digits) {
     while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
     double value = 0.0;
-    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                                        std::chars_format::hex);
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::hex);
     if (result.ec == std::errc::result_out_of_range) return infinity;
     return result.ec == std::errc() ? value : 0.0;
 }
 
 // Octal digits are regrouped as hexadecimal digits (three bits each into four bits each), so
 // that long octal texts are rounded as correctly as hexadecimal ones.
-double convertOctal(std::string_view digits)
-{
+double convertOctal(std::string_view digits) {
     std::string bits;
     bits.reserve(digits.size() * 3);
     for (char c : digits) {
@@ -164,8 +155,7 @@ double convertOctal(std::string_view digits)
     std::string hex;
     hex.reserve(bits.size() / 4);
     for (std::size_t i = 0; i < bits.size(); i += 4) {
-        const int v = (bits[i] - '0') * 8 + (bits[i + 1] - '0') * 4 + (bits[i + 2] - '0') * 2 +
-                      (bits[i + 3] - '0');
+        const int v = (bits[i] - '0') * 8 + (bits[i + 1] - '0') * 4 + (bits[i + 2] - '0') * 2 + (bits[i + 3] - '0');
         hex += "0123456789abcdef"[v];
     }
     return convertHex(hex);
@@ -178,8 +168,7 @@ public:
     explicit BlankSkippingCursor(std::string_view text) : text_(text) {}
 
     // The next character that is not a dropped blank, or '\0' at the end.
-    char peek()
-    {
+    char peek() {
         while (pos_ < text_.size() && isDroppedBlank(text_[pos_])) ++pos_;
         return pos_ < text_.size() ? text_[pos_] : '\0';
     }
@@ -194,8 +183,7 @@ private:
 // taken as an unsigned value: "&HFFFF" is 65535, not the -1 of 16-bit Basic integers, since
 // the rule speaks of hexadecimal digits only and a number read from a file should not change
 // sign with its digit count.
-double readRadixNumber(BlankSkippingCursor& cursor)
-{
+double readRadixNumber(BlankSkippingCursor& cursor) {
     cursor.advance();  // '&'
     const char mark = cursor.peek();
     const bool hex = mark == 'H' || mark == 'h';
@@ -215,8 +203,7 @@ double readRadixNumber(BlankSkippingCursor& cursor)
 // stand between two digits of the integer part ('\0' for none), `decimalPoint` and digits,
 // exponent "E"/"e" with optional sign and digits; blanks and tabs allowed around it.
 // A value beyond the double range is refused like any other text that is not a number.
-std::optional<double> readWholeNumber(std::string_view text, char decimalPoint, char groupSeparator)
-{
+std::optional<double> readWholeNumber(std::string_view text, char decimalPoint, char groupSeparator) {
     while (!text.empty() && isSurroundingBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isSurroundingBlank(text.back())) text.remove_suffix(1);
     if (groupSeparator == decimalPoint) groupSeparator = '\0';
@@ -233,8 +220,8 @@ std::optional<double> readWholeNumber(std::string_view text, char decimalPoint, 
         if (isDigit(text[i])) {
             canonical += text[i];
             ++mantissaDigits;
-        } else if (groupSeparator != '\0' && text[i] == groupSeparator && i > 0 &&
-                   isDigit(text[i - 1]) && i + 1 < text.size() && isDigit(text[i + 1])) {
+        } else if (groupSeparator != '\0' && text[i] == groupSeparator && i > 0 && isDigit(text[i - 1]) &&
+                   i + 1 < text.size() && isDigit(text[i + 1])) {
             // a group separator between two digits of the integer part is skipped
         } else {
             break;
@@ -274,14 +261,13 @@ struct Decimal15 {
 };
 
 // The general path: to_chars writes the exactly rounded 15-digit form (halves to even).
-Decimal15 toDecimal15General(double value)
-{
+Decimal15 toDecimal15General(double value) {
     Decimal15 decimal;
     decimal.negative = std::signbit(value);
     char buffer[32];
     // "d.dddddddddddddde+xx": the exactly rounded 15-digit form of the binary value.
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::scientific, 14);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14);
     decimal.digits[0] = buffer[0];
     std::copy(buffer + 2, buffer + 16, decimal.digits + 1);
     const char* exponentText = buffer + 17;  // after 'e'
@@ -293,8 +279,7 @@ Decimal15 toDecimal15General(double value)
 }
 
 // Writes the 2 × pairCount decimal digits of `value` (below 100^pairCount), with leading zeros.
-void writeDigitPairs(std::uint32_t value, char* out, int pairCount)
-{
+void writeDigitPairs(std::uint32_t value, char* out, int pairCount) {
     static constexpr char pairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -317,8 +302,7 @@ constexpr std::array<unsigned __int128, 23> powersOfTen = [] {
 // |value| is mantissa / 2^shift exactly, so |value| × 10^(14 - exponent) is computed exactly in
 // 128-bit integers (below 2^53 × 10^22 < 2^127) and rounded to an integer of 15 digits, halves
 // to even, as to_chars rounds. Returns false outside that range.
-bool toDecimal15Fast(double value, Decimal15& decimal)
-{
+bool toDecimal15Fast(double value, Decimal15& decimal) {
     const double magnitude = std::fabs(value);
     if (!(magnitude >= 0x1p-24 && magnitude < 1e15)) return false;
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
@@ -329,7 +313,7 @@ bool toDecimal15Fast(double value, Decimal15& decimal)
     const int shift = 52 - binaryExponent;  // 3 to 76
     // floor(binaryExponent × log10 2): the decimal exponent or one less; 14 - exponent is 0 to 22.
     int exponent = (binaryExponent * 78913) >> 18;
-    constexpr std::uint64_t lowest15 = 100'000'000'000'000;  // 10^14
+    constexpr std::uint64_t lowest15 = 100'000'000'000'000;    // 10^14
     constexpr std::uint64_t beyond15 = 1'000'000'000'000'000;  // 10^15
     unsigned __int128 scaled = mantissa * powersOfTen[static_cast<std::size_t>(14 - exponent)];
     if ((scaled >> shift) >= beyond15) {
@@ -356,8 +340,7 @@ bool toDecimal15Fast(double value, Decimal15& decimal)
     return true;
 }
 
-Decimal15 toDecimal15(double value)
-{
+Decimal15 toDecimal15(double value) {
     Decimal15 decimal;
     if (toDecimal15Fast(value, decimal)) return decimal;
     return toDecimal15General(value);
@@ -368,8 +351,7 @@ enum class Tie { AwayFromZero, ToEven };
 // The digits of |value| × 10^decimals rounded to an integer, value taken at 15 significant
 // digits, without leading zeros ("" when the result is zero). Working on the decimal digits
 // makes a tie exact: 2.675 is 2.67500000000000 here, not 2.67499999999999982236431605997...
-std::string roundedScaledDigits(const Decimal15& decimal, int decimals, Tie tie)
-{
+std::string roundedScaledDigits(const Decimal15& decimal, int decimals, Tie tie) {
     // Number of digits standing before the rounding position.
     const int kept = decimal.exponent + decimals + 1;
     std::string digits;
@@ -401,22 +383,19 @@ std::string roundedScaledDigits(const Decimal15& decimal, int decimals, Tie tie)
     return digits;
 }
 
-std::string nonFiniteText(double value)
-{
+std::string nonFiniteText(double value) {
     if (std::isnan(value)) return "nan";
     return value < 0 ? "-inf" : "inf";
 }
 
-std::size_t writeText(std::string_view text, char* out)
-{
+std::size_t writeText(std::string_view text, char* out) {
     std::memcpy(out, text.data(), text.size());
     return text.size();
 }
 
 // The shortest text of a finite value that is not 0, from its 15-digit form, into `out`
 // (shortestTextCapacity characters).
-std::size_t writeShortestText(const Decimal15& decimal, char* out)
-{
+std::size_t writeShortestText(const Decimal15& decimal, char* out) {
     std::size_t count = 15;
     while (count > 1 && decimal.digits[count - 1] == '0') --count;
     const char* const digits = decimal.digits;
@@ -461,14 +440,12 @@ std::size_t writeShortestText(const Decimal15& decimal, char* out)
 
 }  // namespace
 
-double leadingNumber(std::string_view text)
-{
+double leadingNumber(std::string_view text) {
     if (const auto value = readPlainNumber(text)) return *value;
     return detail::leadingNumberGeneral(text);
 }
 
-std::optional<double> numberAtStart(std::string_view text)
-{
+std::optional<double> numberAtStart(std::string_view text) {
     BlankSkippingCursor cursor(text);
     char c = cursor.peek();
     bool found = false;
@@ -477,7 +454,8 @@ std::optional<double> numberAtStart(std::string_view text)
         const char mark = cursor.peek();
         cursor.advance();
         const char digit = cursor.peek();
-        found = ((mark == 'H' || mark == 'h') && isHexDigit(digit)) || ((mark == 'O' || mark == 'o') && isOctalDigit(digit));
+        found = ((mark == 'H' || mark == 'h') && isHexDigit(digit)) ||
+                ((mark == 'O' || mark == 'o') && isOctalDigit(digit));
     } else {
         if (c == '+' || c == '-') {
             cursor.advance();
@@ -493,8 +471,7 @@ std::optional<double> numberAtStart(std::string_view text)
     return leadingNumber(text);
 }
 
-double detail::leadingNumberGeneral(std::string_view text)
-{
+double detail::leadingNumberGeneral(std::string_view text) {
     BlankSkippingCursor cursor(text);
     char c = cursor.peek();
     if (c == '&') return readRadixNumber(cursor);
@@ -547,13 +524,9 @@ double detail::leadingNumberGeneral(std::string_view text)
     return convertDecimal(canonical);
 }
 
-std::optional<double> strictNumber(std::string_view text)
-{
-    return readWholeNumber(text, '.', '\0');
-}
+std::optional<double> strictNumber(std::string_view text) { return readWholeNumber(text, '.', '\0'); }
 
-std::optional<double> localeNumber(std::string_view text)
-{
+std::optional<double> localeNumber(std::string_view text) {
     char decimalPoint = '.';
     char groupSeparator = ',';
     try {
@@ -567,44 +540,38 @@ std::optional<double> localeNumber(std::string_view text)
     return localeNumber(text, decimalPoint, groupSeparator);
 }
 
-std::optional<double> localeNumber(std::string_view text, char decimalPoint, char groupSeparator)
-{
+std::optional<double> localeNumber(std::string_view text, char decimalPoint, char groupSeparator) {
     // Group separators are accepted between any two digits of the integer part; the locale's
     // group sizes are not enforced ("1,2345" is 12345), as a typed number is read leniently.
     return readWholeNumber(text, decimalPoint, groupSeparator);
 }
 
-std::string shortestText(double value)
-{
+std::string shortestText(double value) {
     char text[shortestTextCapacity];
     return std::string(text, shortestText(value, text));
 }
 
-std::size_t shortestText(double value, char* out)
-{
+std::size_t shortestText(double value, char* out) {
     if (!std::isfinite(value)) return writeText(nonFiniteText(value), out);
     if (value == 0.0) return writeText("0", out);
     return writeShortestText(toDecimal15(value), out);
 }
 
-double shortestTextValue(double value)
-{
+double shortestTextValue(double value) {
     if (!std::isfinite(value)) return value;
     char text[shortestTextCapacity];
     const std::size_t length = shortestText(value, text);
     return leadingNumber(std::string_view(text, length));
 }
 
-std::string detail::shortestTextGeneral(double value)
-{
+std::string detail::shortestTextGeneral(double value) {
     if (!std::isfinite(value)) return nonFiniteText(value);
     if (value == 0.0) return "0";
     char text[shortestTextCapacity];
     return std::string(text, writeShortestText(toDecimal15General(value), text));
 }
 
-std::string formatPattern(double value, int decimals)
-{
+std::string formatPattern(double value, int decimals) {
     if (!std::isfinite(value)) return nonFiniteText(value);
     // Negative counts are taken as 0; the cap only guards against absurd requests (340
     // decimals reach below the smallest double).
@@ -627,8 +594,7 @@ std::string formatPattern(double value, int decimals)
     return text;
 }
 
-double roundHalfEven(double value, int decimals)
-{
+double roundHalfEven(double value, int decimals) {
     // More than 15 decimals asks for no rounding at all; negative counts are taken as 0.
     if (!std::isfinite(value) || decimals > 15) return value;
     decimals = std::max(decimals, 0);
@@ -648,8 +614,7 @@ double roundHalfEven(double value, int decimals)
     return convertDecimal(text);
 }
 
-std::int32_t toInt32(double value)
-{
+std::int32_t toInt32(double value) {
     if (std::isnan(value)) throw Error("The value is not a number and cannot be taken as an integer");
     // The tie is decided as by roundHalfEven(value, 0), on the 15-digit value.
     const double rounded = roundHalfEven(value, 0);

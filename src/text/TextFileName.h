@@ -15,7 +15,8 @@ namespace quelvar {
 inline bool noFileChosen(std::string_view answer) {
     constexpr std::string_view preset = "*.txt";
     if (answer.empty() || answer == preset) return true;
-    return answer.size() > preset.size() && answer.ends_with(preset) && answer[answer.size() - preset.size() - 1] == '/';
+    return answer.size() > preset.size() && answer.ends_with(preset) &&
+           answer[answer.size() - preset.size() - 1] == '/';
 }
 
 // `name` with ".txt" appended unless it contains ".txt" somewhere, compared without regard to

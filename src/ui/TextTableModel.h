@@ -95,9 +95,9 @@ private:
 
 // The look of a grid view.
 struct GridStyle {
-    bool rowHeaders = false;         // the row headers column is shown
-    int headerPixels = 10;           // font size of the headers
-    int cellPixels = 0;              // font size of the cells; 0 keeps the window's
+    bool rowHeaders = false;  // the row headers column is shown
+    int headerPixels = 10;    // font size of the headers
+    int cellPixels = 0;       // font size of the cells; 0 keeps the window's
     bool stretchLastColumn = true;
     Qt::Alignment headerAlignment = Qt::AlignCenter;
 };

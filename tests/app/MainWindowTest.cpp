@@ -25,8 +25,8 @@ TEST(MainWindow, ShowsTheProjectMenuInOrder) {
     for (QAction* action : project->actions())
         items << action->objectName() + "=" + (action->isSeparator() ? QStringLiteral("-") : action->text()) + "/" +
                      (action->isEnabled() ? "on" : "off");
-    EXPECT_EQ(items, (QStringList{"menu_open=Open/Add Record/on", "sp2=-/on", "PUSHOVER=Coefficient Method/on", "sep=-/on",
-                                  "menu_adrs=Capacity Spec Method/off", "sp6=-/on", "menu_exit=Exit/on"}));
+    EXPECT_EQ(items, (QStringList{"menu_open=Open/Add Record/on", "sp2=-/on", "PUSHOVER=Coefficient Method/on",
+                                  "sep=-/on", "menu_adrs=Capacity Spec Method/off", "sp6=-/on", "menu_exit=Exit/on"}));
     QAction* about = child<QAction>(program.main.get(), "help");
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->text(), "About");
@@ -51,7 +51,8 @@ TEST(MainWindow, AboutIsModalAndShowsTheVersion) {
     EXPECT_EQ(caption, "About");
     EXPECT_TRUE(modal);
     EXPECT_TRUE(fixed);
-    EXPECT_TRUE(QRegularExpression(R"(^(0|[1-9]\d*)\.(0|[1-9]\d*)\.(0|[1-9]\d*)$)").match(version).hasMatch()) << version.toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(^(0|[1-9]\d*)\.(0|[1-9]\d*)\.(0|[1-9]\d*)$)").match(version).hasMatch())
+        << version.toStdString();
     EXPECT_EQ(version, programVersion());
 }
 

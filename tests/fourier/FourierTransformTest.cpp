@@ -80,21 +80,15 @@ struct CountCase {
 
 TEST(FourierFrequencyCount, RoundsHalfEvenAndRefusesTooManyOrUnusableSteps) {
     const CountCase cases[] = {
-        {50, 0.05, 1000},      // the window's defaults
-        {600.07, 0.05, 12001}, // the most that is computed
-        {600.075, 0.05, -1},   // 12001.5 rounds to the even 12002
-        {601, 0.05, -1},       // 12020
-        {inf, 0.05, -1},
-        {1, 0.4, 2},           // 2.5 to even
-        {1.5, 1, 2},           // 1.5 to even
-        {0.02, 0.05, 0},       // below half a step: no frequency
-        {0, 0.05, -2},
-        {-50, 0.05, -2},
-        {nan, 0.05, -2},
-        {50, 0, -2},
-        {50, -0.05, -2},
-        {50, nan, -2},
-        {50, inf, -2},
+        {50, 0.05, 1000},                    // the window's defaults
+        {600.07, 0.05, 12001},               // the most that is computed
+        {600.075, 0.05, -1},                 // 12001.5 rounds to the even 12002
+        {601, 0.05, -1},                     // 12020
+        {inf, 0.05, -1},       {1, 0.4, 2},  // 2.5 to even
+        {1.5, 1, 2},                         // 1.5 to even
+        {0.02, 0.05, 0},                     // below half a step: no frequency
+        {0, 0.05, -2},         {-50, 0.05, -2}, {nan, 0.05, -2}, {50, 0, -2},
+        {50, -0.05, -2},       {50, nan, -2},   {50, inf, -2},
     };
     for (const CountCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.omegaLim << " / " << c.deltaOmega);
@@ -316,17 +310,18 @@ TEST_P(FourierFastPath, ShowsWhatTheReferenceShows) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FourierRecords, FourierFastPath,
-    testing::Values(AgreementCase{"OneLine", 1, 1, 0.01, 0.05, 13, 0.1},
-                    AgreementCase{"SevenLines", 7, 1, 0.02, 0.3, 50, 0.1},
-                    AgreementCase{"Defaults", 3500, 1, 0.01, 0.05, 1000, 0.1},
-                    AgreementCase{"LongFromLine37", 9000, 37, 0.005, 0.73, 200, 0.1},
-                    AgreementCase{"HighFrequencies", 4000, 1, 0.005, 3.0, 200, 0.1},
-                    // Amplitudes near 1e5: many values lie within the error bound of a rounding
-                    // tie and are summed again; the rows must still be the reference's.
-                    AgreementCase{"LargeValues", 4000, 1, 0.005, 0.5, 400, 1e7}),
-    [](const testing::TestParamInfo<AgreementCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FourierRecords, FourierFastPath,
+                         testing::Values(AgreementCase{"OneLine", 1, 1, 0.01, 0.05, 13, 0.1},
+                                         AgreementCase{"SevenLines", 7, 1, 0.02, 0.3, 50, 0.1},
+                                         AgreementCase{"Defaults", 3500, 1, 0.01, 0.05, 1000, 0.1},
+                                         AgreementCase{"LongFromLine37", 9000, 37, 0.005, 0.73, 200, 0.1},
+                                         AgreementCase{"HighFrequencies", 4000, 1, 0.005, 3.0, 200, 0.1},
+                                         // Amplitudes near 1e5: many values lie within the error bound of a rounding
+                                         // tie and are summed again; the rows must still be the reference's.
+                                         AgreementCase{"LargeValues", 4000, 1, 0.005, 0.5, 400, 1e7}),
+                         [](const testing::TestParamInfo<AgreementCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- Find Omega ----
 
@@ -430,8 +425,8 @@ TEST(FourierFindOmega, AgreesWithTheRuleAsWrittenOnRandomSpectra) {
             const auto rows = spectrumRows(amps, dw);
             for (int count : {1, 7, 40}) {
                 for (int n : {300, 120}) {  // 120: a spectrum shorter than the rows held
-                    SCOPED_TRACE(testing::Message() << "dw " << dw << ", sep " << sep << ", count " << count
-                                                    << ", n " << n);
+                    SCOPED_TRACE(testing::Message()
+                                 << "dw " << dw << ", sep " << sep << ", count " << count << ", n " << n);
                     const auto expected = literalFindOmega(rows, n, dw, sep, count);
                     if (expected[1].amp == 0) {
                         ++nothingFound;
@@ -462,10 +457,8 @@ TEST(FourierFindOmega, RefusesWhatHasNoAnswerAndGivesNoRowsForNoCount) {
     EXPECT_EQ(findOmega(zeros, 50, 0.05, 0, -3).size(), 1u);
 
     const auto rows = spectrumRows(std::vector<double>(50, 1.0), 0.05);
-    EXPECT_THAT([&] { findOmega(rows, 50, 0.05, 0, 1000001); },
-                testing::ThrowsMessage<Error>(HasSubstr("1000000")));
-    EXPECT_THAT([&] { findOmega(rows, 51, 0.05, 0, 2); },
-                testing::ThrowsMessage<Error>(HasSubstr("GO")));
+    EXPECT_THAT([&] { findOmega(rows, 50, 0.05, 0, 1000001); }, testing::ThrowsMessage<Error>(HasSubstr("1000000")));
+    EXPECT_THAT([&] { findOmega(rows, 51, 0.05, 0, 2); }, testing::ThrowsMessage<Error>(HasSubstr("GO")));
     EXPECT_THROW(findOmega(rows, 50, 0, 0, 2), Error);
     EXPECT_THROW(findOmega(rows, 50, 0.05, nan, 2), Error);
     // A million rows are allowed; beyond the first they repeat the last found.

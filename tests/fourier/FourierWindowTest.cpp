@@ -88,7 +88,6 @@ struct FourierRoad : Program {
         writeFile(file("y.txt"), quakeY);
     }
 
-
     // One earthquake, both records read, Show Diagram pressed.
     void loadRecords(int quakes = 1) {
         openAdd({QString::number(quakes), "1", file("x.txt")});

@@ -80,8 +80,7 @@ TEST(PlotAxes, RecordOf3500SamplesIsLabelledEveryOtherSecondAtZoom1) {
     // S = 17.5 s, L = 17.5 x 800 / 9165 = 1.53, rounded to 2 for "t mod L".
     const std::vector<AxisMark> marks = indexXAxis(PlotLayout::Record, 3500, 0.005, 1, 0, sixtyPerCharacter);
     ASSERT_EQ(marks.size(), 18u);  // a tick at every whole second 0 ... 17
-    EXPECT_EQ(labelTexts(marks),
-              (std::vector<std::string>{"0", "2", "4", "6", "8", "10", "12", "14", "16"}));
+    EXPECT_EQ(labelTexts(marks), (std::vector<std::string>{"0", "2", "4", "6", "8", "10", "12", "14", "16"}));
     const auto d = [](int t) { return std::round(t / 0.005 * 9165 / 3500); };
     for (int t = 0; t < 18; ++t) {
         const AxisMark& mark = marks[std::size_t(t)];
@@ -145,16 +144,12 @@ TEST(PlotAxes, YLabelSteps) {
         int expected;
     };
     const Case cases[] = {
-        {recordYLabelStep(0.35, 1), 1},
-        {recordYLabelStep(1, 1), 2},     // 2.86
-        {recordYLabelStep(0.35, 2), 2},  // a larger scaling factor spaces the labels out
-        {recordYLabelStep(0.1, 1), 1},   // below 1
-        {recordYLabelStep(0.35, 0), 1},  // 0.35 / 0 is infinite
-        {recordYLabelStep(nan, 1), 1},
-        {spectrumYLabelStep(0.2), 1},
-        {spectrumYLabelStep(0.7), 2},
-        {spectrumYLabelStep(1), 2},
-        {spectrumYLabelStep(1.5), 4},
+        {recordYLabelStep(0.35, 1), 1}, {recordYLabelStep(1, 1), 2},  // 2.86
+        {recordYLabelStep(0.35, 2), 2},                               // a larger scaling factor spaces the labels out
+        {recordYLabelStep(0.1, 1), 1},                                // below 1
+        {recordYLabelStep(0.35, 0), 1},                               // 0.35 / 0 is infinite
+        {recordYLabelStep(nan, 1), 1},  {spectrumYLabelStep(0.2), 1}, {spectrumYLabelStep(0.7), 2},
+        {spectrumYLabelStep(1), 2},     {spectrumYLabelStep(1.5), 4},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].step, cases[i].expected) << "case " << i;
 }
@@ -162,8 +157,8 @@ TEST(PlotAxes, YLabelSteps) {
 TEST(PlotAxes, RecordYLabelsSpanTheStripFromMinusToPlusYmax) {
     // Ymax = 0.42 on the record window's strip of 300 x 2640 twips: j = floor(-4.2) = -5 ... 4.
     const std::vector<AxisMark> marks = recordYAxis(0.42, 1, 300, 2640);
-    EXPECT_EQ(labelTexts(marks), (std::vector<std::string>{"-0.5", "-0.4", "-0.3", "-0.2", "-0.1", "0.0", "0.1",
-                                                           "0.2", "0.3", "0.4"}));
+    EXPECT_EQ(labelTexts(marks),
+              (std::vector<std::string>{"-0.5", "-0.4", "-0.3", "-0.2", "-0.1", "0.0", "0.1", "0.2", "0.3", "0.4"}));
     const auto y = [](double u) { return (u + 0.84) / 1.68 * 2640; };
     const AxisMark& zero = marks[5];
     EXPECT_DOUBLE_EQ(zero.tickY1, 1320);
@@ -209,12 +204,24 @@ TEST(PlotAxes, FrequencyAxisMarksEveryRadianPerSecondAndLabelsEveryLth) {
     };
     const Case cases[] = {
         // S = 50 rad/s, L = 50 x 800 / 9165 = 4.36 -> 4.
-        {"the window's defaults", 1000, 0.05, 51, {"0", "4", "8", "12", "16", "20", "24", "28", "32", "36", "40", "44", "48"}},
-        {"a coarser step, the same S", 100, 0.5, 51, {"0", "4", "8", "12", "16", "20", "24", "28", "32", "36", "40", "44", "48"}},
+        {"the window's defaults",
+         1000,
+         0.05,
+         51,
+         {"0", "4", "8", "12", "16", "20", "24", "28", "32", "36", "40", "44", "48"}},
+        {"a coarser step, the same S",
+         100,
+         0.5,
+         51,
+         {"0", "4", "8", "12", "16", "20", "24", "28", "32", "36", "40", "44", "48"}},
         // S = 10, L = 0.87 -> at least 1: every unit labelled.
         {"a short axis", 100, 0.1, 11, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
         // 100 x 0.57 = 56.99999999999999 still reaches 57; L = 4.97 -> 5.
-        {"S a hair below a whole number", 100, 0.57, 58, {"0", "5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "55"}},
+        {"S a hair below a whole number",
+         100,
+         0.57,
+         58,
+         {"0", "5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "55"}},
         {"a mistyped step cannot make an endless axis", 1e6, 1, 100000, {}},
         {"no frequencies", 0, 0.05, 0, {}},
         {"step 0", 1000, 0, 0, {}},
@@ -303,15 +310,13 @@ TEST(PlotAxes, ReadoutReadsTheElementAtTheRoundedIndex) {
         double value;
     };
     const Case cases[] = {
-        {10.5, 20},  // halves to even: element 10
-        {11.5, 22},  // element 12
-        {10.51, 21},
-        {-0.5, 10},  // element 0
-        {12.5, 22},  // to even: still the last element
-        {13.5, 0},   // outside
-        {-0.6, 0},   // outside: index -1
-        {1e12, 0},
-        {nan, 0},
+        {10.5, 20},               // halves to even: element 10
+        {11.5, 22},               // element 12
+        {10.51, 21}, {-0.5, 10},  // element 0
+        {12.5, 22},               // to even: still the last element
+        {13.5, 0},                // outside
+        {-0.6, 0},                // outside: index -1
+        {1e12, 0},   {nan, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(seriesValueAt(series, c.x), c.value) << "x = " << c.x;
     EXPECT_EQ(seriesValueAt({}, 0), 0);

@@ -151,8 +151,7 @@ TEST(PlotView, SliderZoomsTheSurfaceAndResetsTheScroll) {
     EXPECT_EQ(view.Label6->text(), QStringLiteral("X Axis Scale :1X"));
     EXPECT_FALSE(view.HScroll1->isEnabled());
     EXPECT_EQ(view.HScroll1->maximum(), 0);
-    EXPECT_EQ(labelTexts(view.xMarks()),
-              (std::vector<std::string>{"0", "2", "4", "6", "8", "10", "12", "14", "16"}));
+    EXPECT_EQ(labelTexts(view.xMarks()), (std::vector<std::string>{"0", "2", "4", "6", "8", "10", "12", "14", "16"}));
 
     ASSERT_EQ(zoomed.count(), 3);
     EXPECT_EQ(zoomed.at(2).at(0).toInt(), 1);
@@ -234,8 +233,8 @@ TEST(PlotView, SpectrumReadoutUsesTheDrawingStepUnlessAWindowSuppliesItsOwnText)
 
     double specStep = 0.01;
     plot.view.setReadoutRule([&specStep](double x, double value) {
-        return Readout{std::nullopt, "T(Period): " + formatPattern(x * specStep, 2) + " , Spa: " +
-                                         formatPattern(value, 2) + "  "};
+        return Readout{std::nullopt,
+                       "T(Period): " + formatPattern(x * specStep, 2) + " , Spa: " + formatPattern(value, 2) + "  "};
     });
     plot.moveTo(23);
     EXPECT_EQ(plot.readout(), QStringLiteral("T(Period): 0.12 , Spa: 0.12  "));
@@ -403,7 +402,7 @@ TEST(PlotView, PolylinesOverAPeriodAxis) {
     plot.view.drawCurves(4, 2, {curve});
     const QImage& image = plot.view.surfaceImage();
     const QRgb blue = qRgb(0, 0, 255);
-    EXPECT_EQ(firstRowWith(image, blue), 84);  // 1 of 2 over rows 0 to 170, two pixels wide
+    EXPECT_EQ(firstRowWith(image, blue), 84);    // 1 of 2 over rows 0 to 170, two pixels wide
     EXPECT_EQ(image.pixel(60, 85), background);  // left of x = 0.5 (pixel 76)
     EXPECT_EQ(image.pixel(80, 85), blue);
     EXPECT_EQ(labelTexts(plot.view.xMarks()), (std::vector<std::string>{"0", "1", "2", "3", "4"}));

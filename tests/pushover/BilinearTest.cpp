@@ -269,7 +269,8 @@ TEST(SelectTargetStep, TheRowsPointBecomesTheTargetAtOnce) {
 
 TEST(SetKiPoint, RoundsHalvesToEvenAndStaysSilentOutsideTheCurve) {
     Window w(workedCurve());
-    const std::vector<std::pair<std::string, double>> cases{{"2", 900}, {"2.5", 900}, {"3.5", 625}, {" 3 ", 2300.0 / 3}};
+    const std::vector<std::pair<std::string, double>> cases{
+        {"2", 900}, {"2.5", 900}, {"3.5", 625}, {" 3 ", 2300.0 / 3}};
     for (const auto& [text, Ki] : cases) {
         w.boxes.Text4 = text;
         EXPECT_TRUE(setKiPoint(w.state, w.boxes)) << text;
@@ -314,10 +315,10 @@ TEST(ManualYield, TEffectiveFailuresKeepWhatWasWrittenBefore) {
         const char* txtKE;
     };
     const std::vector<Case> cases{
-        {"", "", "0", "0"},                 // not numbers
-        {"2.1231x", "2031.8471", "0", "0"}, // strict: the whole text must be a number
+        {"", "", "0", "0"},                         // not numbers
+        {"2.1231x", "2031.8471", "0", "0"},         // strict: the whole text must be a number
         {"0.0000", "2031.8471", "11579.618", "0"},  // dy of 0
-        {"2", "-100", "3650.000", "-50.000"},      // Ki / Ke negative
+        {"2", "-100", "3650.000", "-50.000"},       // Ki / Ke negative
     };
     for (const Case& c : cases) {
         Window w(workedCurve());

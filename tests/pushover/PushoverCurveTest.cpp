@@ -50,8 +50,8 @@ class WorkedFixture : public testing::TestWithParam<const char*> {};
 
 TEST_P(WorkedFixture, EveryKindGivesTheSameCurveAndTexts) {
     const PushoverTable table = readPushoverFile(data / GetParam());
-    const std::vector<std::vector<std::string>> expected{
-        {"0", "0", "0"}, {"1", "1", "1000"}, {"2", "2", "1800"}, {"3", "3", "2300"}, {"4", "4", "2500"}, {"5", "5", "2600"}};
+    const std::vector<std::vector<std::string>> expected{{"0", "0", "0"},    {"1", "1", "1000"}, {"2", "2", "1800"},
+                                                         {"3", "3", "2300"}, {"4", "4", "2500"}, {"5", "5", "2600"}};
     EXPECT_EQ(texts(table), expected);
     ASSERT_EQ(table.curve.size(), 6u);
     const double forces[] = {0, 1000, 1800, 2300, 2500, 2600};
@@ -96,7 +96,8 @@ TEST_P(QuirksFixture, TextsAsTheReaderGivesThemAndLenientValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, QuirksFixture,
-                         testing::Values(QuirksCase{"quirks.xls", "", "1E+15"}, QuirksCase{"quirks.xlsx", "900", "1E+15"},
+                         testing::Values(QuirksCase{"quirks.xls", "", "1E+15"},
+                                         QuirksCase{"quirks.xlsx", "900", "1E+15"},
                                          QuirksCase{"quirks.ods", "900", "1E+15"},
                                          QuirksCase{"quirks.csv", "900", "1000000000000000"}));
 
@@ -119,7 +120,8 @@ TEST(PushoverTable, EmptyFirstStepCellGivesOneZeroPointAndNoRows) {
 }
 
 TEST(PushoverTable, DataEndBeforeTheFirstEmptyStepCellEvenWhenOtherColumnsHoldValues) {
-    const PushoverTable table = pushoverTableFromCells(sheet({{"0", "", ""}, {"1", "1", ""}, {"", "7", "8"}, {"3", "9", "9"}}));
+    const PushoverTable table =
+        pushoverTableFromCells(sheet({{"0", "", ""}, {"1", "1", ""}, {"", "7", "8"}, {"3", "9", "9"}}));
     ASSERT_EQ(table.rows.size(), 2u);
     EXPECT_EQ(table.curve[1].displacement, 1);
     EXPECT_EQ(table.curve[1].baseForce, 0);
@@ -149,10 +151,11 @@ TEST_P(StepRounding, HalvesToEvenWithinTheSixteenBitRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StepRounding,
-                         testing::Values(StepCase{"2.5", 2}, StepCase{"3.5", 4}, StepCase{"-2.5", -2}, StepCase{"abc", 0},
-                                         StepCase{"7 x", 7}, StepCase{"32767.49", 32767}, StepCase{"-32768.5", -32768},
-                                         StepCase{"32767.5", -99999}, StepCase{"-32769", -99999},
-                                         StepCase{"40000", -99999}, StepCase{"1E300", -99999}, StepCase{"&H8000", -99999}));
+                         testing::Values(StepCase{"2.5", 2}, StepCase{"3.5", 4}, StepCase{"-2.5", -2},
+                                         StepCase{"abc", 0}, StepCase{"7 x", 7}, StepCase{"32767.49", 32767},
+                                         StepCase{"-32768.5", -32768}, StepCase{"32767.5", -99999},
+                                         StepCase{"-32769", -99999}, StepCase{"40000", -99999},
+                                         StepCase{"1E300", -99999}, StepCase{"&H8000", -99999}));
 
 TEST(PushoverTable, LongerDataRunsThanTheLimitAreRefused) {
     SheetCells cells;
@@ -181,10 +184,14 @@ INSTANTIATE_TEST_SUITE_P(
         DelimitedCase{"tab_wins_over_comma", "S\tD\tF\n1,5\t2\t3\n", {{"S", "D", "F"}, {"1,5", "2", "3"}}},
         DelimitedCase{"semicolon", "S;D;F\r0;1,5;2\r", {{"S", "D", "F"}, {"0", "1,5", "2"}}},
         DelimitedCase{"quotes", "a,b,c\n\"1,5\",\"say \"\"x\"\"\",\"\"\n", {{"a", "b", "c"}, {"1,5", "say \"x\"", ""}}},
-        DelimitedCase{"short_and_long_lines", "a,b,c\n1\n1,2,3,4,5\n", {{"a", "b", "c"}, {"1", "", ""}, {"1", "2", "3"}}},
+        DelimitedCase{
+            "short_and_long_lines", "a,b,c\n1\n1,2,3,4,5\n", {{"a", "b", "c"}, {"1", "", ""}, {"1", "2", "3"}}},
         DelimitedCase{"utf8_mark", "\xEF\xBB\xBFStep,D,F\n", {{"Step", "D", "F"}}},
         DelimitedCase{"utf16le_mark",
-                      std::string("\xFF\xFES\0\t\0D\0\t\0F\0\r\0\n\0" "1\0\t\0\xE9\0\t\0" "2\0", 26),
+                      std::string("\xFF\xFES\0\t\0D\0\t\0F\0\r\0\n\0"
+                                  "1\0\t\0\xE9\0\t\0"
+                                  "2\0",
+                                  26),
                       {{"S", "D", "F"}, {"1", "\xC3\xA9", "2"}}},
         DelimitedCase{"empty", "", {}}),
     [](const testing::TestParamInfo<DelimitedCase>& info) { return std::string(info.param.name); });

@@ -31,16 +31,14 @@ protected:
     void SetUp() override { fs::create_directories(folder); }
     void TearDown() override { fs::remove_all(folder); }
 
-    fs::path write(const std::string& name, const std::string& text) const
-    {
+    fs::path write(const std::string& name, const std::string& text) const {
         const fs::path path = folder / name;
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
 };
 
-std::vector<double> samplesOf(const RecordTable& table)
-{
+std::vector<double> samplesOf(const RecordTable& table) {
     std::vector<double> samples;
     for (int row = 1; row <= table.lineCount(); ++row) samples.push_back(table.sample(row));
     return samples;
@@ -58,8 +56,7 @@ struct ReadCase {
 
 class RecordRead : public RecordFolder, public testing::WithParamInterface<ReadCase> {};
 
-TEST_P(RecordRead, RowsSamplesAndPeak)
-{
+TEST_P(RecordRead, RowsSamplesAndPeak) {
     const ReadCase& c = GetParam();
     const RecordTable table = readRecordFile(write("record.txt", c.text), c.dataFirstLine);
     EXPECT_EQ(table.lineCount(), static_cast<int>(c.samples.size()));
@@ -74,8 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
     Records, RecordRead,
     testing::Values(
         // Line 1 always counts (here as 0), line 2 lies before the first data line, line 3 is the first.
-        ReadCase{"header_then_ignored_line", "Station A, component N\r\n9.9\r\n-0.25\r\n0.1\r\n", 3,
-                 {0, 9.9, -0.25, 0.1}, 0.25},
+        ReadCase{"header_then_ignored_line",
+                 "Station A, component N\r\n9.9\r\n-0.25\r\n0.1\r\n",
+                 3,
+                 {0, 9.9, -0.25, 0.1},
+                 0.25},
         ReadCase{"line1_always_counts", "-0.5\r\n9.9\r\n0.1\r\n", 3, {-0.5, 9.9, 0.1}, 0.5},
         ReadCase{"first_data_line_1_counts_all", "0.1\r\n-0.7\r\n0.3\r\n", 1, {0.1, -0.7, 0.3}, 0.7},
         // The sample stops at the tab; the peak reads the whole line with the tab dropped.
@@ -86,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"byte_order_mark_skipped", "\xEF\xBB\xBF-0.5\r\n0.1\r\n", 1, {-0.5, 0.1}, 0.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RecordFolder, TableColumnsOfATabLine)
-{
+TEST_F(RecordFolder, TableColumnsOfATabLine) {
     const RecordTable table = readRecordFile(write("tab.txt", "0.012\t7\r\n\xEF\xBB\xBF\r\n"), 1);
     EXPECT_EQ(table.sampleText(1), "0.012");
     EXPECT_EQ(table.lineText(1), "0.012\t7");
@@ -97,8 +96,7 @@ TEST_F(RecordFolder, TableColumnsOfATabLine)
     EXPECT_THROW(table.lineText(0), std::out_of_range);
 }
 
-TEST_F(RecordFolder, ManyLinesGiveOneRowEachAndTheLargestMagnitude)
-{
+TEST_F(RecordFolder, ManyLinesGiveOneRowEachAndTheLargestMagnitude) {
     std::mt19937 random(3);
     std::normal_distribution<double> acceleration(0.0, 0.08);
     std::string text;
@@ -127,8 +125,7 @@ struct RefusedCase {
 
 class RecordRefused : public RecordFolder, public testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(RecordRefused, WithAClearMessage)
-{
+TEST_P(RecordRefused, WithAClearMessage) {
     const RefusedCase& c = GetParam();
     const fs::path path = c.missing ? folder / "missing.txt" : write("record.txt", c.text);
     try {
@@ -141,8 +138,7 @@ TEST_P(RecordRefused, WithAClearMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Records, RecordRefused,
-    testing::Values(RefusedCase{"empty", "", false, 1, "is empty"},
-                    RefusedCase{"missing", "", true, 1, "No such file"},
+    testing::Values(RefusedCase{"empty", "", false, 1, "is empty"}, RefusedCase{"missing", "", true, 1, "No such file"},
                     RefusedCase{"all_zero", "0\r\n0.000\r\n", false, 1, "peak acceleration of 0"},
                     // The only number lies before the first data line: nothing to normalise by.
                     RefusedCase{"only_header_counts", "Header\r\n9.9\r\n", false, 3, "peak acceleration of 0"},
@@ -150,8 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"beyond_double_range", "0.1\r\n1E999\r\n", false, 1, "beyond the range"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RecordFolder, AFolderIsRefusedWithTheReason)
-{
+TEST_F(RecordFolder, AFolderIsRefusedWithTheReason) {
     try {
         readRecordFile(folder, 1);
         FAIL() << "a folder was read";
@@ -160,8 +155,7 @@ TEST_F(RecordFolder, AFolderIsRefusedWithTheReason)
     }
 }
 
-TEST_F(RecordFolder, AFileOf2GiBIsRefusedBeforeItIsRead)
-{
+TEST_F(RecordFolder, AFileOf2GiBIsRefusedBeforeItIsRead) {
     const fs::path huge = write("huge.txt", "0.1\r\n0.2\r\n");
     fs::resize_file(huge, std::uintmax_t{2} << 30);  // sparse: no disk is used
     try {
@@ -184,8 +178,7 @@ struct PeakCase {
 
 class RecordPeak : public testing::TestWithParam<PeakCase> {};
 
-TEST_P(RecordPeak, RenormalisesWhenVDiffersFromTheLargerTarget)
-{
+TEST_P(RecordPeak, RenormalisesWhenVDiffersFromTheLargerTarget) {
     const PeakCase& c = GetParam();
     RecordPeaks peaks = c.before;
     EXPECT_EQ(changePeak(peaks, c.v), c.changed);
@@ -197,19 +190,17 @@ TEST_P(RecordPeak, RenormalisesWhenVDiffersFromTheLargerTarget)
 
 INSTANTIATE_TEST_SUITE_P(
     Records, RecordPeak,
-    testing::Values(
-        PeakCase{"x_larger", {0.30, 0.20, 0.30, 0.20}, 0.45, true, 0.45, 0.20 * 0.45 / 0.30},
-        PeakCase{"y_larger", {0.20, 0.30, 0.20, 0.30}, 0.45, true, 0.20 * 0.45 / 0.30, 0.45},
-        PeakCase{"v_equals_larger", {0.30, 0.20, 0.30, 0.20}, 0.30, false, 0.30, 0.20},
-        // A v equal to the smaller target still renormalises the pair.
-        PeakCase{"v_equals_smaller", {0.30, 0.20, 0.30, 0.20}, 0.20, true, 0.20, 0.20 * 0.20 / 0.30},
-        // Targets are compared by magnitude: |-0.45| beats 0.3.
-        PeakCase{"negative_target", {0.30, 0.20, -0.45, -0.30}, 0.6, true, 0.6, 0.20 * 0.6 / 0.30},
-        PeakCase{"no_peaks_yet", {0, 0, 0, 0}, 0.5, false, 0, 0}),
+    testing::Values(PeakCase{"x_larger", {0.30, 0.20, 0.30, 0.20}, 0.45, true, 0.45, 0.20 * 0.45 / 0.30},
+                    PeakCase{"y_larger", {0.20, 0.30, 0.20, 0.30}, 0.45, true, 0.20 * 0.45 / 0.30, 0.45},
+                    PeakCase{"v_equals_larger", {0.30, 0.20, 0.30, 0.20}, 0.30, false, 0.30, 0.20},
+                    // A v equal to the smaller target still renormalises the pair.
+                    PeakCase{"v_equals_smaller", {0.30, 0.20, 0.30, 0.20}, 0.20, true, 0.20, 0.20 * 0.20 / 0.30},
+                    // Targets are compared by magnitude: |-0.45| beats 0.3.
+                    PeakCase{"negative_target", {0.30, 0.20, -0.45, -0.30}, 0.6, true, 0.6, 0.20 * 0.6 / 0.30},
+                    PeakCase{"no_peaks_yet", {0, 0, 0, 0}, 0.5, false, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RecordPeak, TwiceInARowKeepsTheRatioOfTheRecordPeaks)
-{
+TEST(RecordPeak, TwiceInARowKeepsTheRatioOfTheRecordPeaks) {
     RecordPeaks peaks{0.30, 0.20, 0.30, 0.20};
     ASSERT_TRUE(changePeak(peaks, 0.45));
     EXPECT_DOUBLE_EQ(peaks.ty, 0.30);
@@ -237,8 +228,7 @@ struct BuildCase {
 
 class RecordSeries : public testing::TestWithParam<BuildCase> {};
 
-TEST_P(RecordSeries, ElementsAreTheValuesOfTheScaledTexts)
-{
+TEST_P(RecordSeries, ElementsAreTheValuesOfTheScaledTexts) {
     const BuildCase& c = GetParam();
     ProjectState state;
     RecordTable x(xText, 1), y(yText, 1);
@@ -269,13 +259,17 @@ INSTANTIATE_TEST_SUITE_P(
         // 0.1 x 1.5 is 0.15000000000000002 in doubles; the series holds the value of the text "0.15".
         BuildCase{"normalised_to_0_45", 0.45, 1, 2, 3, {0, 0, -0.45, 0.3}, {0, 0, 0.15, -0.075}},
         BuildCase{"targets_as_read_times_s", 0.3, 2, 1, 3, {0, 0.2, -0.6, 0.4}, {0, 0.4, 0.2, -0.1}},
-        BuildCase{"fifteen_digits", 0.3, 1.0 / 3, 1, 3, {0, 0.0333333333333333, -0.1, 0.0666666666666667},
+        BuildCase{"fifteen_digits",
+                  0.3,
+                  1.0 / 3,
+                  1,
+                  3,
+                  {0, 0.0333333333333333, -0.1, 0.0666666666666667},
                   {0, 0.0666666666666667, 0.0333333333333333, -0.0166666666666667}},
         BuildCase{"single_line", 0.3, 1, 2, 2, {0, 0, -0.3}, {0, 0, 0.1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RecordSeries, ScaledColumnShowsTheShortestText)
-{
+TEST(RecordSeries, ScaledColumnShowsTheShortestText) {
     ProjectState state;
     RecordTable x(xText, 1), y(yText, 1);
     RecordPeaks peaks{0.3, 0.2, 0.3, 0.2};
@@ -287,8 +281,7 @@ TEST(RecordSeries, ScaledColumnShowsTheShortestText)
     EXPECT_EQ(x.sampleText(1), "0.1") << "column 0 keeps the sample";
 }
 
-TEST(RecordSeries, RebuildReallocatesWithZeros)
-{
+TEST(RecordSeries, RebuildReallocatesWithZeros) {
     ProjectState state;
     RecordTable x(xText, 1), y(yText, 1);
     const RecordPeaks peaks{0.3, 0.2, 0.3, 0.2};
@@ -301,8 +294,7 @@ TEST(RecordSeries, RebuildReallocatesWithZeros)
     EXPECT_EQ(x.scaledText(3), "0.2");
 }
 
-TEST(RecordSeries, ScaledTextsSetAgainAndAgainKeepTheirRows)
-{
+TEST(RecordSeries, ScaledTextsSetAgainAndAgainKeepTheirRows) {
     RecordTable table(xText, 1);
     table.setScaledText(1, "0.15");
     table.setScaledText(2, "-0.45");
@@ -332,8 +324,7 @@ struct BuildRefusedCase {
 
 class RecordSeriesRefused : public testing::TestWithParam<BuildRefusedCase> {};
 
-TEST_P(RecordSeriesRefused, LeavesStateAndTablesAsTheyWere)
-{
+TEST_P(RecordSeriesRefused, LeavesStateAndTablesAsTheyWere) {
     const BuildRefusedCase& c = GetParam();
     ProjectState state;
     const std::vector<double> old{0, 9, 9, 9};
@@ -367,22 +358,28 @@ INSTANTIATE_TEST_SUITE_P(
         BuildRefusedCase{"last_beyond_x", yText, asRead, 1, 1, 1, 4, lineError, false},
         BuildRefusedCase{"short_y", "0.2\r\n0.1\r\n", asRead, 1, 1, 1, 3, lineError, false},
         BuildRefusedCase{"last_before_first", yText, asRead, 1, 1, 3, 2, lineError, false},
-        BuildRefusedCase{"zero_x_peak", yText, {0, 0.2, 0.3, 0.2}, 1, 1, 1, 3, "X record has a peak acceleration of 0",
-                         true},
-        BuildRefusedCase{"zero_y_peak", yText, {0.3, 0, 0.3, 0.2}, 1, 1, 1, 3, "Y record has a peak acceleration of 0",
-                         true},
+        BuildRefusedCase{
+            "zero_x_peak", yText, {0, 0.2, 0.3, 0.2}, 1, 1, 1, 3, "X record has a peak acceleration of 0", true},
+        BuildRefusedCase{
+            "zero_y_peak", yText, {0.3, 0, 0.3, 0.2}, 1, 1, 1, 3, "Y record has a peak acceleration of 0", true},
         BuildRefusedCase{"scaled_beyond_range", yText, asRead, std::numeric_limits<double>::infinity(), 1, 1, 3,
                          "line 1 of the X record", true},
         // The largest double is written 1.79769313486232E+308, which reads back as infinity.
-        BuildRefusedCase{"scaled_text_beyond_range", "0.2\r\n1.7976931348623157e308\r\n0.1\r\n",
-                         {0.3, 0.2, 0.3, 0.2}, 1, 1, 1, 3, "line 2 of the Y record", true},
+        BuildRefusedCase{"scaled_text_beyond_range",
+                         "0.2\r\n1.7976931348623157e308\r\n0.1\r\n",
+                         {0.3, 0.2, 0.3, 0.2},
+                         1,
+                         1,
+                         1,
+                         3,
+                         "line 2 of the Y record",
+                         true},
         BuildRefusedCase{"no_such_earthquake", yText, asRead, 1, 4, 1, 3, "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The line range of "First Line" and "Last Line" ----
 
-TEST(RecordLines, BoxValuesRoundToLinesThatMustLieInTheRecord)
-{
+TEST(RecordLines, BoxValuesRoundToLinesThatMustLieInTheRecord) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
@@ -392,17 +389,12 @@ TEST(RecordLines, BoxValuesRoundToLinesThatMustLieInTheRecord)
         bool within;
     };
     const Case cases[] = {
-        {1, 3500, 3500, LineRange{1, 3500}, true},
-        {1.5, 2.5, 4, LineRange{2, 2}, true},  // halves to even
-        {0.4, 3, 4, LineRange{0, 3}, false},
-        {-1, 3, 4, LineRange{-1, 3}, false},
-        {1, 5, 4, LineRange{1, 5}, false},
-        {1, 4.5, 4, LineRange{1, 4}, true},
+        {1, 3500, 3500, LineRange{1, 3500}, true}, {1.5, 2.5, 4, LineRange{2, 2}, true},  // halves to even
+        {0.4, 3, 4, LineRange{0, 3}, false},       {-1, 3, 4, LineRange{-1, 3}, false},
+        {1, 5, 4, LineRange{1, 5}, false},         {1, 4.5, 4, LineRange{1, 4}, true},
         {3, 2, 4, LineRange{3, 2}, true},  // no line, but none outside the record either
-        {1, 3e10, 4, std::nullopt, false},
-        {-3e10, 3, 4, std::nullopt, false},
-        {nan, 3, 4, std::nullopt, false},
-        {1, inf, 4, std::nullopt, false},
+        {1, 3e10, 4, std::nullopt, false},         {-3e10, 3, 4, std::nullopt, false},
+        {nan, 3, 4, std::nullopt, false},          {1, inf, 4, std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last) + " of " + std::to_string(c.lines));

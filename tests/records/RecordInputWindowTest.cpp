@@ -39,11 +39,10 @@ int rows(const QTableView* view) { return view->model()->rowCount(); }
 // The program with its record files in the test folder, driven through the "Project" menu.
 struct RecordRoad : Program {
     RecordRoad() {
-        for (auto [name, text] : {std::pair{"q1x.txt", quake1X}, {"q1y.txt", quake1Y}, {"q2x.txt", quake2X},
-                                  {"q2y.txt", quake2Y}})
+        for (auto [name, text] :
+             {std::pair{"q1x.txt", quake1X}, {"q1y.txt", quake1Y}, {"q2x.txt", quake2X}, {"q2y.txt", quake2Y}})
             writeFile(file(name), text);
     }
-
 
     RecordInputWindow* window() const { return main->recordWindow(); }
     QLineEdit* box(const char* name) const { return child<QLineEdit>(window(), name); }
@@ -60,7 +59,6 @@ struct RecordRoad : Program {
         openAdd({file("q2x.txt")});
         openAdd({file("q2y.txt")});
     }
-
 };
 
 TEST(RecordInputWindow, TypicalRoadWithTwoEarthquakes) {
@@ -185,10 +183,12 @@ TEST(RecordInputWindow, ShowsItsControlsWithTheirCaptionsAndDefaults) {
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
 
     const std::pair<const char*, const char*> labels[] = {
-        {"Label1", "First Line :"},         {"Label2", "Last Line :"},  {"Label3", "Time Step dt :"},
-        {"Label4", "Scaling Factor :"},     {"Label9", "Max ABS(acc. X) :"}, {"Label10", "Max ABS(acc. Y) :"},
-        {"Label5", "Change Max Value To:"}, {"Label7", "(g)"},          {"Label11", "Acceleration X"},
-        {"Label12", "Acceleration Y"},      {"Label6", "X Axis Scale : 1X"}, {"Label8", "0 Sec"}};
+        {"Label1", "First Line :"},         {"Label2", "Last Line :"},
+        {"Label3", "Time Step dt :"},       {"Label4", "Scaling Factor :"},
+        {"Label9", "Max ABS(acc. X) :"},    {"Label10", "Max ABS(acc. Y) :"},
+        {"Label5", "Change Max Value To:"}, {"Label7", "(g)"},
+        {"Label11", "Acceleration X"},      {"Label12", "Acceleration Y"},
+        {"Label6", "X Axis Scale : 1X"},    {"Label8", "0 Sec"}};
     for (auto [name, caption] : labels) {
         auto* label = child<QLabel>(window, name);
         if (label) {
@@ -196,8 +196,8 @@ TEST(RecordInputWindow, ShowsItsControlsWithTheirCaptionsAndDefaults) {
         }
     }
     const std::pair<const char*, const char*> buddies[] = {
-        {"Label1", "Xfline"}, {"Label2", "xeline"}, {"Label3", "xstep"},
-        {"Label4", "xscale"}, {"Label9", "Text1"}, {"Label10", "Text2"}, {"Label5", "xvalue"}};
+        {"Label1", "Xfline"}, {"Label2", "xeline"}, {"Label3", "xstep"}, {"Label4", "xscale"},
+        {"Label9", "Text1"},  {"Label10", "Text2"}, {"Label5", "xvalue"}};
     for (auto [label, edit] : buddies) EXPECT_EQ(child<QLabel>(window, label)->buddy(), road.box(edit)) << label;
     EXPECT_EQ(road.box("xstep")->text(), "0.005");
     EXPECT_EQ(road.box("xscale")->text(), "1.0");
@@ -211,7 +211,7 @@ TEST(RecordInputWindow, ShowsItsControlsWithTheirCaptionsAndDefaults) {
     for (const char* name : {"picContainer", "picNemodar", "PicySxale", "PicxSxale", "Slider1", "HScroll1"})
         child<QWidget>(window, name);
 
-    EXPECT_EQ(road.grid("Grid1")->geometry(), QRect(4, 125, 347, 205));   // (60, 1875) 5205 x 3075 twips
+    EXPECT_EQ(road.grid("Grid1")->geometry(), QRect(4, 125, 347, 205));    // (60, 1875) 5205 x 3075 twips
     EXPECT_EQ(road.grid("grid2")->geometry(), QRect(361, 126, 340, 204));  // (5415, 1890) 5100 x 3060 twips
     EXPECT_EQ(road.grid("Grid1")->columnWidth(0), 167);                    // 2500 twips
     // Captions and cells at the left, the line numbers in the row headers.
@@ -337,7 +337,8 @@ TEST(RecordInputWindow, AnInvalidCountIsRefusedAndACancelEndsOpenAddRecord) {
 }
 
 TEST(RecordInputWindow, ARecordThatCannotBeUsedIsRefusedAndAnotherCanBeChosen) {
-    const std::pair<const char*, QByteArray> files[] = {{"empty", ""}, {"zeros", "0\r\n0\r\n"}, {"words", "abc\r\nx\r\n"}};
+    const std::pair<const char*, QByteArray> files[] = {
+        {"empty", ""}, {"zeros", "0\r\n0\r\n"}, {"words", "abc\r\nx\r\n"}};
     for (auto [what, text] : files) {
         SCOPED_TRACE(what);
         RecordRoad road;
@@ -377,7 +378,7 @@ TEST(RecordInputWindow, ALineRangeOutsideEitherRecordIsRefused) {
         bool refused;
     };
     // The Y record has 3 lines, the X record 4.
-    const Case cases[] = {{"1", "4", true}, {"1", "5", true}, {"-1", "3", true}, {"0.4", "3", true},
+    const Case cases[] = {{"1", "4", true}, {"1", "5", true},    {"-1", "3", true}, {"0.4", "3", true},
                           {"3", "2", true}, {"1", "3e10", true}, {"1", "3", false}, {"1.5", "2.5", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.first) + ".." + c.last);
@@ -424,11 +425,13 @@ TEST(RecordInputWindow, AChangeMaxValueOrScalingFactorThatIsNoPositiveNumberIsRe
         const char* message;
     };
     const char* const peakRefused = "Error|\"Change Max Value To\" must be a peak acceleration greater than 0";
-    const char* const scaleRefused = "Error|\"Scaling Factor\" must be a number greater than 0 (1 keeps the records "
-                                     "as they are); the series are not built.";
-    const Case cases[] = {{"xvalue", "0", peakRefused},   {"xvalue", "abc", peakRefused},  {"xvalue", "", peakRefused},
-                          {"xvalue", "-0.3", peakRefused}, {"xscale", "0", scaleRefused},  {"xscale", "abc", scaleRefused},
-                          {"xscale", "", scaleRefused},    {"xscale", "-2", scaleRefused}, {"xscale", "1e999", scaleRefused}};
+    const char* const scaleRefused =
+        "Error|\"Scaling Factor\" must be a number greater than 0 (1 keeps the records "
+        "as they are); the series are not built.";
+    const Case cases[] = {
+        {"xvalue", "0", peakRefused},    {"xvalue", "abc", peakRefused}, {"xvalue", "", peakRefused},
+        {"xvalue", "-0.3", peakRefused}, {"xscale", "0", scaleRefused},  {"xscale", "abc", scaleRefused},
+        {"xscale", "", scaleRefused},    {"xscale", "-2", scaleRefused}, {"xscale", "1e999", scaleRefused}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " = " + c.text);
         RecordRoad road;
@@ -544,9 +547,9 @@ TEST(RecordInputWindow, ClosingResetsTheWizard) {
     EXPECT_EQ(road.main->recordWindow(), nullptr);
     EXPECT_EQ(road.state.quakeCount, 0);
     EXPECT_EQ(road.state.componentTag, "X");
-    EXPECT_EQ(road.state.quakeIndex, 2);        // kept until overwritten
-    EXPECT_EQ(road.state.lastLineOf[1], 4);     // kept
-    EXPECT_EQ(road.state.accX1.size(), 5u);     // kept
+    EXPECT_EQ(road.state.quakeIndex, 2);     // kept until overwritten
+    EXPECT_EQ(road.state.lastLineOf[1], 4);  // kept
+    EXPECT_EQ(road.state.accX1.size(), 5u);  // kept
 
     // "Open/Add Record" asks again and starts at earthquake 1 in a new window.
     road.prompts.clearCalls();

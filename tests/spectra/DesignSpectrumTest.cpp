@@ -34,10 +34,10 @@ TEST(DesignSpectrum, SoilILowOnTheDefaultGrid) {
     ASSERT_EQ(s.specCount, 400);
     ASSERT_EQ(s.designSa.size(), 401u);
     EXPECT_EQ(s.designSa[0], 0);
-    EXPECT_DOUBLE_EQ(s.designSa[1], 0.23);              // rising branch: (1 + 0.1 x 1.5) x 0.2
-    EXPECT_DOUBLE_EQ(s.designSa[10], 0.5);              // T = 0.09999999999999999, still rising
-    EXPECT_EQ(s.designSa[40], 0.4999999999999998);      // T = 0.4000000000000002, falling already
-    EXPECT_NEAR(s.designSa[100], 0.213333, 1e-6);       // (0.4 / 1) x 0.5 x (1 + 0.4 x 0.6 / 3.6)
+    EXPECT_DOUBLE_EQ(s.designSa[1], 0.23);          // rising branch: (1 + 0.1 x 1.5) x 0.2
+    EXPECT_DOUBLE_EQ(s.designSa[10], 0.5);          // T = 0.09999999999999999, still rising
+    EXPECT_EQ(s.designSa[40], 0.4999999999999998);  // T = 0.4000000000000002, falling already
+    EXPECT_NEAR(s.designSa[100], 0.213333, 1e-6);   // (0.4 / 1) x 0.5 x (1 + 0.4 x 0.6 / 3.6)
     // The 400th period is 3.9999999999999587, just below 4: N is still on its slope.
     EXPECT_NEAR(s.designSa[400], 0.4 / 4 * 0.5 * 1.4, 1e-13);
     EXPECT_GT(s.designSa[400], 0);
@@ -73,19 +73,19 @@ TEST_P(DesignSpectrumGrid, CountAndFilledElements) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, DesignSpectrumGrid,
-    testing::Values(GridCase{0.01, 4, 0.01, 400, 400},
-                    GridCase{0.01, 4.005, 0.01, 400, 400},  // 400.5 rounds to the even 400
-                    GridCase{0.01, 3.995, 0.01, 400, 399},  // 399.5 rounds to 400, 399 periods reach it
-                    GridCase{0.01, 0.004, 0.01, 0, 0},      // a grid of no periods
-                    GridCase{0.05, 1, 0.01, 100, 95}));     // a later start leaves the tail empty
+INSTANTIATE_TEST_SUITE_P(Ends, DesignSpectrumGrid,
+                         testing::Values(GridCase{0.01, 4, 0.01, 400, 400},
+                                         GridCase{0.01, 4.005, 0.01, 400, 400},  // 400.5 rounds to the even 400
+                                         GridCase{0.01, 3.995, 0.01, 400,
+                                                  399},  // 399.5 rounds to 400, 399 periods reach it
+                                         GridCase{0.01, 0.004, 0.01, 0, 0},   // a grid of no periods
+                                         GridCase{0.05, 1, 0.01, 100, 95}));  // a later start leaves the tail empty
 
 // Starting at 0 gives one period more than specCount (0, 0.01, ... 0.05): the grid stops there.
 TEST(DesignSpectrum, AGridStartingAtZeroStopsAtSpecCount) {
     const ProjectState s = spectrum(Soil::I, Hazard::Low, 0.2, 0, 0.05, 0.01);
     ASSERT_EQ(s.designSa.size(), 6u);
-    EXPECT_DOUBLE_EQ(s.designSa[1], 0.2);          // T = 0: S0 x A
+    EXPECT_DOUBLE_EQ(s.designSa[1], 0.2);                    // T = 0: S0 x A
     EXPECT_DOUBLE_EQ(s.designSa[5], (1 + 0.4 * 1.5) * 0.2);  // T = 0.04, the fifth period
 }
 
@@ -121,24 +121,23 @@ TEST_P(DesignSpectrumTable, MatchesTheFormula) {
 }
 
 constexpr double low = 1.4, high = 1.7;
-INSTANTIATE_TEST_SUITE_P(
-    SoilsAndHazards, DesignSpectrumTable,
-    testing::Values(Constants{Soil::I, Hazard::Low, 0.1, 0.4, 1.5, 1, low},
-                    Constants{Soil::I, Hazard::Moderate, 0.1, 0.4, 1.5, 1, low},
-                    Constants{Soil::I, Hazard::High, 0.1, 0.4, 1.5, 1, high},
-                    Constants{Soil::I, Hazard::VeryHigh, 0.1, 0.4, 1.5, 1, high},
-                    Constants{Soil::II, Hazard::Low, 0.1, 0.5, 1.5, 1, low},
-                    Constants{Soil::II, Hazard::Moderate, 0.1, 0.5, 1.5, 1, low},
-                    Constants{Soil::II, Hazard::High, 0.1, 0.5, 1.5, 1, high},
-                    Constants{Soil::II, Hazard::VeryHigh, 0.1, 0.5, 1.5, 1, high},
-                    Constants{Soil::III, Hazard::Low, 0.15, 0.7, 1.75, 1.1, low},
-                    Constants{Soil::III, Hazard::Moderate, 0.15, 0.7, 1.75, 1.1, low},
-                    Constants{Soil::III, Hazard::High, 0.15, 0.7, 1.75, 1.1, high},
-                    Constants{Soil::III, Hazard::VeryHigh, 0.15, 0.7, 1.75, 1.1, high},
-                    Constants{Soil::IV, Hazard::Low, 0.15, 1.0, 2.25, 1.3, low},
-                    Constants{Soil::IV, Hazard::Moderate, 0.15, 1.0, 2.25, 1.3, low},
-                    Constants{Soil::IV, Hazard::High, 0.15, 1.0, 1.75, 1.1, high},
-                    Constants{Soil::IV, Hazard::VeryHigh, 0.15, 1.0, 1.75, 1.1, high}));
+INSTANTIATE_TEST_SUITE_P(SoilsAndHazards, DesignSpectrumTable,
+                         testing::Values(Constants{Soil::I, Hazard::Low, 0.1, 0.4, 1.5, 1, low},
+                                         Constants{Soil::I, Hazard::Moderate, 0.1, 0.4, 1.5, 1, low},
+                                         Constants{Soil::I, Hazard::High, 0.1, 0.4, 1.5, 1, high},
+                                         Constants{Soil::I, Hazard::VeryHigh, 0.1, 0.4, 1.5, 1, high},
+                                         Constants{Soil::II, Hazard::Low, 0.1, 0.5, 1.5, 1, low},
+                                         Constants{Soil::II, Hazard::Moderate, 0.1, 0.5, 1.5, 1, low},
+                                         Constants{Soil::II, Hazard::High, 0.1, 0.5, 1.5, 1, high},
+                                         Constants{Soil::II, Hazard::VeryHigh, 0.1, 0.5, 1.5, 1, high},
+                                         Constants{Soil::III, Hazard::Low, 0.15, 0.7, 1.75, 1.1, low},
+                                         Constants{Soil::III, Hazard::Moderate, 0.15, 0.7, 1.75, 1.1, low},
+                                         Constants{Soil::III, Hazard::High, 0.15, 0.7, 1.75, 1.1, high},
+                                         Constants{Soil::III, Hazard::VeryHigh, 0.15, 0.7, 1.75, 1.1, high},
+                                         Constants{Soil::IV, Hazard::Low, 0.15, 1.0, 2.25, 1.3, low},
+                                         Constants{Soil::IV, Hazard::Moderate, 0.15, 1.0, 2.25, 1.3, low},
+                                         Constants{Soil::IV, Hazard::High, 0.15, 1.0, 1.75, 1.1, high},
+                                         Constants{Soil::IV, Hazard::VeryHigh, 0.15, 1.0, 1.75, 1.1, high}));
 
 TEST(DesignSpectrum, DefaultScaleAOfEachHazard) {
     EXPECT_EQ(defaultScaleA(Hazard::Low), 0.2);
@@ -164,8 +163,7 @@ protected:
 
 TEST_F(SpectrumFolder, ATenLineFileFillsTheFirstTenPeriods) {
     // Mixed line ends; each line by the leading-number rule.
-    const fs::path path =
-        write("ten.txt", "0.23\r\n0.5 g\n  0.45\r0.4\r\nabc\r\n1E-1\r\n0,7\r\n-0.2\r\n\r\n0.125\r\n");
+    const fs::path path = write("ten.txt", "0.23\r\n0.5 g\n  0.45\r0.4\r\nabc\r\n1E-1\r\n0,7\r\n-0.2\r\n\r\n0.125\r\n");
     ProjectState s;
     s.scaleA = 0.6;
     readDesignSpectrum(s, path, 4, 0.01);

@@ -37,7 +37,8 @@ Record decayingSine(int lines, double amplitude, double period, double phase, do
     record.values.push_back(0);
     for (int i = 1; i <= lines; ++i) {
         const double t = i * dt;
-        const QString sample = QString::number(amplitude * std::sin(2 * M_PI * t / period + phase) * std::exp(-t / decay), 'f', 6);
+        const QString sample =
+            QString::number(amplitude * std::sin(2 * M_PI * t / period + phase) * std::exp(-t / decay), 'f', 6);
         record.text += sample.toLatin1() + "\r\n";
         record.values.push_back(sample.toDouble());
     }
@@ -114,8 +115,9 @@ TEST(RecordScalingWorkflow, TwoEarthquakesFromTheirFilesToTheScaledExport) {
     state.startDir = program.folder.path().toStdString();
 
     // Two earthquakes of 30 and 40 lines; their spectra and the SRSS average, computed here.
-    const std::array<Record, 4> records = {decayingSine(30, 0.30, 0.35, 0.0, 0.40), decayingSine(30, 0.22, 0.55, 0.7, 0.30),
-                                           decayingSine(40, 0.25, 0.20, 0.3, 0.50), decayingSine(40, 0.35, 0.80, 1.1, 0.45)};
+    const std::array<Record, 4> records = {
+        decayingSine(30, 0.30, 0.35, 0.0, 0.40), decayingSine(30, 0.22, 0.55, 0.7, 0.30),
+        decayingSine(40, 0.25, 0.20, 0.3, 0.50), decayingSine(40, 0.35, 0.80, 1.1, 0.45)};
     const char* names[] = {"q1x.txt", "q1y.txt", "q2x.txt", "q2y.txt"};
     for (int r = 0; r < 4; ++r) writeFile(program.file(names[r]), records[std::size_t(r)].text);
     std::array<std::vector<double>, 4> spectra;
@@ -187,8 +189,8 @@ TEST(RecordScalingWorkflow, TwoEarthquakesFromTheirFilesToTheScaledExport) {
     SpecComparingWindow* comparing = onlyWindow<SpecComparingWindow>(*program.main);
     ASSERT_NE(comparing, nullptr);
     QStringList copied;
-    for (QLineEdit* box : {comparing->peakTargets.Text2, comparing->peakTargets.Text3, comparing->peakTargets.Text4, comparing->peakTargets.Text5, comparing->peakTargets.Text6,
-                           comparing->peakTargets.Text7})
+    for (QLineEdit* box : {comparing->peakTargets.Text2, comparing->peakTargets.Text3, comparing->peakTargets.Text4,
+                           comparing->peakTargets.Text5, comparing->peakTargets.Text6, comparing->peakTargets.Text7})
         copied << box->text();
     EXPECT_EQ(copied, peakTargets);
     EXPECT_EQ(comparing->tend->text(), "1");

@@ -80,7 +80,7 @@ ExactStep exactStep(double T, double beta, double dt) {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) e[i][j] = balanced[i][j] * scale[j] / scale[i];
     // z(0) = [u, v, a(i), (a(i+1) - a(i)) / dt]
-    return {e[0][0], e[0][1], e[1][0], e[1][1], e[0][2] - e[0][3] / dt, e[0][3] / dt, e[1][2] - e[1][3] / dt,
+    return {e[0][0],     e[0][1], e[1][0], e[1][1], e[0][2] - e[0][3] / dt, e[0][3] / dt, e[1][2] - e[1][3] / dt,
             e[1][3] / dt};
 }
 
@@ -121,8 +121,8 @@ std::string describe(const Oscillator& o) {
 
 // Short and long periods against the step, damping 0 to 0.7.
 const Oscillator oscillators[] = {
-    {0.03, 0.05, 0.02}, {0.07, 0.0, 0.01}, {0.15, 0.05, 0.005}, {0.4, 0.2, 0.01}, {1.1, 0.05, 0.02},
-    {2.3, 0.0, 0.01},   {3.9, 0.05, 0.005}, {3.9, 0.7, 0.02},   {0.013, 0.3, 0.01}, {1.7, 0.5, 0.005},
+    {0.03, 0.05, 0.02}, {0.07, 0.0, 0.01},  {0.15, 0.05, 0.005}, {0.4, 0.2, 0.01},   {1.1, 0.05, 0.02},
+    {2.3, 0.0, 0.01},   {3.9, 0.05, 0.005}, {3.9, 0.7, 0.02},    {0.013, 0.3, 0.01}, {1.7, 0.5, 0.005},
 };
 
 TEST(StepCoefficients, AgreeWithTheExactPropagatorOfTheOscillator) {
@@ -301,17 +301,17 @@ enum class Path { Reference, FastOnCaller, FastOnPool };
 void run(Path path, ProjectState& state, double beta, int quakes, SpectrumQuantity quantity, ProgressSink& progress) {
     static WorkerPool none(0), three(3);
     switch (path) {
-    case Path::Reference: computeResponseSpectraReference(state, beta, quakes, quantity, progress); break;
-    case Path::FastOnCaller: computeResponseSpectra(state, beta, quakes, quantity, progress, none); break;
-    case Path::FastOnPool: computeResponseSpectra(state, beta, quakes, quantity, progress, three); break;
+        case Path::Reference: computeResponseSpectraReference(state, beta, quakes, quantity, progress); break;
+        case Path::FastOnCaller: computeResponseSpectra(state, beta, quakes, quantity, progress, none); break;
+        case Path::FastOnPool: computeResponseSpectra(state, beta, quakes, quantity, progress, three); break;
     }
 }
 
 std::string pathName(const testing::TestParamInfo<Path>& info) {
     switch (info.param) {
-    case Path::Reference: return "Reference";
-    case Path::FastOnCaller: return "FastOnCaller";
-    case Path::FastOnPool: return "FastOnPool";
+        case Path::Reference: return "Reference";
+        case Path::FastOnCaller: return "FastOnCaller";
+        case Path::FastOnPool: return "FastOnPool";
     }
     return "";
 }
@@ -349,10 +349,10 @@ TEST_P(ResponseSpectra, GiveTheFourQuantitiesOfAUnitPulse) {
             const double wd = std::sqrt(1 - beta * beta) * 2 * 3.14159265358979 / T;
             double x = 0;
             switch (quantity) {
-            case SpectrumQuantity::PseudoAcceleration: x = wd * wd * std::fabs(c.b12); break;
-            case SpectrumQuantity::Displacement: x = std::fabs(c.b12); break;
-            case SpectrumQuantity::PseudoVelocity: x = wd * std::fabs(c.b12); break;
-            case SpectrumQuantity::Velocity: x = std::fabs(c.b22); break;
+                case SpectrumQuantity::PseudoAcceleration: x = wd * wd * std::fabs(c.b12); break;
+                case SpectrumQuantity::Displacement: x = std::fabs(c.b12); break;
+                case SpectrumQuantity::PseudoVelocity: x = wd * std::fabs(c.b12); break;
+                case SpectrumQuantity::Velocity: x = std::fabs(c.b22); break;
             }
             expectRelativelyNear(state.respX1[k], x, 1e-14, "period " + std::to_string(k));
             EXPECT_EQ(state.respY1[k], 2 * state.respX1[k]) << "period " << k;

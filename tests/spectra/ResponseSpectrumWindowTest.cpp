@@ -98,7 +98,8 @@ struct ResponseWindow : Program {
 
 QStringList formatted(const std::vector<double>& series, std::size_t from, std::size_t to) {
     QStringList texts;
-    for (std::size_t k = from; k <= to && k < series.size(); ++k) texts << QString::fromStdString(formatPattern(series[k], 8));
+    for (std::size_t k = from; k <= to && k < series.size(); ++k)
+        texts << QString::fromStdString(formatPattern(series[k], 8));
     return texts;
 }
 
@@ -116,15 +117,18 @@ TEST(ResponseSpectrumWindow, LoadsWithItsControlsAndDefaults) {
     ASSERT_NE(w.frame(), nullptr);
     EXPECT_FALSE(w.frame()->windowFlags() & Qt::WindowMaximizeButtonHint);
 
-    const std::pair<const char*, const char*> captions[] = {
-        {"Label1", " Damping :"}, {"Label2", "Select earthquake :"}, {"Label4", "(Default : Pseudo.Acceleration)"},
-        {"Label3", "Please Wait..............."}, {"Label6", "X Axis Scale : 1X"}, {"Label8", "0 Sec"}};
+    const std::pair<const char*, const char*> captions[] = {{"Label1", " Damping :"},
+                                                            {"Label2", "Select earthquake :"},
+                                                            {"Label4", "(Default : Pseudo.Acceleration)"},
+                                                            {"Label3", "Please Wait..............."},
+                                                            {"Label6", "X Axis Scale : 1X"},
+                                                            {"Label8", "0 Sec"}};
     for (const auto& [name, text] : captions) EXPECT_EQ(child<QLabel>(window, name)->text(), text) << name;
-    const std::pair<const char*, const char*> buttons[] = {
-        {"Option1", "Acceleration X"}, {"Option2", "Acceleration Y"}, {"Check1", "Displacement"},
-        {"Check2", "Ps.Velocity"},     {"Check3", "Velocity"},         {"Command1", "Calculate"},
-        {"Command3", "Show diagram"},  {"Command5", "Export"},         {"Command2", "Back"},
-        {"Command4", "Next"}};
+    const std::pair<const char*, const char*> buttons[] = {{"Option1", "Acceleration X"}, {"Option2", "Acceleration Y"},
+                                                           {"Check1", "Displacement"},    {"Check2", "Ps.Velocity"},
+                                                           {"Check3", "Velocity"},        {"Command1", "Calculate"},
+                                                           {"Command3", "Show diagram"},  {"Command5", "Export"},
+                                                           {"Command2", "Back"},          {"Command4", "Next"}};
     for (const auto& [name, text] : buttons) EXPECT_EQ(child<QAbstractButton>(window, name)->text(), text) << name;
     EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), "Input");
     EXPECT_EQ(child<QLineEdit>(window, "Xbeta")->text(), "0.05");
@@ -185,7 +189,8 @@ TEST(ResponseSpectrumWindow, CalculateRunsWithItsButtonsDisabledAndDrawsTheSelec
     EXPECT_FALSE(window->progressPanel.frame->isVisible());
     EXPECT_EQ(window->progressPanel.bar->value(), 0);
     EXPECT_EQ(window->progressPanel.bar->maximum(), 5);
-    for (const char* name : {"Command1", "Command2", "Command4", "Command5"}) EXPECT_TRUE(w.button(name)->isEnabled()) << name;
+    for (const char* name : {"Command1", "Command2", "Command4", "Command5"})
+        EXPECT_TRUE(w.button(name)->isEnabled()) << name;
     EXPECT_FALSE(window->Command3->isVisible());
     EXPECT_EQ(window->Label4->text(), "(Pseudo.Acceleration)");
     EXPECT_TRUE(window->calculated());
@@ -373,8 +378,9 @@ TEST(ResponseSpectrumWindow, CancelledDialogSaysNothingAndLeavesTheWindowUsable)
         EXPECT_EQ(w.exportAs(QString::fromLatin1(answer)), QStringList{}) << answer;
         EXPECT_TRUE(QDir(w.folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         EXPECT_EQ(w.state.recordPath, "kept");
-        for (QWidget* control : {static_cast<QWidget*>(w.window->Frame1), static_cast<QWidget*>(w.window->Command1),
-                                 static_cast<QWidget*>(w.window->Command5), static_cast<QWidget*>(w.window->plot->Slider1)})
+        for (QWidget* control :
+             {static_cast<QWidget*>(w.window->Frame1), static_cast<QWidget*>(w.window->Command1),
+              static_cast<QWidget*>(w.window->Command5), static_cast<QWidget*>(w.window->plot->Slider1)})
             EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
 
         // Calculate and Export still work; "Done" follows the file that was written.
@@ -385,8 +391,9 @@ TEST(ResponseSpectrumWindow, CancelledDialogSaysNothingAndLeavesTheWindowUsable)
 }
 
 TEST(ResponseSpectrumWindow, DampingThatIsNoNumberIsRefusedAndNothingRuns) {
-    const QString refusal = "Error|\"Damping\" must be a number: the damping ratio, at least 0 and less than 1 "
-                            "(0.05 for 5 %); nothing is calculated.";
+    const QString refusal =
+        "Error|\"Damping\" must be a number: the damping ratio, at least 0 and less than 1 "
+        "(0.05 for 5 %); nothing is calculated.";
     for (const char* damping : {"", "abc", "x0.05", " - "}) {
         SCOPED_TRACE(damping);
         ResponseWindow w;
@@ -516,7 +523,8 @@ TEST(ResponseSpectrumWindow, OpensFromTheDesignSpectrumWindowWithItsGridAndPeakT
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(standard->isVisible());
     QStringList copied;
-    for (QLineEdit* box : {first->peakTargets.Text2, first->peakTargets.Text3, first->peakTargets.Text4, first->peakTargets.Text5, first->peakTargets.Text6, first->peakTargets.Text7})
+    for (QLineEdit* box : {first->peakTargets.Text2, first->peakTargets.Text3, first->peakTargets.Text4,
+                           first->peakTargets.Text5, first->peakTargets.Text6, first->peakTargets.Text7})
         copied << box->text();
     EXPECT_EQ(copied, targets);
 

@@ -51,8 +51,8 @@ double referenceAverage(int k) {
 
 // Design spectrum against which the average (Sa Scale 1.17) reaches 0.9 of the target, except at
 // 0.75 s where it reaches 0.8 (a 20 % deficit: factor 1.25) and at 1.25 s (1 / 1.1).
-const std::vector<double> deficitDesign = {0, 0.195203875198, 0.051733635107, 0.0323483926908, 0.0131695476755,
-                                           0.0103297037165};
+const std::vector<double> deficitDesign = {
+    0, 0.195203875198, 0.051733635107, 0.0323483926908, 0.0131695476755, 0.0103297037165};
 // Half of it: the average is above the target everywhere.
 std::vector<double> halved(std::vector<double> v) {
     for (double& x : v) x /= 2;
@@ -88,8 +88,9 @@ struct ComparingRoad : Program {
 
         response = new ResponseSpectrumWindow(state, prompts, *main);
         const char* targets[] = {"0.3", "0.2", "0.4", "0.5", "0", "0"};
-        QLineEdit* const boxes[] = {response->peakTargets.Text2, response->peakTargets.Text3, response->peakTargets.Text4,
-                                    response->peakTargets.Text5, response->peakTargets.Text6, response->peakTargets.Text7};
+        QLineEdit* const boxes[] = {response->peakTargets.Text2, response->peakTargets.Text3,
+                                    response->peakTargets.Text4, response->peakTargets.Text5,
+                                    response->peakTargets.Text6, response->peakTargets.Text7};
         for (int i = 0; i < 6; ++i) boxes[i]->setText(QString::fromLatin1(targets[i]));
         main->showchild(response);
         response->next();
@@ -155,15 +156,23 @@ TEST(SpecComparingWindow, OpensFromTheResponseSpectrumWindowWithItsControls) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(road.responseFrame()->isVisible());
 
-    const std::pair<const char*, const char*> labels[] = {
-        {"Label9", "Sa Scale :"},  {"Label66", "T (start) :"}, {"Label1", "sec"},
-        {"Label2", "T (end) :"},   {"Label4", "sec"},          {"Label7", "Scale Factor :"},
-        {"LabelBlue", "Y: 0.00"},  {"LabelRed", "X: 0.00"},    {"Label12", "X: 0.00"},
-        {"Label3", "Please Wait..............."}, {"Label6", "X Axis Scale : 1X"}};
+    const std::pair<const char*, const char*> labels[] = {{"Label9", "Sa Scale :"},
+                                                          {"Label66", "T (start) :"},
+                                                          {"Label1", "sec"},
+                                                          {"Label2", "T (end) :"},
+                                                          {"Label4", "sec"},
+                                                          {"Label7", "Scale Factor :"},
+                                                          {"LabelBlue", "Y: 0.00"},
+                                                          {"LabelRed", "X: 0.00"},
+                                                          {"Label12", "X: 0.00"},
+                                                          {"Label3", "Please Wait..............."},
+                                                          {"Label6", "X Axis Scale : 1X"}};
     for (const auto& [name, text] : labels) EXPECT_EQ(child<QLabel>(window, name)->text(), text) << name;
-    const std::pair<const char*, QString> buttons[] = {
-        {"Check2", QString::fromUtf8("نشريه 360")}, {"Check1", "Mouse Co."}, {"Command1", "Calculate"},
-        {"Command2", "Back"}, {"Command3", "Export"}};
+    const std::pair<const char*, QString> buttons[] = {{"Check2", QString::fromUtf8("نشريه 360")},
+                                                       {"Check1", "Mouse Co."},
+                                                       {"Command1", "Calculate"},
+                                                       {"Command2", "Back"},
+                                                       {"Command3", "Export"}};
     for (const auto& [name, text] : buttons) EXPECT_EQ(child<QAbstractButton>(window, name)->text(), text) << name;
     EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), "Setting");
     EXPECT_EQ(child<QGroupBox>(window, "Frame4")->title(), "Result");
@@ -175,7 +184,8 @@ TEST(SpecComparingWindow, OpensFromTheResponseSpectrumWindowWithItsControls) {
     // The peak targets came along from the response spectrum window, hidden.
     const QStringList targets = {"0.3", "0.2", "0.4", "0.5", "0", "0"};
     QStringList copied;
-    for (QLineEdit* box : {window->peakTargets.Text2, window->peakTargets.Text3, window->peakTargets.Text4, window->peakTargets.Text5, window->peakTargets.Text6, window->peakTargets.Text7}) {
+    for (QLineEdit* box : {window->peakTargets.Text2, window->peakTargets.Text3, window->peakTargets.Text4,
+                           window->peakTargets.Text5, window->peakTargets.Text6, window->peakTargets.Text7}) {
         copied << box->text();
         EXPECT_FALSE(box->isVisible());
     }
@@ -190,7 +200,8 @@ TEST(SpecComparingWindow, OpensFromTheResponseSpectrumWindowWithItsControls) {
     EXPECT_EQ(window->LabelBlue->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     EXPECT_EQ(window->LabelRed->palette().color(QPalette::WindowText), QColor(192, 0, 0));
     // The Persian caption is laid out with a font that has Arabic letters.
-    EXPECT_TRUE(QFontMetrics(window->Check2->font()).inFontUcs4(0x0646)) << window->Check2->font().family().toStdString();
+    EXPECT_TRUE(QFontMetrics(window->Check2->font()).inFontUcs4(0x0646))
+        << window->Check2->font().family().toStdString();
 
     // Later activations change nothing.
     typeInto(window->tend, "1");
@@ -237,7 +248,8 @@ TEST(SpecComparingWindow, RangeEndIsKeptWithinTheSpectrum) {
         ASSERT_EQ(int(shown.size()), c.messages) << c.typed;
         EXPECT_EQ(road.window->tend->text(), c.kept) << c.typed;
         for (const PromptCall& call : shown) {
-            EXPECT_EQ(call.text, QString::fromUtf8("عدد وارد شده بايد برابر يا کمتر از زمان انتهاي طيف معرفي شده باشد"));
+            EXPECT_EQ(call.text,
+                      QString::fromUtf8("عدد وارد شده بايد برابر يا کمتر از زمان انتهاي طيف معرفي شده باشد"));
             EXPECT_EQ(call.title, "Quelvar");
             EXPECT_EQ(call.buttons, Buttons::Ok);
             EXPECT_EQ(call.icon, Icon::None);
@@ -428,10 +440,12 @@ TEST(SpecComparingWindow, AnUnusableSaScaleOrRangeEndIsRefusedAndNothingChanges)
     const ProjectState before = road.state;
     const ComparisonSpectra spectraBefore = window->spectra();
 
-    const QString saScaleRefused = "Error|\"Sa Scale\" must be a number greater than 0: the factor on the design "
-                                   "spectrum (1.17 by default); nothing is calculated.";
-    const QString tEndRefused = "Error|\"T (end)\" must be a period greater than 0 (in seconds): the end of the range "
-                                "where the average is compared with the target; nothing is calculated.";
+    const QString saScaleRefused =
+        "Error|\"Sa Scale\" must be a number greater than 0: the factor on the design "
+        "spectrum (1.17 by default); nothing is calculated.";
+    const QString tEndRefused =
+        "Error|\"T (end)\" must be a period greater than 0 (in seconds): the end of the range "
+        "where the average is compared with the target; nothing is calculated.";
     struct Case {
         QLineEdit* box;
         const char* text;
@@ -517,8 +531,9 @@ TEST(SpecComparingWindow, ExportWritesTheScaledRecordsAndAllSpectra) {
 
     // Nothing is frozen by an export; a second one writes the same table, with the labels of the
     // rule checked at that moment.
-    for (QWidget* control : {static_cast<QWidget*>(road.window->Frame1), static_cast<QWidget*>(road.window->Command1),
-                             static_cast<QWidget*>(road.window->Command3), static_cast<QWidget*>(road.window->plot->Slider1)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(road.window->Frame1), static_cast<QWidget*>(road.window->Command1),
+          static_cast<QWidget*>(road.window->Command3), static_cast<QWidget*>(road.window->plot->Slider1)})
         EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_EQ(road.exportAs(road.file("again.txt")), QStringList{"Information|Done"});
     EXPECT_EQ(readFile(road.file("again.txt")), written);

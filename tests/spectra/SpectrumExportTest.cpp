@@ -55,9 +55,12 @@ TEST(SpectrumExport, TableHasOneLinePerRecordLineWithTwelveColumns) {
     const std::string z = "0.00000000";
     const std::vector<std::string> expected = {
         expectedHeader(),
-        "0.10000000    0.00000000    0.50000000    0.00000000    7.00000000    " + z + "    1.50000000    0.00000001    3.00000000    0.20000000    " + z + "    " + z,
-        "-0.25000000    0.00000000    -0.50000000    12.34567890    " + z + "    " + z + "    0.75000000    0.00000001    4.00000000    " + z + "    " + z + "    " + z,
-        "0.12345679    2.00000000    " + z + "    " + z + "    " + z + "    " + z + "    " + z + "    " + z + "    5.00000000    " + z + "    " + z + "    " + z,
+        "0.10000000    0.00000000    0.50000000    0.00000000    7.00000000    " + z +
+            "    1.50000000    0.00000001    3.00000000    0.20000000    " + z + "    " + z,
+        "-0.25000000    0.00000000    -0.50000000    12.34567890    " + z + "    " + z +
+            "    0.75000000    0.00000001    4.00000000    " + z + "    " + z + "    " + z,
+        "0.12345679    2.00000000    " + z + "    " + z + "    " + z + "    " + z + "    " + z + "    " + z +
+            "    5.00000000    " + z + "    " + z + "    " + z,
     };
     EXPECT_EQ(lines(text), expected);
 
@@ -76,10 +79,10 @@ TEST(SpectrumExport, RowCountIsTheLongestAnnouncedRecord) {
         std::size_t lines;  // header included
     };
     const Case cases[] = {
-        {0, {0, 5, 5, 5}, 1},   // nothing announced: the header only
-        {1, {0, 4, 9, 9}, 5},   // later earthquakes do not count
-        {3, {0, 2, 6, 3}, 7},   // the largest, not the last
-        {2, {0, 0, 0, 8}, 1},   // announced earthquakes without lines
+        {0, {0, 5, 5, 5}, 1},  // nothing announced: the header only
+        {1, {0, 4, 9, 9}, 5},  // later earthquakes do not count
+        {3, {0, 2, 6, 3}, 7},  // the largest, not the last
+        {2, {0, 0, 0, 8}, 1},  // announced earthquakes without lines
     };
     for (const Case& c : cases) {
         ProjectState state;
@@ -91,8 +94,9 @@ TEST(SpectrumExport, RowCountIsTheLongestAnnouncedRecord) {
         ASSERT_EQ(got.size(), c.lines) << "quakeCount " << c.quakeCount;
         EXPECT_EQ(got.front(), expectedHeader());
         for (std::size_t r = 2; r < got.size(); ++r) {
-            EXPECT_EQ(got[r], "0.00000000    0.00000000    0.00000000    0.00000000    0.00000000    0.00000000    "
-                              "0.00000000    0.00000000    0.00000000    0.00000000    0.00000000    0.00000000");
+            EXPECT_EQ(got[r],
+                      "0.00000000    0.00000000    0.00000000    0.00000000    0.00000000    0.00000000    "
+                      "0.00000000    0.00000000    0.00000000    0.00000000    0.00000000    0.00000000");
         }
     }
 }

@@ -17,7 +17,7 @@ namespace {
 
 TEST(CombineSpectra, SrssOfBothComponentsWithShortInputsReadingZero) {
     const std::vector<double> x = {7, 3, 0.6, -2, 1.5};  // index 0 is never combined
-    const std::vector<double> y = {7, 4, 0.8, 0};         // shorter: index 4 reads 0
+    const std::vector<double> y = {7, 4, 0.8, 0};        // shorter: index 4 reads 0
     const std::vector<double> k = combineSpectra(x, y, 5, CombinationRule::Srss, 0.35, 0.3);
     ASSERT_EQ(k.size(), 6u);
     EXPECT_EQ(k[0], 0);
@@ -117,14 +117,14 @@ TEST(FindScaleFactor, RangeEndsAreReadAsTextsRoundedToTwoDecimals) {
         bool counts;
     };
     const Case cases[] = {
-        {"0.004", "4", 1, true},      // 0.004 reads as 0: index 0 does not count, index 1 does
-        {"0.014", "4", 1, true},      // 0.01
-        {"0.016", "4", 1, false},     // 0.02 starts past index 1
-        {"0.01", "2.347", 235, true},  // 2.35
-        {"0.01", "2.344", 235, false}, // 2.34
+        {"0.004", "4", 1, true},          // 0.004 reads as 0: index 0 does not count, index 1 does
+        {"0.014", "4", 1, true},          // 0.01
+        {"0.016", "4", 1, false},         // 0.02 starts past index 1
+        {"0.01", "2.347", 235, true},     // 2.35
+        {"0.01", "2.344", 235, false},    // 2.34
         {"0.01", " 1.5 sec", 100, true},  // the leading-number rule
-        {"abc", "1.5", 100, true},     // no number: the range starts at 0
-        {"0.01", "", 1, false},        // no number: the range ends at 0
+        {"abc", "1.5", 100, true},        // no number: the range starts at 0
+        {"0.01", "", 1, false},           // no number: the range ends at 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " .. " + c.end);
@@ -169,7 +169,7 @@ TEST(FindScaleFactor, ZeroAverageUnderATargetIsRefusedNamingThePeriod) {
             << error.what();
     }
     EXPECT_EQ(grid.search("1.3", "4").applied, 1);  // outside the range it does not matter
-    grid.target[125] = 0;                          // nor where the target is 0 too
+    grid.target[125] = 0;                           // nor where the target is 0 too
     EXPECT_EQ(grid.search("0.01", "4").applied, 1);
 }
 
@@ -178,8 +178,8 @@ TEST(FindScaleFactor, RangeOutsideTheGridIsClamped) {
     Grid grid(10);
     grid.average.resize(20, 0.0);
     grid.target.resize(20, 9.0);
-    grid.average[1] = 0.25;   // reached from a negative start
-    grid.average[10] = 0.2;   // the last period of the grid
+    grid.average[1] = 0.25;  // reached from a negative start
+    grid.average[10] = 0.2;  // the last period of the grid
     const ScaleFactor factor = grid.search("-3", "1e9");
     EXPECT_DOUBLE_EQ(factor.largestRatio, 2.5);
     EXPECT_DOUBLE_EQ(grid.search("-1e300", "1e999").largestRatio, 2.5);
@@ -206,8 +206,8 @@ TEST(GridPeriodCount, CountsAsTheRepeatedAdditionDoesAndStopsAtTheLimit) {
         {0.01, 0.01, 0.01, noLimit, 1},
         {0.01, 0.005, 0.01, noLimit, 0},
         {0.01, 4, 0.01, 250, 250},
-        {0.01, 1e12, 0.01, 401, 401},                                // far too long: not walked
-        {1e20, 1e20, 0.01, 401, 401},                                // the sum never grows
+        {0.01, 1e12, 0.01, 401, 401},  // far too long: not walked
+        {1e20, 1e20, 0.01, 401, 401},  // the sum never grows
         {0.01, std::numeric_limits<double>::infinity(), 0.01, 7, 7},
     };
     for (const Case& c : cases) {
@@ -333,10 +333,11 @@ TEST(ScaleToTarget, AFailedSearchChangesNothing) {
     state.respX1 = {7, 7};
     const ProjectState before = state;
     int passes = 0;
-    EXPECT_THROW(scaleToTarget(state, srssTo(1), [&](ProjectState& work, double beta) {
-                     ++passes;
-                     firstLineSpectra(work, beta);
-                 }),
+    EXPECT_THROW(scaleToTarget(state, srssTo(1),
+                               [&](ProjectState& work, double beta) {
+                                   ++passes;
+                                   firstLineSpectra(work, beta);
+                               }),
                  Error);
     EXPECT_EQ(passes, 1);
     EXPECT_EQ(state.accX1, before.accX1);
@@ -453,8 +454,8 @@ TEST(ComparisonTable, RecordsStartAtTheFirstDataLineAndSpectraAtTheFirstPeriod) 
         const char* firstRecord;
     };
     const Case cases[] = {
-        {1, 6, "1.00000000"},   {5, 2, "5.00000000"},  // line 5 next to the first period
-        {0, 6, "1.00000000"},   {-4, 6, "1.00000000"}, // below 1: from line 1, and j = i
+        {1, 6, "1.00000000"},   {5, 2, "5.00000000"},                            // line 5 next to the first period
+        {0, 6, "1.00000000"},   {-4, 6, "1.00000000"},                           // below 1: from line 1, and j = i
         {2.5, 5, "2.00000000"}, {3.5, 3, "4.00000000"}, {0.5, 6, "1.00000000"},  // rounded half-even
         {6, 1, "6.00000000"},   {7, 0, nullptr},        {1e12, 0, nullptr},
     };

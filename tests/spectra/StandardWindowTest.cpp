@@ -47,7 +47,6 @@ struct StandardRoad : Program {
     }
     QMdiSubWindow* frame() const { return qobject_cast<QMdiSubWindow*>(window->parentWidget()); }
 
-
     QPointer<StandardWindow> window;
 };
 
@@ -86,9 +85,10 @@ TEST(StandardWindow, ShowsItsControlsWithTheirCaptionsAndDefaults) {
     EXPECT_EQ(w->selectedHazard(), Hazard::Low);
 
     // Boxes, defaults and their labels.
-    const std::vector<std::tuple<const char*, const char*, const char*>> boxes = {
-        {"tstart", "0.01", "T (start) :"}, {"tend", "4", "T (end) :"}, {"xstep", "0.01", "Step :"},
-        {"Text1", "0.2", "Scale (A) :"}};
+    const std::vector<std::tuple<const char*, const char*, const char*>> boxes = {{"tstart", "0.01", "T (start) :"},
+                                                                                  {"tend", "4", "T (end) :"},
+                                                                                  {"xstep", "0.01", "Step :"},
+                                                                                  {"Text1", "0.2", "Scale (A) :"}};
     for (auto [name, text, caption] : boxes) {
         QLineEdit* edit = road.box(name);
         EXPECT_EQ(edit->text(), text) << name;
@@ -105,9 +105,10 @@ TEST(StandardWindow, ShowsItsControlsWithTheirCaptionsAndDefaults) {
 
     EXPECT_EQ(child<QCheckBox>(w, "Check1")->text(), "From File");
     EXPECT_FALSE(w->Check1->isChecked());
-    const std::vector<std::tuple<const char*, const char*, bool>> buttons = {
-        {"Command3", "Browse", false}, {"Command1", "Show Diagram", true}, {"Command2", "Back", true},
-        {"xnext", "Next", false}};
+    const std::vector<std::tuple<const char*, const char*, bool>> buttons = {{"Command3", "Browse", false},
+                                                                             {"Command1", "Show Diagram", true},
+                                                                             {"Command2", "Back", true},
+                                                                             {"xnext", "Next", false}};
     for (auto [name, caption, on] : buttons) {
         EXPECT_EQ(child<QPushButton>(w, name)->text(), caption);
         EXPECT_EQ(road.enabled(name), on) << name;
@@ -209,7 +210,8 @@ TEST(StandardWindow, FromFileSwitchesTheInputs) {
     QTest::mouseClick(road.window->Check1, Qt::LeftButton);
     EXPECT_TRUE(road.window->Check1->isChecked());
     EXPECT_TRUE(road.enabled("Command3"));
-    for (const char* name : {"Text1", "Frame2", "Frame3", "Command1", "xnext"}) EXPECT_FALSE(road.enabled(name)) << name;
+    for (const char* name : {"Text1", "Frame2", "Frame3", "Command1", "xnext"})
+        EXPECT_FALSE(road.enabled(name)) << name;
     EXPECT_TRUE(road.enabled("tend"));
     EXPECT_TRUE(road.enabled("xstep"));
 
@@ -309,8 +311,9 @@ TEST(StandardWindow, BrowseRefusesAFileItCannotRead) {
 TEST(StandardWindow, NextStoresTheGridAndHidesTheWindow) {
     StandardRoad road;
     const QStringList targets = {"0.35", "0.28", "0.3", "0.33", "0", "0"};
-    QLineEdit* hidden[] = {road.window->peakTargets.Text2, road.window->peakTargets.Text3, road.window->peakTargets.Text4,
-                           road.window->peakTargets.Text5, road.window->peakTargets.Text6, road.window->peakTargets.Text7};
+    QLineEdit* hidden[] = {road.window->peakTargets.Text2, road.window->peakTargets.Text3,
+                           road.window->peakTargets.Text4, road.window->peakTargets.Text5,
+                           road.window->peakTargets.Text6, road.window->peakTargets.Text7};
     for (int i = 0; i < 6; ++i) hidden[i]->setText(targets[i]);
 
     typeInto(road.box("xstep"), "0.02");

@@ -28,8 +28,7 @@ struct TextCase {
     double expected;
 };
 
-TEST(NumbersTest, LeadingNumberFollowsTheLeadingNumberRule)
-{
+TEST(NumbersTest, LeadingNumberFollowsTheLeadingNumberRule) {
     const std::vector<TextCase> cases = {
         // blanks, tabs, line feeds and carriage returns are dropped wherever they stand
         {"1 2.5", 12.5},
@@ -112,8 +111,7 @@ struct OptionalCase {
     std::optional<double> expected;
 };
 
-TEST(NumbersTest, StrictNumberAcceptsOneDecimalNumberAndNothingElse)
-{
+TEST(NumbersTest, StrictNumberAcceptsOneDecimalNumberAndNothingElse) {
     const std::vector<OptionalCase> cases = {
         {"1.5", 1.5},
         {"  1.5  ", 1.5},
@@ -156,14 +154,31 @@ TEST(NumbersTest, StrictNumberAcceptsOneDecimalNumberAndNothingElse)
     }
 }
 
-TEST(NumbersTest, NumberAtStartTellsAZeroFromNoNumber)
-{
+TEST(NumbersTest, NumberAtStartTellsAZeroFromNoNumber) {
     const std::vector<OptionalCase> cases = {
-        {"0", 0},          {" 0.0", 0},   {"-0", 0},      {".0", 0},     {"0abc", 0},  {"+.5", 0.5},
-        {"- 5", -5},       {"1.5abc", 1.5}, {"&H0", 0},   {"& o 7", 7},  {"1e999", inf},
-        {"", std::nullopt}, {"  \t", std::nullopt}, {"abc", std::nullopt}, {"-", std::nullopt},
-        {".", std::nullopt}, {"-.", std::nullopt}, {"+-1", std::nullopt}, {"&H", std::nullopt},
-        {"&O8", std::nullopt}, {"-&H10", std::nullopt}, {"e5", std::nullopt}, {"x1", std::nullopt},
+        {"0", 0},
+        {" 0.0", 0},
+        {"-0", 0},
+        {".0", 0},
+        {"0abc", 0},
+        {"+.5", 0.5},
+        {"- 5", -5},
+        {"1.5abc", 1.5},
+        {"&H0", 0},
+        {"& o 7", 7},
+        {"1e999", inf},
+        {"", std::nullopt},
+        {"  \t", std::nullopt},
+        {"abc", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"-.", std::nullopt},
+        {"+-1", std::nullopt},
+        {"&H", std::nullopt},
+        {"&O8", std::nullopt},
+        {"-&H10", std::nullopt},
+        {"e5", std::nullopt},
+        {"x1", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(numberAtStart(c.text), c.expected) << "text \"" << c.text << "\"";
@@ -179,8 +194,7 @@ struct LocaleCase {
     std::optional<double> expected;
 };
 
-TEST(NumbersTest, LocaleNumberUsesTheGivenSeparators)
-{
+TEST(NumbersTest, LocaleNumberUsesTheGivenSeparators) {
     const std::vector<LocaleCase> cases = {
         {"1,234.5", '.', ',', 1234.5},
         {"1.234,5", ',', '.', 1234.5},
@@ -205,21 +219,19 @@ TEST(NumbersTest, LocaleNumberUsesTheGivenSeparators)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(localeNumber(c.text, c.decimalPoint, c.groupSeparator), c.expected)
-            << "text \"" << c.text << "\", decimal point '" << c.decimalPoint << "', group '"
-            << c.groupSeparator << "'";
+            << "text \"" << c.text << "\", decimal point '" << c.decimalPoint << "', group '" << c.groupSeparator
+            << "'";
     }
 }
 
 // Sets LC_ALL for the lifetime of the object and restores it afterwards.
 class ScopedLcAll {
 public:
-    explicit ScopedLcAll(const char* value)
-    {
+    explicit ScopedLcAll(const char* value) {
         if (const char* old = std::getenv("LC_ALL")) saved_ = old;
         setenv("LC_ALL", value, 1);
     }
-    ~ScopedLcAll()
-    {
+    ~ScopedLcAll() {
         if (saved_) {
             setenv("LC_ALL", saved_->c_str(), 1);
         } else {
@@ -231,8 +243,7 @@ private:
     std::optional<std::string> saved_;
 };
 
-TEST(NumbersTest, LocaleNumberReadsTheSystemLocale)
-{
+TEST(NumbersTest, LocaleNumberReadsTheSystemLocale) {
     {
         ScopedLcAll locale("C");
         EXPECT_EQ(localeNumber("1,234.5"), 1234.5);
@@ -251,8 +262,7 @@ struct ShortestCase {
     std::string expected;
 };
 
-TEST(NumbersTest, ShortestTextWritesFifteenSignificantDigits)
-{
+TEST(NumbersTest, ShortestTextWritesFifteenSignificantDigits) {
     const std::vector<ShortestCase> cases = {
         {0.1 + 0.2, "0.3"},
         {1.0, "1"},
@@ -293,8 +303,7 @@ TEST(NumbersTest, ShortestTextWritesFifteenSignificantDigits)
     }
 }
 
-TEST(NumbersTest, ShortestTextValueIsWhatTheTextReadsBackAs)
-{
+TEST(NumbersTest, ShortestTextValueIsWhatTheTextReadsBackAs) {
     const struct {
         double value, expected;
     } cases[] = {
@@ -312,8 +321,7 @@ TEST(NumbersTest, ShortestTextValueIsWhatTheTextReadsBackAs)
 
 // printf's "%.15G" writes the same text (15 significant digits, trailing zeros removed,
 // exponent form below 1E-04 and from 1E+15) and serves as an independent reference.
-TEST(NumbersTest, ShortestTextAgreesWithPrintfAndReadsBack)
-{
+TEST(NumbersTest, ShortestTextAgreesWithPrintfAndReadsBack) {
     std::mt19937_64 random(20240611);
     std::uniform_real_distribution<double> mantissa(1.0, 10.0);
     std::vector<double> values;
@@ -345,8 +353,7 @@ struct PatternCase {
     std::string expected;
 };
 
-TEST(NumbersTest, FormatPatternRoundsHalvesAwayFromZeroAtFifteenDigits)
-{
+TEST(NumbersTest, FormatPatternRoundsHalvesAwayFromZeroAtFifteenDigits) {
     const std::vector<PatternCase> cases = {
         // the 15-digit value decides: these binary values lie just below their tie
         {2.675, 2, "2.68"},
@@ -390,8 +397,7 @@ TEST(NumbersTest, FormatPatternRoundsHalvesAwayFromZeroAtFifteenDigits)
         {123456789012345678.0, 1, "123456789012346000.0"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(formatPattern(c.value, c.decimals), c.expected)
-            << "value " << c.value << ", decimals " << c.decimals;
+        EXPECT_EQ(formatPattern(c.value, c.decimals), c.expected) << "value " << c.value << ", decimals " << c.decimals;
     }
     EXPECT_EQ(formatPattern(inf, 2), "inf");
     EXPECT_EQ(formatPattern(nan, 2), "nan");
@@ -403,8 +409,7 @@ struct RoundCase {
     double expected;
 };
 
-TEST(NumbersTest, RoundHalfEvenDecidesTiesOnFifteenDigits)
-{
+TEST(NumbersTest, RoundHalfEvenDecidesTiesOnFifteenDigits) {
     const std::vector<RoundCase> cases = {
         {0.125, 2, 0.12},
         {0.375, 2, 0.38},
@@ -437,15 +442,13 @@ TEST(NumbersTest, RoundHalfEvenDecidesTiesOnFifteenDigits)
         {0.1 + 0.2, 16, 0.1 + 0.2},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(roundHalfEven(c.value, c.decimals), c.expected)
-            << "value " << c.value << ", decimals " << c.decimals;
+        EXPECT_EQ(roundHalfEven(c.value, c.decimals), c.expected) << "value " << c.value << ", decimals " << c.decimals;
     }
     EXPECT_EQ(roundHalfEven(inf, 2), inf);
     EXPECT_TRUE(std::isnan(roundHalfEven(nan, 2)));
 }
 
-TEST(NumbersTest, RoundHalfEvenToEightDecimalsGivesCleanText)
-{
+TEST(NumbersTest, RoundHalfEvenToEightDecimalsGivesCleanText) {
     const std::vector<ShortestCase> cases = {
         {0.1 + 0.2, "0.3"},
         {1.0 / 3, "0.33333333"},
@@ -466,8 +469,7 @@ struct IntegerCase {
     std::int32_t expected;
 };
 
-TEST(NumbersTest, ToInt32RoundsHalvesToEven)
-{
+TEST(NumbersTest, ToInt32RoundsHalvesToEven) {
     const std::vector<IntegerCase> cases = {
         {0.5, 0},
         {1.5, 2},
@@ -493,10 +495,8 @@ TEST(NumbersTest, ToInt32RoundsHalvesToEven)
     }
 }
 
-TEST(NumbersTest, ToInt32RefusesValuesOutsideTheRange)
-{
-    for (double value : {3e9, -3e9, 2147483648.0, 2147483647.5, -2147483648.6, -2147483649.0,
-                         1e300, inf, -inf, nan}) {
+TEST(NumbersTest, ToInt32RefusesValuesOutsideTheRange) {
+    for (double value : {3e9, -3e9, 2147483648.0, 2147483647.5, -2147483648.6, -2147483649.0, 1e300, inf, -inf, nan}) {
         EXPECT_THROW(toInt32(value), Error) << "value " << value;
     }
     try {
@@ -507,30 +507,28 @@ TEST(NumbersTest, ToInt32RefusesValuesOutsideTheRange)
     }
 }
 
-
 // The fast paths of leadingNumber (a plain number read in place) and shortestText (15 digits in
 // integer arithmetic) against the general paths, bit for bit and character for character.
 
 std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 
 // Record texts as files hold them, and texts near every turn of the leading-number rule.
-std::vector<std::string> leadingNumberTexts()
-{
+std::vector<std::string> leadingNumberTexts() {
     std::mt19937_64 random(20240612);
     std::normal_distribution<double> acceleration(0.0, 0.05);
     std::uniform_real_distribution<double> mantissa(1.0, 10.0);
     std::uniform_int_distribution<int> decade(-12, 20);
-    const std::vector<const char*> formats = {"%.7f", "%.6f", "%.15g", "%.17g", "%.7E", "%.5e",
+    const std::vector<const char*> formats = {"%.7f", "%.6f", "%.15g", "%.17g", "%.7E",  "%.5e",
                                               "%.0f", "%.3f", "%.16e", "%.25f", "%.40g", "%e"};
     const std::vector<std::string> before = {"", "", "", " ", "  ", "\t", "+", " +", "0", "\r\n"};
-    const std::vector<std::string> after = {"", "", "", "  ", "\t0.01", "\t0.5\t7", " 3", "g", " g",
-                                            ",0.2", "\r", ".5", "e", "E+", "E 2", "D2", "-1"};
+    const std::vector<std::string> after = {"",     "",   "",   "  ", "\t0.01", "\t0.5\t7", " 3", "g", " g",
+                                            ",0.2", "\r", ".5", "e",  "E+",     "E 2",      "D2", "-1"};
     std::vector<std::string> texts;
     char buffer[128];
     for (int i = 0; i < 200'000; ++i) {
         const double sign = i % 4 == 1 ? 1 : -1;
-        const double value = i % 2 == 0 ? acceleration(random)
-                                        : sign * mantissa(random) * std::pow(10.0, decade(random));
+        const double value =
+            i % 2 == 0 ? acceleration(random) : sign * mantissa(random) * std::pow(10.0, decade(random));
         std::snprintf(buffer, sizeof buffer, formats[random() % formats.size()], value);
         std::string text = buffer;
         if (random() % 8 == 0) {
@@ -551,26 +549,40 @@ std::vector<std::string> leadingNumberTexts()
         texts.push_back(text);
     }
     // The edges of the double range and digits beyond its precision.
-    for (const char* text :
-         {"1e308", "1.7976931348623157e308", "1.7976931348623159e308", "1e309", "-1e400",
-          "4.9406564584124654e-324", "2.4703282292062327e-324", "2.4703282292062328e-324",
-          "1e-400", "-0", "-0.0", "0e999", "-0e-999", "9007199254740993",
-          "0.1000000000000000055511151231257827", "123456789012345678901234567890.5e-10",
-          "00000000000000000000000001.5", ".5", "-.5e1", "5.", "5.e3", "+.e3"}) {
+    for (const char* text : {"1e308",
+                             "1.7976931348623157e308",
+                             "1.7976931348623159e308",
+                             "1e309",
+                             "-1e400",
+                             "4.9406564584124654e-324",
+                             "2.4703282292062327e-324",
+                             "2.4703282292062328e-324",
+                             "1e-400",
+                             "-0",
+                             "-0.0",
+                             "0e999",
+                             "-0e-999",
+                             "9007199254740993",
+                             "0.1000000000000000055511151231257827",
+                             "123456789012345678901234567890.5e-10",
+                             "00000000000000000000000001.5",
+                             ".5",
+                             "-.5e1",
+                             "5.",
+                             "5.e3",
+                             "+.e3"}) {
         texts.emplace_back(text);
     }
     return texts;
 }
 
-TEST(NumbersTest, LeadingNumberFastPathAgreesWithTheGeneralPath)
-{
+TEST(NumbersTest, LeadingNumberFastPathAgreesWithTheGeneralPath) {
     int failures = 0;
     for (const auto& text : leadingNumberTexts()) {
         const double fast = leadingNumber(text);
         const double general = detail::leadingNumberGeneral(text);
         if (bitsOf(fast) != bitsOf(general) && ++failures <= 20) {
-            ADD_FAILURE() << "text \"" << text << "\": " << fast
-                          << " but the general path gives " << general;
+            ADD_FAILURE() << "text \"" << text << "\": " << fast << " but the general path gives " << general;
         }
     }
     EXPECT_EQ(failures, 0);
@@ -578,8 +590,7 @@ TEST(NumbersTest, LeadingNumberFastPathAgreesWithTheGeneralPath)
 
 // Record samples and magnitudes on both sides of the fast path's limits (2^-24 and 1E+15), exact
 // ties of the 15th digit, the doubles around powers of ten and ties, and random bit patterns.
-std::vector<double> shortestTextValues()
-{
+std::vector<double> shortestTextValues() {
     std::mt19937_64 random(20240613);
     std::normal_distribution<double> acceleration(0.0, 0.05);
     std::uniform_real_distribution<double> factor(0.1, 10.0);
@@ -599,8 +610,7 @@ std::vector<double> shortestTextValues()
             const std::uint64_t m = (low + random() % (high - low + 1)) | 1;
             if (m > high) continue;
             const double tie = std::ldexp(static_cast<double>(m), -j);
-            values.insert(values.end(),
-                          {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300)});
+            values.insert(values.end(), {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300)});
         }
     }
     for (int k = -10; k <= 17; ++k) {
@@ -635,8 +645,7 @@ std::vector<double> shortestTextValues()
 
 // The 15-digit form that shortestText shows is also the one formatPattern and roundHalfEven
 // round, so this covers their fast path too. printf's "%.15G" is an independent reference.
-TEST(NumbersTest, ShortestTextFastPathAgreesWithTheGeneralPath)
-{
+TEST(NumbersTest, ShortestTextFastPathAgreesWithTheGeneralPath) {
     int failures = 0;
     for (double value : shortestTextValues()) {
         char buffer[shortestTextCapacity];
@@ -648,8 +657,8 @@ TEST(NumbersTest, ShortestTextFastPathAgreesWithTheGeneralPath)
         if (!agree && ++failures <= 20) {
             char exact[64];
             std::snprintf(exact, sizeof exact, "%.17g", value);
-            ADD_FAILURE() << "value " << exact << ": \"" << fast << "\", the general path \""
-                          << general << "\", printf \"" << reference << "\"";
+            ADD_FAILURE() << "value " << exact << ": \"" << fast << "\", the general path \"" << general
+                          << "\", printf \"" << reference << "\"";
         }
     }
     EXPECT_EQ(failures, 0);

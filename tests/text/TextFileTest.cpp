@@ -26,15 +26,15 @@ TEST_P(SplitLines, EndsLinesAtCrLfCrOrLf) {
     EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LineEnds, SplitLines,
-    testing::Values(SplitCase{"empty", "", {}}, SplitCase{"crlf", "1\r\n2\r\n", {"1", "2"}},
-                    SplitCase{"lone_cr", "1\r2\r", {"1", "2"}}, SplitCase{"lone_lf", "1\n2\n3", {"1", "2", "3"}},
-                    SplitCase{"mixed", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
-                    SplitCase{"blank_lines", "\r\n\r\nx\r\n", {"", "", "x"}},
-                    SplitCase{"lf_cr_is_two_ends", "a\n\rb", {"a", "", "b"}},
-                    SplitCase{"tabs_kept", "0.012\t7\r\n", {"0.012\t7"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LineEnds, SplitLines,
+                         testing::Values(SplitCase{"empty", "", {}}, SplitCase{"crlf", "1\r\n2\r\n", {"1", "2"}},
+                                         SplitCase{"lone_cr", "1\r2\r", {"1", "2"}},
+                                         SplitCase{"lone_lf", "1\n2\n3", {"1", "2", "3"}},
+                                         SplitCase{"mixed", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+                                         SplitCase{"blank_lines", "\r\n\r\nx\r\n", {"", "", "x"}},
+                                         SplitCase{"lf_cr_is_two_ends", "a\n\rb", {"a", "", "b"}},
+                                         SplitCase{"tabs_kept", "0.012\t7\r\n", {"0.012\t7"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class TextFileWrite : public testing::Test {
 protected:
@@ -81,8 +81,9 @@ TEST_F(TextFileWrite, AFileBeyondTheLimitIsRefusedBeforeItIsRead) {
         readTextFile(file, 99, "record file");
         FAIL() << "no error";
     } catch (const Error& error) {
-        EXPECT_STREQ(error.what(), ("The record file \"" + file.string() +
-                                    "\" holds 100 bytes; at most 99 bytes can be read").c_str());
+        EXPECT_STREQ(
+            error.what(),
+            ("The record file \"" + file.string() + "\" holds 100 bytes; at most 99 bytes can be read").c_str());
     }
     // A source without a size is cut off as soon as it passes the limit.
     try {

@@ -62,8 +62,7 @@ TEST(ComputationRun, RefusesARunOfAnotherWindowAndLetsOneOfTheSameWindowJoin) {
         ComputationRun refused(second.window, second.prompts, second.panel, {second.start});
         EXPECT_FALSE(refused);
         ASSERT_EQ(second.prompts.messages().size(), 1u);
-        EXPECT_EQ(second.prompts.lastMessage(),
-                  "Another calculation is running. Start this one when it has ended.");
+        EXPECT_EQ(second.prompts.lastMessage(), "Another calculation is running. Start this one when it has ended.");
         EXPECT_TRUE(second.start->isEnabled()) << "a refused run changes nothing";
         EXPECT_FALSE(second.panel.frame->isVisible());
     }
