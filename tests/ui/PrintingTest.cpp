@@ -1,0 +1,366 @@
+#include "ui/Printing.h"
+
+#include "base/Error.h"
+#include "support/RecordingPrinting.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quelvar {
+namespace {
+
+using test::RecordingPrinting;
+using test::ScriptedPrompts;
+
+constexpr QRgb red = 0xffff0000;
+constexpr QRgb blue = 0xff0000ff;
+
+// A solid image of one colour; its pixel size is not its printed size.
+QImage solid(QSize size, QRgb colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// The page of the T-effective window: its captured diagram (here solid red) at (20, 1500) twips at
+// the buffer's size, and six lines in Tahoma 7 pt at x = 100 from y = 100 every 300 twips.
+const QStringList sixLines = {"Final Results",        "Pushover Area :  1234.5", "Collision Area : 1234.5",
+                              "K-Effective : 345.67", "Ti (Sec) :  0.5",         "T-Effective : 0.61"};
+PrintPage diagramPage() {
+    PrintPage page;
+    page.images.push_back({solid({449, 336}, red), QRectF(20, 1500, 6735, 5040)});
+    for (int i = 0; i < sixLines.size(); ++i)
+        page.texts.push_back({sixLines[i], QPointF(100, 100 + 300 * i), QStringLiteral("Tahoma"), 7});
+    return page;
+}
+
+// An A4 page image at `dpi`, white, with `page` painted on it.
+QImage paintedA4(const PrintPage& page, int dpi) {
+    const double perTwip = dpi / 1440.0;
+    QImage image(qRound(a4WidthTwips * perTwip), qRound(a4HeightTwips * perTwip), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, page);
+    return image;
+}
+
+// The bounding box of the pixels that are not white inside `area`.
+QRect inkIn(const QImage& image, const QRect& area) {
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != 0xffffffff) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+QString run(const QString& program, const QStringList& arguments) {
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        ADD_FAILURE() << program.toStdString() << " is missing (Debian poppler-utils)";
+        return {};
+    }
+    QProcess process;
+    process.start(path, arguments);
+    process.waitForFinished(60000);
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The lines of a PDF's first page as pdftotext reads them, with the box of each line's first word
+// in points (1/72 inch, from the paper's top-left corner).
+struct PdfLine {
+    QString text;
+    QRectF firstWord;
+};
+std::vector<PdfLine> pdfLines(const QString& pdf) {
+    const QString html = run("pdftotext", {"-bbox-layout", "-f", "1", "-l", "1", pdf, "-"});
+    static const QRegularExpression lineTag(QStringLiteral("<line[^>]*>(.*?)</line>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression wordTag(
+        QStringLiteral("<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
+    std::vector<PdfLine> lines;
+    for (auto line = lineTag.globalMatch(html); line.hasNext();) {
+        PdfLine read;
+        QStringList words;
+        for (auto word = wordTag.globalMatch(line.next().captured(1)); word.hasNext();) {
+            const auto w = word.next();
+            if (words.isEmpty())
+                read.firstWord = QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                                        QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()));
+            words << w.captured(5);
+        }
+        read.text = words.join(' ');
+        lines.push_back(read);
+    }
+    return lines;
+}
+
+// The first page of a PDF rendered at `dpi`.
+QImage renderedPdf(const QString& pdf, int dpi, const QString& folder) {
+    const QString stem = QDir(folder).filePath("rendered");
+    run("pdftoppm", {"-r", QString::number(dpi), "-f", "1", "-singlefile", "-png", pdf, stem});
+    return QImage(stem + ".png").convertToFormat(QImage::Format_RGB32);
+}
+
+// The PDF shows the six lines in their order, each starting at x = 100 twips and with its top at
+// its y, and the diagram image at (20, 1500) twips, shifted by `origin` twips (the printer's least
+// margins; none for "PDF file…").
+void expectDiagramPage(const QString& pdf, const QString& folder, QPointF origin = {}) {
+    const std::vector<PdfLine> lines = pdfLines(pdf);
+    ASSERT_EQ(lines.size(), size_t(sixLines.size())) << "the page holds the six lines and nothing else as text";
+    for (int i = 0; i < sixLines.size(); ++i) {
+        SCOPED_TRACE(sixLines[i].toStdString());
+        EXPECT_EQ(lines[i].text.simplified(), sixLines[i].simplified());
+        // pdftotext's word box runs from the font's ascent to its descent: its top is the line's top.
+        EXPECT_NEAR(lines[i].firstWord.left() * 20, origin.x() + 100, 25);
+        EXPECT_NEAR(lines[i].firstWord.top() * 20, origin.y() + 100 + 300 * i, 40);
+        // 7 pt type: the box is about the font's line height.
+        EXPECT_GT(lines[i].firstWord.height(), 6.0);
+        EXPECT_LT(lines[i].firstWord.height(), 10.0);
+    }
+
+    const int dpi = 72;  // 20 twips to a pixel
+    const QImage page = renderedPdf(pdf, dpi, folder);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_NEAR(page.width(), a4WidthTwips / 20, 1);
+    EXPECT_NEAR(page.height(), a4HeightTwips / 20, 1);
+    const QRect image = inkIn(page, QRect(0, qRound((1650 + origin.y()) / 20), page.width(), page.height() / 2));
+    EXPECT_NEAR(image.left() * 20, origin.x() + 20, 30);
+    EXPECT_NEAR(image.right() * 20, origin.x() + 20 + 6735, 30);
+    EXPECT_NEAR(image.bottom() * 20, origin.y() + 1500 + 5040, 30);
+    const QColor centre = page.pixelColor(image.center());
+    EXPECT_TRUE(centre.red() > 240 && centre.green() < 16 && centre.blue() < 16) << centre.name().toStdString();
+}
+
+TEST(PrintPage, PlacesScaleFromPageUnitsToTheDeviceResolution) {
+    const struct {
+        PageUnit unit;
+        QRectF place;
+        int dpi;
+        QRect expected;  // device pixels
+    } cases[] = {
+        {PageUnit::Twips, QRectF(1440, 2880, 2880, 1440), 100, QRect(100, 200, 200, 100)},
+        {PageUnit::Twips, QRectF(1440, 2880, 2880, 1440), 300, QRect(300, 600, 600, 300)},
+        {PageUnit::PrinterDots, QRectF(600, 1200, 600, 300), 100, QRect(100, 200, 100, 50)},
+        {PageUnit::PrinterDots, QRectF(20, 80, 4825, 4169), 600, QRect(20, 80, 4825, 4169)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        PrintPage page;
+        page.unit = c.unit;
+        page.images.push_back({solid({7, 3}, red), c.place});
+        const QImage device = paintedA4(page, c.dpi);
+        EXPECT_EQ(device.width(), qRound(a4WidthTwips * c.dpi / 1440));
+        EXPECT_EQ(inkIn(device, device.rect()), c.expected) << "the whole image fills its place, nothing else";
+        EXPECT_EQ(device.pixel(c.expected.center()), red);
+    }
+}
+
+TEST(PrintPage, TextLinesStartAtTheirTopLeftInTheirPointSize) {
+    const int dpi = 300;
+    PrintPage page = diagramPage();
+    page.images.clear();  // the last line overlaps the image
+    const QImage device = paintedA4(page, dpi);
+    const double pixelsPerTwip = dpi / 1440.0;
+    const double em = 7.0 / 72 * dpi;  // 7 pt at 300 dpi: 29 pixels
+    for (int i = 0; i < sixLines.size(); ++i) {
+        SCOPED_TRACE(sixLines[i].toStdString());
+        const int top = qRound((100 + 300 * i) * pixelsPerTwip);
+        // The band of this line: from its top to the next line's top, left of the image's column.
+        const QRect ink = inkIn(device, QRect(0, top, device.width(), qRound(300 * pixelsPerTwip) - 1));
+        ASSERT_TRUE(ink.isValid());
+        EXPECT_NEAR(ink.left(), 100 * pixelsPerTwip, 0.15 * em) << "the first letter starts at x = 100 twips";
+        EXPECT_GE(ink.top(), top);
+        EXPECT_LT(ink.top(), top + 0.4 * em) << "the line hangs from its top";
+        EXPECT_GT(ink.height(), 0.5 * em) << "7 pt at the device's resolution, not at the screen's";
+        EXPECT_LT(ink.height(), 1.2 * em);
+    }
+}
+
+TEST(PrintCapture, CopiesTheRegionFromItsOffsetStretchedFiveRowsIntoTheBuffer) {
+    QWidget source;
+    source.setFixedSize(400, 300);
+    source.setAutoFillBackground(true);
+    source.setPalette(QPalette(Qt::white));
+    QWidget child(&source);  // a child control is part of the capture
+    child.setGeometry(100, 110, 50, 50);
+    child.setAutoFillBackground(true);
+    child.setPalette(QPalette(QColor(blue)));
+
+    // 4514 × 3014 twips: 300 × 200 pixels (truncated); the buffer is 320 × 230 pixels.
+    const QImage buffer = capturePrintImage(source, QSize(4514, 3014), QSize(4800, 3450));
+    ASSERT_EQ(buffer.size(), QSize(320, 230));
+    // Source (x, y) lands at (x, 20 + (y − 10) × 200 / 195): the child's rows 110..159 at 122.6..173.8.
+    const QRect ink = inkIn(buffer, buffer.rect());
+    EXPECT_EQ(ink.left(), 100);
+    EXPECT_NEAR(ink.right(), 149, 1) << "averaging may blur the edge by a pixel";
+    EXPECT_NEAR(ink.top(), 122.6, 1.0);
+    EXPECT_NEAR(ink.bottom(), 172.8, 1.0);
+    EXPECT_EQ(buffer.pixel(125, 148), blue);
+
+    // A region that reaches past the widget leaves the buffer white there.
+    child.move(380, 280);
+    const QImage beyond = capturePrintImage(source, QSize(6750, 5055), QSize(6735, 5040));
+    ASSERT_EQ(beyond.size(), QSize(449, 336));
+    EXPECT_EQ(beyond.pixel(390, 300), blue);
+    EXPECT_EQ(inkIn(beyond, QRect(405, 0, 44, 336)), QRect()) << "right of the widget's last column";
+}
+
+TEST(PrinterList, ShowsTheOneCurrentPrinterAndTakesTheChoiceOnPrint) {
+    RecordingPrinting printing({"Office", "Plotter"}, "Office");
+    QComboBox first, second;
+    fillPrinterList(first, printing);
+    fillPrinterList(second, printing);
+    EXPECT_EQ(first.count(), 3);
+    EXPECT_EQ(first.itemText(2), pdfFilePrinter) << "offered after the installed printers";
+    EXPECT_EQ(first.currentText(), "Office");
+
+    first.setCurrentIndex(1);
+    EXPECT_EQ(printing.currentPrinter(), "Office") << "choosing alone changes nothing";
+    takePrinterChoice(first, printing);
+    EXPECT_TRUE(printing.print(diagramPage()));
+    ASSERT_EQ(printing.pages.size(), 1u);
+    EXPECT_EQ(printing.pages[0].printer, "Plotter");
+    fillPrinterList(second, printing);
+    EXPECT_EQ(second.currentText(), "Plotter") << "the other window's list shows it after its refill";
+
+    // A current printer that has gone from the system: nothing selected, the choice kept.
+    printing.installed = {"Office"};
+    fillPrinterList(second, printing);
+    EXPECT_EQ(second.currentIndex(), -1);
+    takePrinterChoice(second, printing);
+    EXPECT_EQ(printing.currentPrinter(), "Plotter");
+}
+
+TEST(PrinterList, WithNoPrinterInstalledPrintSaysSoUntilPdfFileIsChosen) {
+    RecordingPrinting printing;
+    QComboBox list;
+    fillPrinterList(list, printing);
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.currentIndex(), -1) << "\"PDF file…\" is not chosen for the user";
+    takePrinterChoice(list, printing);
+    try {
+        printing.print(diagramPage());
+        ADD_FAILURE() << "printing without a printer must say so";
+    } catch (const Error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "No printer is installed. To print the page to a PDF file, choose \"PDF file…\" in a printer list.");
+    }
+    EXPECT_TRUE(printing.pages.empty());
+
+    list.setCurrentIndex(0);
+    takePrinterChoice(list, printing);
+    EXPECT_TRUE(printing.print(diagramPage()));
+    ASSERT_EQ(printing.pages.size(), 1u);
+    EXPECT_EQ(printing.pages[0].printer, pdfFilePrinter);
+}
+
+TEST(QtPrinting, WithoutPrintersTheCurrentPrinterIsNoneAndPrintSaysSo) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this system has printers installed";
+    ScriptedPrompts prompts;
+    QtPrinting printing(prompts);
+    EXPECT_EQ(printing.printerNames(), QStringList{pdfFilePrinter});
+    EXPECT_EQ(printing.currentPrinter(), "");
+    EXPECT_THROW(printing.print(diagramPage()), Error);
+    EXPECT_TRUE(prompts.calls.empty()) << "no file is asked for";
+
+    printing.setCurrentPrinter("Gone");
+    try {
+        printing.print(diagramPage());
+        ADD_FAILURE() << "a printer that is not installed must fail";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find("\"Gone\" is not available"), std::string::npos) << error.what();
+    }
+}
+
+TEST(QtPrinting, PdfFileWritesThePageAsAsksForTheNameEachTime) {
+    QTemporaryDir folder;
+    ScriptedPrompts prompts;
+    QtPrinting printing(prompts);
+    printing.setCurrentPrinter(pdfFilePrinter);
+
+    prompts.texts = {folder.filePath("page")};
+    ASSERT_TRUE(printing.print(diagramPage()));
+    ASSERT_EQ(prompts.calls.size(), 1u);
+    EXPECT_EQ(prompts.calls[0].kind, test::PromptCall::Kind::SaveFile);
+    EXPECT_EQ(prompts.calls[0].filter, "*.pdf");
+    const QString pdf = folder.filePath("page.pdf");
+    ASSERT_TRUE(QFile::exists(pdf)) << "the extension is added";
+    expectDiagramPage(pdf, folder.path());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"page.pdf", "rendered.png"}))
+        << "no temporary file is left";
+
+    // Cancelled: nothing written, nothing said. A failed write keeps the old file whole.
+    for (const QString& cancel : {QString(), QStringLiteral("*.pdf")}) {
+        prompts.texts = {cancel};
+        EXPECT_FALSE(printing.print(diagramPage()));
+    }
+    QFile old(folder.filePath("old.PDF"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("kept");
+    old.close();
+    prompts.texts = {folder.filePath("missing/folder/page.pdf")};
+    try {
+        printing.print(diagramPage());
+        ADD_FAILURE() << "a file that cannot be written must fail";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find("missing/folder/page.pdf"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(prompts.calls.size(), 4u) << "the name is asked for on every print";
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "kept");
+}
+
+// A page printed on a real CUPS queue: tests/print/run_cups_test.sh starts a CUPS server with the
+// cups-pdf virtual printer and names the queue and its output folder.
+TEST(CupsPrinting, APagePrintedOnTheQueueArrivesAsThePage) {
+    const QString queue = qEnvironmentVariable("QUELVAR_CUPS_PRINTER");
+    const QString output = qEnvironmentVariable("QUELVAR_CUPS_OUTPUT");
+    if (queue.isEmpty() || output.isEmpty())
+        GTEST_SKIP() << "no CUPS queue named for the test (tests/print/run_cups_test.sh names one)";
+    ScriptedPrompts prompts;
+    QtPrinting printing(prompts);
+    ASSERT_TRUE(printing.printerNames().contains(queue)) << printing.printerNames().join(", ").toStdString();
+    const QStringList before = QDir(output).entryList({"*.pdf"}, QDir::Files);
+
+    printing.setCurrentPrinter(queue);
+    ASSERT_TRUE(printing.print(diagramPage()));
+    EXPECT_TRUE(prompts.calls.empty());
+
+    QString arrived;
+    QElapsedTimer waited;
+    waited.start();
+    while (arrived.isEmpty() && waited.elapsed() < 90000) {
+        QTest::qWait(200);
+        for (const QString& name : QDir(output).entryList({"*.pdf"}, QDir::Files))
+            if (!before.contains(name)) arrived = QDir(output).filePath(name);
+    }
+    ASSERT_FALSE(arrived.isEmpty()) << "no PDF arrived in " << output.toStdString();
+    // cups-pdf renames its finished file into place; wait until its size settles.
+    for (qint64 size = -1; size != QFileInfo(arrived).size(); QTest::qWait(300)) size = QFileInfo(arrived).size();
+    QTemporaryDir folder;
+    const double left = qEnvironmentVariable("QUELVAR_CUPS_MARGIN_LEFT").toDouble();
+    const double top = qEnvironmentVariable("QUELVAR_CUPS_MARGIN_TOP").toDouble();
+    expectDiagramPage(arrived, folder.path(), QPointF(left, top));
+}
+
+}  // namespace
+}  // namespace quelvar
