@@ -146,6 +146,20 @@ def response_spectrum():
     }
 
 
+def period_sa_file():
+    # the file
+    return {
+        "two-lines": b"0.1 0.5\r\n0.2 0.75\r\n",
+        "field-rule": b"0.1\t0.5\n0.2  0.6\n0.3   0.7\n 0.4 0.8\n0.5 0.9 \n1 2 3 4\n0.6\n",
+        "mark-and-line-ends": b"\xef\xbb\xbf0.1 0.5\r0.2 0.6\n\r\n0.3 0.7",
+        "lenient-fields": b"&H1 1D-1\n-&O7 1e400\n0,5 0.5 g\n.5 -.25E+1\n",
+        "no-number": b"Period Sa\r\nT g\r\n",
+        "empty": b"",
+        "not-text": b"0.1 0.5\r\n\x00 0.2\r\n",
+        "separators-only": b" \t \t\n\t\t\t\n",
+    }
+
+
 PUSHOVER = Path(__file__).resolve().parent.parent / "data" / "pushover"
 
 
@@ -175,6 +189,7 @@ def main():
         "fuzz_pushover_xlsx": pushover("worked.xlsx", "quirks.xlsx", "damaged-xml.xlsx"),
         "fuzz_pushover_ods": pushover("worked.ods", "quirks.ods", "damaged-xml.ods"),
         "fuzz_pushover_csv": pushover_csv(),
+        "fuzz_period_sa_file": period_sa_file(),
     }.items():
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)
