@@ -70,7 +70,8 @@ fuzz_targets() {
     if "${run[@]}" -runs=0 "$corpus" >"$log" 2>&1 &&
       "${run[@]}" -max_total_time="$seconds" -print_final_stats=1 "$findings/$target/new" "$corpus" >>"$log" 2>&1; then
       passed=$((passed + 1))
-      grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$log" | sed 's/^/  /'
+      # The fuzzer's own figures come last; a reader's child process may print its own before them.
+      grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$log" | tail -n 2 | sed 's/^/  /'
     else
       failed+=("$target")
       tail -n 60 "$log"
