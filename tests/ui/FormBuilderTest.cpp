@@ -1,0 +1,72 @@
+#include "ui/FormBuilder.h"
+#include "ui/PeakTargetBoxes.h"
+#include "ui/ProgressPanel.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace quelvar {
+namespace {
+
+TEST(FormBuilder, MakesNamedControlsAtTheirTwipsWithTheirBuddies) {
+    QWidget window;
+    const Form form(&window);
+    QGroupBox* frame = form.frame("Frame1", QStringLiteral("Input"), {300, 60, 10215, 1500});
+    const Form inside = form.on(frame);
+    QLabel* label = inside.label("Label1", QStringLiteral(" Damping :"), {150, 375, 1680, 285});
+    QLineEdit* box = inside.box("Xbeta", QStringLiteral("0.05"), {1860, 360, 900, 315}, label);
+    EXPECT_EQ(frame->parentWidget(), &window);
+    EXPECT_EQ(box->parentWidget(), frame);
+    EXPECT_EQ(box->objectName(), "Xbeta");
+    EXPECT_EQ(box->text(), "0.05");
+    EXPECT_EQ(box->geometry(), QRect(124, 24, 60, 21)) << "twips at 15 to a pixel";
+    EXPECT_EQ(label->buddy(), box);
+    EXPECT_EQ(window.findChild<QLineEdit*>("Xbeta"), box);
+}
+
+TEST(FormBuilder, PositiveBoxValuesAndPeakTargetBoxes) {
+    QLineEdit box;
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {{"1.5abc", 1.5}, {"abc", std::nullopt}, {"", std::nullopt}, {"0", std::nullopt},
+                 {"-2", std::nullopt}, {"1e999", std::nullopt}, {"&H10", 16}};
+    for (const auto& c : cases) {
+        box.setText(QString::fromLatin1(c.text));
+        EXPECT_EQ(positiveBoxValue(&box), c.value) << c.text;
+    }
+
+    QWidget first, second;
+    PeakTargetBoxes from, to;
+    from.create(&first);
+    to.create(&second);
+    EXPECT_EQ(first.findChild<QLineEdit*>("Text7"), from.Text7);
+    EXPECT_TRUE(from.Text2->isHidden());
+    from.setTexts({"0.35", "0.28", "0.4", "0.5"});  // earthquake 3 not given: its boxes stay
+    from.Text6->setText(QStringLiteral("0"));
+    to.copyFrom(from);
+    EXPECT_EQ(to.Text5->text(), "0.5");
+    EXPECT_EQ(to.tx(1), 0.35);
+    EXPECT_EQ(to.ty(2), 0.5);
+    EXPECT_EQ(to.tx(3), 0);
+    EXPECT_EQ(to.ty(3), 0) << "an empty box reads 0";
+}
+
+TEST(FormBuilder, TheProgressPanelIsNamedHiddenAndHasItsBar) {
+    QWidget plotWindow;
+    const ProgressPanel panel = makeProgressPanel(&plotWindow, "progressPanel", "waitLabel", plotProgressLayout());
+    EXPECT_EQ(panel.frame->objectName(), "progressPanel");
+    EXPECT_EQ(panel.label->objectName(), "waitLabel") << "the label's name is the window's";
+    EXPECT_EQ(panel.label->text(), "Please Wait...............");
+    EXPECT_EQ(panel.bar->objectName(), "pbar");
+    EXPECT_EQ(panel.bar->parentWidget(), panel.frame);
+    EXPECT_TRUE(panel.frame->isHidden());
+    EXPECT_EQ(panel.frame->geometry(), QRect(twips(2332), twips(727), twips(4500), twips(1110)));
+}
+
+}  // namespace
+}  // namespace quelvar
