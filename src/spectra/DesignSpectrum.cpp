@@ -98,18 +98,22 @@ double defaultScaleA(Hazard hazard) {
     throw Error("Unknown hazard level");
 }
 
+double designAcceleration(Soil soil, Hazard hazard, double a, double t) {
+    const SpectrumConstants c = constantsOf(soil, hazard);
+    return periodFactor(t, c.ts, hazard) * baseAcceleration(t, c, a);
+}
+
+std::int32_t designPeriodCount(double tEnd, double step) { return periodCount(tEnd, step); }
+
 void computeDesignSpectrum(ProjectState& state, Soil soil, Hazard hazard, double a, double tStart, double tEnd,
                            double step) {
     const std::int32_t count = periodCount(tEnd, step);
-    const SpectrumConstants c = constantsOf(soil, hazard);
 
     std::vector<double> sa(static_cast<std::size_t>(count) + 1, 0.0);
     // A grid that starts below one step can hold more periods than specCount; it ends at specCount.
     std::int32_t k = 1;
     for (double t = tStart; t <= tEnd && k <= count; t += step, ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        sa[i] = baseAcceleration(t, c, a);
-        sa[i] = periodFactor(t, c.ts, hazard) * sa[i];
+        sa[static_cast<std::size_t>(k)] = designAcceleration(soil, hazard, a, t);
     }
 
     state.scaleA = a;

@@ -3,6 +3,7 @@
 
 #include "base/ProjectState.h"
 
+#include <cstdint>
 #include <filesystem>
 
 namespace quelvar {
@@ -12,6 +13,14 @@ enum class Hazard { Low, Moderate, High, VeryHigh };
 
 // Default design base acceleration ratio A of a hazard level: 0.2, 0.25, 0.3, 0.35.
 double defaultScaleA(Hazard hazard);
+
+// Sa in g at one period t (s): A x B(T) x N(T) as below, the value computeDesignSpectrum gives each
+// period of its grid. A negative period falls on no branch of B and gives 0.
+double designAcceleration(Soil soil, Hazard hazard, double a, double t);
+
+// specCount of the grid that ends at tEnd with `step`: tEnd / step rounded half-even. Throws
+// quelvar::Error for the grids computeDesignSpectrum refuses.
+std::int32_t designPeriodCount(double tEnd, double step);
 
 // Computes the design spectrum on the period grid tStart, tStart + step, ... <= tEnd (periods by
 // repeated addition): scaleA = a, specCount = tEnd / step rounded half-even, designSa[k] = Sa of
