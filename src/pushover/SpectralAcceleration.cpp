@@ -77,8 +77,11 @@ double calculateSa(const CalculatorSpectrum& spectrum, std::string_view xstepTex
         found = true;
     }
     if (!found && te != 0) {
+        // The range named is that of the periods held: a file's zero pad and the elements a
+        // computed loop did not reach are left out.
+        std::size_t lastPeriod = spectrum.fromFile ? upper - 1 : upper;
+        while (lastPeriod > 1 && T[lastPeriod] == 0 && Sa[lastPeriod] == 0) --lastPeriod;
         double low = T[1], high = T[1];
-        const std::size_t lastPeriod = spectrum.fromFile ? upper - 1 : upper;
         for (std::size_t k = 1; k <= lastPeriod; ++k) {
             low = std::fmin(low, T[k]);
             high = std::fmax(high, T[k]);

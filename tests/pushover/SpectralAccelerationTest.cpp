@@ -79,6 +79,8 @@ TEST(CalculatorSpectrum, AStartOtherThanTheStepKeepsEachOrdinateWithItsOwnPeriod
     EXPECT_GT(s.designSa[351], 0);
     EXPECT_EQ(s.designT[352], 0);  // elements the loop does not reach stay 0
     EXPECT_EQ(s.designSa[400], 0);
+    EXPECT_EQ(calculateSa(s, "0.01", 4), s.designSa[351]);
+    EXPECT_THAT(failureOf(s, "0.01", 0.3), HasSubstr("(0.5 to 4 s)"));
 
     // A start of 0 that fits: T end 3.995 makes 400 places (399.5 rounds to even) for 400 periods.
     const CalculatorSpectrum zero = spectrumOf("0", "3.995");
