@@ -6,6 +6,7 @@
 #include "base/Error.h"
 #include "base/ProjectState.h"
 #include "base/Twips.h"
+#include "pushover/TEffectiveWindow.h"
 #include "records/RecordInputWindow.h"
 #include "text/Numbers.h"
 #include "ui/Prompts.h"
@@ -64,22 +65,35 @@ QAction* MainWindow::addSeparator(QMenu* menu, const char* name) {
     return separator;
 }
 
+QMdiSubWindow* MainWindow::subWindowOf(QWidget* window) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (sub) return sub;
+    sub = mdiArea_->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(windowIcon());
+    if (window->minimumSize() == window->maximumSize()) {
+        // A fixed-size window keeps its size inside the frame and offers no maximise button.
+        sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+        sub->adjustSize();
+        sub->setFixedSize(sub->sizeHint());
+    }
+    return sub;
+}
+
+QMdiSubWindow* MainWindow::showAt(QWidget* window, int left, int top) {
+    QMdiSubWindow* sub = subWindowOf(window);
+    sub->move(twips(left), twips(top));
+    sub->show();
+    window->show();
+    mdiArea_->setActiveSubWindow(sub);
+    return sub;
+}
+
 QMdiSubWindow* MainWindow::showchild(QWidget* window) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::processEvents();
 
-    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    if (!sub) {
-        sub = mdiArea_->addSubWindow(window);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->setWindowIcon(windowIcon());
-        if (window->minimumSize() == window->maximumSize()) {
-            // A fixed-size window keeps its size inside the frame and offers no maximise button.
-            sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
-            sub->adjustSize();
-            sub->setFixedSize(sub->sizeHint());
-        }
-    }
+    QMdiSubWindow* sub = subWindowOf(window);
     sub->hide();
     QApplication::processEvents();
 
@@ -177,7 +191,25 @@ void MainWindow::closeRecordWindow() {
     closeChild(window);
 }
 
-void MainWindow::coefficientMethod() {}
+TEffectiveWindow* MainWindow::tEffectiveWindow() const { return tEffectiveWindow_.data(); }
+
+void MainWindow::coefficientMethod() {
+    // One window at a time: a second choice brings it to the front. Closing it discards its
+    // state, so the next choice opens a fresh one.
+    if (tEffectiveWindow_) {
+        QMdiSubWindow* sub = subWindowOf(tEffectiveWindow_);
+        sub->show();
+        sub->raise();
+        mdiArea_->setActiveSubWindow(sub);
+        return;
+    }
+    auto* window = new TEffectiveWindow(prompts_);
+    tEffectiveWindow_ = window;
+    // Shown where it was designed to stand, not centred: it is opened from the menu directly.
+    QMdiSubWindow* sub = subWindowOf(window);
+    sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMinimizeButtonHint);
+    showAt(window, 5160, 1350);
+}
 
 void MainWindow::capacitySpecMethod() {}
 

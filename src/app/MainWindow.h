@@ -15,6 +15,7 @@ namespace quelvar {
 
 class Prompts;
 class RecordInputWindow;
+class TEffectiveWindow;
 struct ProjectState;
 
 class MainWindow final : public QMainWindow, public ChildHost {
@@ -30,8 +31,13 @@ public:
     // is wrapped in a sub-window of the document area on its first showing.
     QMdiSubWindow* showchild(QWidget* window) override;
 
+    // Shows `window` as a child window at its own designed place in the document area, in twips.
+    QMdiSubWindow* showAt(QWidget* window, int left, int top);
+
     // The open "Input file parameters" window, or nullptr.
     RecordInputWindow* recordWindow() const;
+    // The open "Calculate T-Effective" window, or nullptr.
+    TEffectiveWindow* tEffectiveWindow() const;
 
 public slots:
     void openAddRecord();       // menu_open
@@ -48,11 +54,14 @@ private:
     QAction* addItem(QMenu* menu, const char* name, const QString& caption, void (MainWindow::*slot)());
     QAction* addSeparator(QMenu* menu, const char* name);
     void closeRecordWindow();
+    // The sub-window that holds `window` in the document area, made on its first showing.
+    QMdiSubWindow* subWindowOf(QWidget* window);
 
     ProjectState& state_;
     Prompts& prompts_;
     QMdiArea* mdiArea_;
     QPointer<RecordInputWindow> recordWindow_;
+    QPointer<TEffectiveWindow> tEffectiveWindow_;
 };
 
 }  // namespace quelvar

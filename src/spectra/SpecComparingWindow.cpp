@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,20 +36,6 @@ const QString publicationCaption = QStringLiteral(u"نشريه 360");
 const QColor targetColour(50, 0, 0);
 const QColor lineBlueColour(0, 0, 255);  // &H00FF0000&
 const QColor lineRedColour(255, 0, 0);   // &H000000FF&
-
-// A font with Arabic script for the Persian caption (Tahoma where installed, as on the desktop
-// the window was laid out for).
-QFont persianFont(const QFont& base) {
-    QFont font = base;
-    const QStringList families = QFontDatabase::families();
-    for (const char* name : {"Tahoma", "DejaVu Sans"}) {
-        if (families.contains(QString::fromLatin1(name))) {
-            font.setFamily(QString::fromLatin1(name));
-            break;
-        }
-    }
-    return font;
-}
 
 // The element at x (rounded half to even), 0 outside the series or beyond the index range.
 double valueAt(const std::vector<double>& series, double x) {

@@ -6,7 +6,10 @@
 #include "base/Twips.h"
 #include "text/Numbers.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,8 +17,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
+#include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -55,6 +60,72 @@ inline void useCaptionFont(QWidget* widget, bool bold = false) {
     font.setPixelSize(11);
     font.setBold(bold);
     widget->setFont(font);
+}
+
+// A font with Arabic script for a Persian caption: Tahoma where installed, as on the desktop the
+// windows were laid out for, else DejaVu Sans.
+inline QFont persianFont(const QFont& base) {
+    QFont font = base;
+    const QStringList families = QFontDatabase::families();
+    for (const char* name : {"Tahoma", "DejaVu Sans"}) {
+        if (families.contains(QString::fromLatin1(name))) {
+            font.setFamily(QString::fromLatin1(name));
+            break;
+        }
+    }
+    return font;
+}
+
+// The room a caption has in its control, in pixels: the control's width less its indicator or
+// margins, and not beyond a later control that covers its right part.
+inline int captionRoom(const QWidget* control) {
+    const QStyle* style = control->style();
+    int room = control->width();
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        room = label->contentsRect().width() - 2 * label->margin();
+    } else if (qobject_cast<const QCheckBox*>(control)) {
+        room -= style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    } else if (qobject_cast<const QRadioButton*>(control)) {
+        room -= style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+    } else {
+        room -= 2 * (style->pixelMetric(QStyle::PM_ButtonMargin) + style->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    }
+    if (const QWidget* parent = control->parentWidget()) {
+        const QRect place = control->geometry();
+        for (const QObject* object : parent->children()) {
+            const auto* sibling = qobject_cast<const QWidget*>(object);
+            if (!sibling || sibling == control || sibling->isWindow()) continue;
+            const QRect other = sibling->geometry();
+            if (other.left() > place.left() && other.intersects(place))
+                room = std::min(room, other.left() - place.left());
+        }
+    }
+    return room;
+}
+
+// Makes the caption of every label, button and check box on `container` (frames included) fit its
+// room: a caption wider than its room gets a font one pixel smaller at a time, down to 9 pixels.
+// The places were laid out for Tahoma, which is narrower than the fonts a Debian desktop has.
+inline void fitCaptions(QWidget* container) {
+    constexpr int smallestPixels = 9;
+    for (QWidget* control : container->findChildren<QWidget*>()) {
+        QString text;
+        if (const auto* label = qobject_cast<const QLabel*>(control)) {
+            if (label->wordWrap()) continue;
+            text = label->text();
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+            text = button->text();
+        } else {
+            continue;
+        }
+        if (text.isEmpty()) continue;
+        const int room = captionRoom(control);
+        QFont font = control->font();
+        while (font.pixelSize() > smallestPixels && QFontMetrics(font).horizontalAdvance(text) > room)
+            font.setPixelSize(font.pixelSize() - 1);
+        if (font != control->font()) control->setFont(font);
+    }
 }
 
 // Makes controls on one container (a window or a frame of it).

@@ -1,6 +1,6 @@
 #pragma once
 // The "Please Wait..............." panel with its progress bar that a window shows over its
-// diagram while a computation runs.
+// diagram while a computation runs, or a bare progress bar that a window shows in its place.
 
 #include "ui/FormBuilder.h"
 
@@ -11,7 +11,7 @@
 namespace quelvar {
 
 struct ProgressPanel {
-    QFrame* frame = nullptr;
+    QWidget* frame = nullptr;  // the panel, or the bar itself where the window shows a bare bar
     QLabel* label = nullptr;
     QProgressBar* bar = nullptr;
 
@@ -45,6 +45,9 @@ inline ProgressPanel makeProgressPanel(QWidget* parent, const char* panelName, c
     panel.frame->setVisible(false);
     return panel;
 }
+
+// A bare bar shown and hidden by the run: the bar is its own panel, without a label.
+inline ProgressPanel barProgressPanel(QProgressBar* bar) { return ProgressPanel{bar, nullptr, bar}; }
 
 // The panel of the spectrum windows: in the middle of a plot window of 9165 x 2565 twips.
 inline ProgressPanelLayout plotProgressLayout() {

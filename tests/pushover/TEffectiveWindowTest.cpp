@@ -1,0 +1,439 @@
+#include "pushover/PushoverDiagram.h"
+#include "pushover/TEffectiveWindow.h"
+#include "support/WindowTestSupport.h"
+#include "ui/ComputationRun.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <tuple>
+#include <vector>
+
+namespace quelvar::test {
+namespace {
+
+QString fixture(const char* name) { return QStringLiteral(QUELVAR_TEST_DATA "/pushover/") + QString::fromLatin1(name); }
+
+// The program with the "Calculate T-Effective" window opened from its menu item.
+struct TEffectiveRoad : Program {
+    TEffectiveWindow* window = nullptr;
+
+    TEffectiveRoad() { window = open(); }
+
+    TEffectiveWindow* open() {
+        child<QAction>(main.get(), "PUSHOVER")->trigger();
+        return main->tEffectiveWindow();
+    }
+
+    // "Browse" answered with `path`.
+    void browse(const QString& path) {
+        prompts.texts.push_back(path);
+        clickButton(window, "Command1");
+        EXPECT_TRUE(prompts.texts.empty());
+    }
+
+    // A pushover curve written as a text export in the test folder.
+    QString curveFile(const char* name, const QByteArray& rows) {
+        const QString path = file(QString::fromLatin1(name));
+        writeFile(path, "Step,Displacement,Base Force\r\n" + rows);
+        return path;
+    }
+
+    // Clicks a row of the step table, with the given keys held.
+    void clickRow(int row, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        QTableView* table = window->Fg;
+        const QRect place = table->visualRect(table->model()->index(row, 1));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, keys, place.center());
+    }
+
+    QString text(const char* name) const {
+        if (auto* box = window->findChild<QLineEdit*>(QString::fromLatin1(name))) return box->text();
+        return child<QLabel>(window, name)->text();
+    }
+
+    QStringList shown() const {
+        QStringList messages;
+        for (const PromptCall& call : prompts.messages()) messages << call.title + "|" + call.text;
+        return messages;
+    }
+};
+
+QString cell(const QTableView* view, int row, int column) {
+    return view->model()->index(row, column).data().toString();
+}
+
+QRect twipsRect(int left, int top, int width, int height) {
+    return {qRound(left / 15.0), qRound(top / 15.0), qRound(width / 15.0), qRound(height / 15.0)};
+}
+
+QString captionOf(const QWidget* control) {
+    if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
+    if (auto* box = qobject_cast<const QLineEdit*>(control)) return box->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
+    if (auto* frame = qobject_cast<const QGroupBox*>(control)) return frame->title();
+    return {};
+}
+
+QColor textColour(const QWidget* control) { return control->palette().color(QPalette::WindowText); }
+
+// The colour of the diagram's plotting area at a data point.
+QColor colourAt(TEffectiveWindow* window, QPointF data) {
+    const QImage image = window->Picture1->picDiagram->grab().toImage();
+    const QPoint pixel = window->Picture1->toPixel(data).toPoint();
+    return image.pixelColor(pixel);
+}
+
+const QColor magenta(255, 0, 255);
+const QColor green(0, 128, 0);
+
+// The labels printed on a strip, in order.
+QStringList labelTexts(const std::vector<PushoverDiagram::Label>& labels) {
+    QStringList texts;
+    for (const PushoverDiagram::Label& label : labels) texts << label.text;
+    return texts;
+}
+
+TEST(TEffectiveWindow, OpensFromTheMenuAtItsDesignedPlaceOneAtATime) {
+    TEffectiveRoad road;
+    TEffectiveWindow* window = road.window;
+    ASSERT_NE(window, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Calculate T-Effective");
+    // (5160, 1350) twips in the document area, not centred; 10365 x 10545 twips, fixed.
+    EXPECT_EQ(sub->pos(), QPoint(344, 90));
+    EXPECT_EQ(window->size(), QSize(691, 703));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(road.main->mdiArea()->activeSubWindow(), sub);
+
+    // A second choice brings the same window to the front, as it stands.
+    typeInto(window->Text6, "1500");
+    auto* other = new QWidget;
+    other->setFixedSize(200, 100);
+    road.main->showchild(other);
+    EXPECT_NE(road.main->mdiArea()->activeSubWindow(), sub);
+    EXPECT_EQ(road.open(), window);
+    EXPECT_EQ(road.main->mdiArea()->activeSubWindow(), sub);
+    EXPECT_EQ(road.main->findChildren<TEffectiveWindow*>().size(), 1);
+    EXPECT_EQ(window->Text6->text(), "1500");
+
+    // Closing discards the window and its state: the next choice opens a fresh one.
+    const QPointer<TEffectiveWindow> closed(window);
+    sub->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_EQ(road.main->tEffectiveWindow(), nullptr);
+    TEffectiveWindow* fresh = road.open();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->Text6->text(), "");
+    EXPECT_TRUE(road.prompts.calls.empty());
+}
+
+TEST(TEffectiveWindow, ControlsStandAtTheirPlacesWithTheirCaptions) {
+    TEffectiveRoad road;
+    TEffectiveWindow* w = road.window;
+    ASSERT_NE(w, nullptr);
+    struct Control {
+        const char* name;
+        const char* caption;
+        QRect place;  // in its container (the window, or Frame1 for the results)
+    };
+    const std::vector<Control> controls = {
+        {"Label2", "Step 1 : Selecting Pushover File ( Unit Must be : Kg.cm , Kg.mm or Ton.m )",
+         twipsRect(120, 120, 7815, 255)},
+        {"Label1", "Select Pushover File :", twipsRect(120, 480, 1815, 255)},
+        {"Text1", "", twipsRect(1800, 480, 6975, 285)},
+        {"Command1", "Browse", twipsRect(8760, 480, 1335, 285)},
+        {"Label3", "Step 2 : Drawing Diagram :", twipsRect(135, 1230, 3375, 255)},
+        {"Fg", "", twipsRect(120, 1560, 3255, 5070)},
+        {"Picture1", "", twipsRect(3480, 1575, 6750, 5055)},
+        {"Label20", "Select Device :", twipsRect(5715, 6705, 1170, 300)},
+        {"xprinter", "", twipsRect(6930, 6675, 2580, 315)},
+        {"Command6", "Print", twipsRect(9570, 6645, 675, 300)},
+        {"Label4", "Collision in :", twipsRect(6240, 7035, 1020, 285)},
+        {"Label19", "0 , 0", twipsRect(7155, 7035, 2970, 300)},
+        {"Label9", "Step 3 : Determine Yeld Point", twipsRect(135, 6915, 2400, 255)},
+        {"Label21", "Point.No for Cal Ki=", twipsRect(2400, 6900, 1455, 255)},
+        {"Text4", "1", twipsRect(3960, 6900, 855, 285)},
+        {"Label7", "To Start : Select On of the steps in Step Table , then Click \"Auto Yeld Point\"",
+         twipsRect(135, 7215, 5490, 555)},
+        {"Label10", "Current Progress : K = ", twipsRect(135, 7515, 3375, 300)},
+        {"Label6", "Start Tan : ", twipsRect(120, 7845, 1005, 270)},
+        {"txtKi", "", twipsRect(960, 7860, 1590, 315)},
+        {"Check1", "Show Ki Line", twipsRect(2625, 7875, 1215, 255)},
+        {"Label30", "alfa1=", twipsRect(4200, 7920, 495, 255)},
+        {"Text11", "", twipsRect(4800, 7860, 1095, 285)},
+        {"Label28", "نسبت شيب خط دوم نمودار دوخطي", twipsRect(3840, 8265, 2055, 255)},
+        {"Label12", "Ratio :", twipsRect(120, 8235, 960, 300)},
+        {"txtZarib", "0.6", twipsRect(960, 8205, 1590, 315)},
+        {"Label16", "Set Default", twipsRect(2655, 8265, 855, 255)},
+        {"Label13", "Tolerance :", twipsRect(120, 8565, 960, 300)},
+        {"txtTolerance", "0.01", twipsRect(960, 8535, 1590, 315)},
+        {"Label17", "Set Default", twipsRect(2640, 8595, 855, 255)},
+        {"Label14", "X Yeld :", twipsRect(120, 8925, 1500, 270)},
+        {"txtXC2", "", twipsRect(960, 8880, 1590, 315)},
+        {"Command3", "Auto Yeld Point", twipsRect(2625, 8880, 1605, 315)},
+        {"Label15", "Y Yeld :", twipsRect(120, 9255, 1500, 270)},
+        {"txtYC2", "", twipsRect(960, 9240, 1590, 315)},
+        {"Command4", "Manual Yeld Point", twipsRect(2625, 9240, 1605, 315)},
+        {"ProgressBar1", "", twipsRect(975, 9600, 1620, 300)},
+        {"Frame1", "Final Results", twipsRect(6195, 7320, 3855, 1935)},
+        {"Label11", "Pushover Area : ", twipsRect(105, 240, 1215, 255)},
+        {"lblArea", "0", twipsRect(1350, 240, 2205, 255)},
+        {"lblPArea", "Collision Area :", twipsRect(105, 495, 1290, 300)},
+        {"lblArea2", "0", twipsRect(1350, 495, 2205, 315)},
+        {"Label5", "K-Effective :", twipsRect(90, 795, 3375, 255)},
+        {"txtKE", "0", twipsRect(1350, 765, 2160, 285)},
+        {"Label8", "Ti (Sec) : ", twipsRect(105, 1080, 1140, 330)},
+        {"txtTI", "1", twipsRect(1335, 1035, 1080, 300)},
+        {"Label18", "T-Effective :", twipsRect(105, 1485, 1080, 255)},
+        {"txtTEF", "0", twipsRect(1350, 1485, 1080, 255)},
+        {"Command8", "Calculate R", twipsRect(6960, 9600, 2415, 375)},
+        {"Label29", "miu :", twipsRect(2640, 9720, 615, 255)},
+        {"Text13", "", twipsRect(3360, 9720, 495, 285)},
+        {"Label27", "Vs :", twipsRect(4320, 9720, 375, 255)},
+        {"Text6", "", twipsRect(4800, 9720, 1095, 285)},
+        {"Label22", "Input Unit", twipsRect(6000, 9720, 855, 255)},
+        {"Label23", "Rs :", twipsRect(120, 10080, 615, 255)},
+        {"Text7", "", twipsRect(960, 10080, 495, 285)},
+        {"Label24", "Rm1 :", twipsRect(1560, 10080, 495, 255)},
+        {"Text8", "", twipsRect(2040, 10080, 495, 285)},
+        {"Label26", "Rm2 :", twipsRect(2880, 10080, 495, 255)},
+        {"Text10", "", twipsRect(3360, 10080, 495, 285)},
+        {"Label25", "Ru :", twipsRect(4320, 10080, 375, 255)},
+        {"Text9", "", twipsRect(4800, 10080, 1095, 285)},
+        {"Command5", "Calculate Target Displacement", twipsRect(6960, 10080, 2415, 375)},
+    };
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.name);
+        auto* control = child<QWidget>(w, c.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->geometry(), c.place);
+        EXPECT_EQ(captionOf(control), QString::fromUtf8(c.caption));
+        // Every caption fits its room, in a smaller size where the place was made for a narrower font.
+        if (qobject_cast<QLabel*>(control) && !static_cast<QLabel*>(control)->wordWrap() ||
+            qobject_cast<QAbstractButton*>(control)) {
+            EXPECT_LE(control->fontMetrics().horizontalAdvance(captionOf(control)), captionRoom(control));
+            EXPECT_GE(control->font().pixelSize(), 9);
+        }
+    }
+    for (const char* name :
+         {"Label11", "lblArea", "lblPArea", "lblArea2", "Label5", "txtKE", "Label8", "txtTI", "Label18", "txtTEF"})
+        EXPECT_EQ(child<QWidget>(w, name)->parentWidget(), w->Frame1) << name;
+    // The buddies name the boxes for screen readers.
+    EXPECT_EQ(w->Label21->buddy(), w->Text4);
+    EXPECT_EQ(w->Label8->buddy(), w->txtTI);
+
+    // Initial states and looks.
+    EXPECT_TRUE(w->Text1->isReadOnly());
+    EXPECT_TRUE(w->txtKi->isReadOnly());
+    EXPECT_FALSE(w->Check1->isChecked());
+    EXPECT_FALSE(w->Check1->isEnabled());
+    EXPECT_FALSE(w->Command8->isEnabled());
+    EXPECT_TRUE(w->Command5->isEnabled());
+    EXPECT_TRUE(w->Command5->isDefault());
+    EXPECT_FALSE(w->Label10->isEnabled());
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    EXPECT_FALSE(w->Timer1->isActive());
+    EXPECT_EQ(w->Timer1->interval(), 250);
+    // Printing comes with the printed page: its controls stand there, unavailable.
+    EXPECT_FALSE(w->xprinter->isEnabled());
+    EXPECT_FALSE(w->xprinter->isEditable());
+    EXPECT_EQ(w->xprinter->count(), 0);
+    EXPECT_FALSE(w->Command6->isEnabled());
+    const QColor darkRed(192, 0, 0), darkBlue(0, 0, 192), red(255, 0, 0);
+    for (const char* name : {"Label2", "Label3", "Label9", "Label5", "Label18", "txtTEF"})
+        EXPECT_EQ(textColour(child<QWidget>(w, name)), darkRed) << name;
+    for (QLabel* link : {w->Label16, w->Label17}) {
+        EXPECT_EQ(textColour(link), darkBlue);
+        EXPECT_TRUE(link->font().underline());
+    }
+    EXPECT_EQ(textColour(w->Label25), red);
+    for (QLabel* bold : {w->Label18, w->txtTEF, w->Label25})
+        EXPECT_TRUE(bold->font().bold()) << bold->objectName().toStdString();
+    // The Persian caption reads right to left and stands at the right of its place.
+    EXPECT_EQ(w->Label28->layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(w->Label28->text().isRightToLeft());
+    EXPECT_EQ(QStyle::visualAlignment(w->Label28->layoutDirection(), w->Label28->alignment()) &
+                  (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter),
+              Qt::AlignRight);
+    for (QLabel* label : {w->Label29, w->Label23}) EXPECT_TRUE(label->alignment() & Qt::AlignRight);
+
+    // The empty step table with its header, and the diagram's three surfaces.
+    EXPECT_EQ(w->Fg->model()->rowCount(), 0);
+    QStringList header;
+    for (int c = 0; c < w->Fg->model()->columnCount(); ++c)
+        header << w->Fg->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(header, (QStringList{"Step", "Displacement", "Base Force"}));
+    EXPECT_EQ(w->Fg->columnWidth(0), 33);  // 500 twips
+    EXPECT_EQ(w->Fg->columnWidth(1), 67);  // 1000 twips
+    EXPECT_EQ(w->Fg->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(w->Picture1->yBar->size(), QSize(59, 291));
+    EXPECT_EQ(w->Picture1->xBar->size(), QSize(372, 21));
+    EXPECT_EQ(w->Picture1->picDiagram->size(), QSize(372, 289));
+    EXPECT_EQ(w->Picture1->picDiagram->x() - w->Picture1->yBar->x(), 60);  // 990 - 90 twips
+    EXPECT_FALSE(w->Picture1->hasRange());
+    EXPECT_FALSE(w->Picture1->markerVisible());
+}
+
+TEST(TEffectiveWindow, BrowseReadsEveryKindOfPushoverFileIntoTheTableAndTheDiagram) {
+    for (const char* name : {"worked.xls", "worked.xlsx", "worked.ods", "worked.csv", "worked.txt"}) {
+        SCOPED_TRACE(name);
+        TEffectiveRoad road;
+        TEffectiveWindow* w = road.window;
+        road.browse(fixture(name));
+        EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+
+        // The dialog offers legacy workbooks first, then the newer kinds and text exports.
+        const PromptCall& dialog = road.prompts.calls.front();
+        EXPECT_EQ(dialog.kind, PromptCall::Kind::OpenFile);
+        const QStringList filters = dialog.filter.split(";;");
+        ASSERT_EQ(filters.size(), 4);
+        EXPECT_TRUE(filters[0].endsWith("(*.xls)")) << filters[0].toStdString();
+        EXPECT_TRUE(filters[1].endsWith("(*.xlsx)"));
+        EXPECT_TRUE(filters[2].endsWith("(*.ods)"));
+        EXPECT_TRUE(filters[3].endsWith("(*.csv *.txt)"));
+        EXPECT_EQ(w->Text1->text(), fixture(name));
+
+        // The table shows the cells; the last step is the chosen, selected target.
+        QTableView* table = w->Fg;
+        ASSERT_EQ(table->model()->rowCount(), 6);
+        const char* forces[] = {"0", "1000", "1800", "2300", "2500", "2600"};
+        for (int r = 0; r < 6; ++r) {
+            EXPECT_EQ(cell(table, r, 0), QString::number(r));
+            EXPECT_EQ(cell(table, r, 1), QString::number(r));
+            EXPECT_EQ(cell(table, r, 2), forces[r]);
+        }
+        EXPECT_EQ(table->currentIndex().row(), 5);
+        EXPECT_EQ(table->selectionModel()->selectedRows().size(), 1);
+        EXPECT_EQ(w->state().targetIndex, 5);
+        EXPECT_EQ(w->state().Ks, 520);
+        EXPECT_EQ(road.text("Text4"), "1");
+        EXPECT_EQ(road.text("txtKi"), "1000");
+        EXPECT_EQ(road.text("Label10"), "Current Progress , K=1000.000");
+        EXPECT_TRUE(w->Check1->isEnabled());
+
+        // The diagram: the red curve through its points, the marker on the target, blinking.
+        PushoverDiagram* diagram = w->Picture1;
+        EXPECT_TRUE(diagram->hasRange());
+        EXPECT_EQ(w->state().maxDisplacement, 5);
+        EXPECT_EQ(w->state().maxBaseForce, 2600);
+        EXPECT_EQ(colourAt(w, {1.5, 1400}), QColor(255, 0, 0));   // the middle of the segment 1-2
+        EXPECT_EQ(diagram->toPixel({6, 4420}), QPointF(372, 0));  // 1.2 x 5 and 1.7 x 2600 at the edges
+        EXPECT_EQ(diagram->markerCentre(), QPointF(5, 2600));
+        EXPECT_TRUE(diagram->markerVisible());
+        EXPECT_TRUE(w->Timer1->isActive());
+        EXPECT_FALSE(diagram->line5().shown);
+        EXPECT_FALSE(diagram->line3().shown);
+    }
+}
+
+TEST(TEffectiveWindow, DiagramLabelsFollowTheTickRules) {
+    TEffectiveRoad road;
+    TEffectiveWindow* w = road.window;
+    PushoverDiagram* diagram = w->Picture1;
+
+    // x every (largest displacement rounded to 3 decimals) / 10 up to 1.5 x largest; the area ends
+    // at 1.2 x largest, so the labels beyond it lie outside the strip.
+    road.browse(road.curveFile("x.csv", "0,0,0\r\n1,0.15,45678\r\n"));
+    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+    const QStringList x = labelTexts(diagram->xLabels());
+    ASSERT_GE(x.size(), 15);
+    EXPECT_EQ(x.mid(0, 4), (QStringList{"0.000", "0.015", "0.030", "0.045"}));
+    EXPECT_TRUE(x.contains("0.180"));
+    EXPECT_EQ(x.back(), x.size() == 16 ? "0.225" : "0.210");
+    // Each label's left edge is its displacement's place: 0.015 of 0.18 across 5580 twips.
+    EXPECT_EQ(diagram->xLabels()[1].rect.left(), 31);
+    EXPECT_EQ(diagram->xLabels()[1].rect.top(), 6);                         // 90 twips
+    EXPECT_GE(diagram->xLabels()[12].rect.left(), diagram->xBar->width());  // 0.180, at the area's end
+    for (const PushoverDiagram::Label& label : diagram->xLabels()) EXPECT_GE(label.rect.width(), 1);
+
+    // y every (45678 -> 40000) / 10 = 4000, up to the last multiple not above 1.7 x 45678.
+    const QStringList y = labelTexts(diagram->yLabels());
+    ASSERT_EQ(y.size(), 20);
+    EXPECT_EQ(y.front(), "0");
+    EXPECT_EQ(y[1], "4000");
+    EXPECT_EQ(y.back(), "76000");
+    // A label ends 60 twips left of the strip's right edge with its top at the height of its force.
+    const PushoverDiagram::Label& label = diagram->yLabels()[1];
+    EXPECT_EQ(label.rect.right() + 1, diagram->yBar->width() - 4);
+    EXPECT_EQ(label.rect.top(), 291 - qRound(4000 / (1.7 * 45678) * 4335 / 15));
+
+    // Tick steps that come out 0 draw with the smallest step that gives labels, and end.
+    road.browse(road.curveFile("small.csv", "0,0,0\r\n1,0.0004,0.4\r\n"));
+    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+    EXPECT_TRUE(diagram->hasRange());
+    EXPECT_EQ(labelTexts(diagram->xLabels()), QStringList{"0.000"});
+    EXPECT_EQ(labelTexts(diagram->yLabels()), QStringList{"0"});
+
+    // No positive displacement: no coordinate range, the diagram is left clear.
+    road.browse(road.curveFile("flat.csv", "0,0,0\r\n1,0,100\r\n"));
+    EXPECT_EQ(road.shown(), QStringList{"Error|Error Drawing Pushover Diagram!"});
+    EXPECT_EQ(road.prompts.messages().back().icon, Icon::Error);
+    EXPECT_FALSE(diagram->hasRange());
+    EXPECT_TRUE(diagram->xLabels().empty());
+    EXPECT_EQ(w->Fg->model()->rowCount(), 2);
+}
+
+TEST(TEffectiveWindow, AFailedReadKeepsTheCurveTableAndDiagram) {
+    TEffectiveRoad road;
+    TEffectiveWindow* w = road.window;
+    road.browse(fixture("worked.xls"));
+    typeInto(w->txtXC2, "2");
+    typeInto(w->txtYC2, "2000");
+    road.prompts.clearCalls();
+    const QStringList labels = labelTexts(w->Picture1->xLabels());
+
+    for (const char* name : {"damaged-text.xls", "encrypted.xls", "damaged-xml.xlsx", "missing.csv"}) {
+        SCOPED_TRACE(name);
+        road.browse(fixture(name));
+        ASSERT_EQ(road.prompts.messages().size(), 1u);
+        const PromptCall message = road.prompts.messages().front();
+        EXPECT_EQ(message.title, "Error");
+        EXPECT_EQ(message.icon, Icon::Error);
+        EXPECT_TRUE(message.text.startsWith("Error Reading Pushover file!\n")) << message.text.toStdString();
+        EXPECT_GT(message.text.size(), QString("Error Reading Pushover file!\n").size());  // with the reason
+        road.prompts.clearCalls();
+
+        // The path box and the emptied yield boxes change; the curve, the table, the target and
+        // the diagram do not.
+        EXPECT_EQ(w->Text1->text(), fixture(name));
+        EXPECT_EQ(w->txtXC2->text(), "");
+        EXPECT_EQ(w->txtYC2->text(), "");
+        EXPECT_FALSE(w->Check1->isEnabled());
+        EXPECT_EQ(w->state().curve.size(), 6u);
+        EXPECT_EQ(w->Fg->model()->rowCount(), 6);
+        EXPECT_EQ(cell(w->Fg, 5, 2), "2600");
+        EXPECT_EQ(w->state().targetIndex, 5);
+        EXPECT_EQ(labelTexts(w->Picture1->xLabels()), labels);
+        EXPECT_EQ(colourAt(w, {1.5, 1400}), QColor(255, 0, 0));
+    }
+
+    // A cancelled dialog changes only what Browse clears first.
+    road.browse(ScriptedPrompts::cancel);
+    EXPECT_TRUE(road.prompts.messages().empty());
+    EXPECT_EQ(w->Text1->text(), fixture("missing.csv"));
+    EXPECT_EQ(w->Fg->model()->rowCount(), 6);
+}
+
+}  // namespace
+}  // namespace quelvar::test
