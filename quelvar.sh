@@ -18,6 +18,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   libfreexl-dev liborcus-dev
+  cups printer-driver-cups-pdf poppler-utils
 )
 # The sanitizer runtimes of g++ (libasan8, libubsan1, liblsan0, libtsan2) come with it. The fuzz
 # targets need clang, its libFuzzer and sanitizer runtimes, and llvm-symbolizer for their reports.

@@ -121,17 +121,16 @@ QImage renderedPdf(const QString& pdf, int dpi, const QString& folder) {
 }
 
 // The PDF shows the six lines in their order, each starting at x = 100 twips and with its top at
-// its y, and the diagram image at (20, 1500) twips, shifted by `origin` twips (the printer's least
-// margins; none for "PDF file…").
-void expectDiagramPage(const QString& pdf, const QString& folder, QPointF origin = {}) {
+// its y, and the diagram image at (20, 1500) twips, counted from the paper's corner.
+void expectDiagramPage(const QString& pdf, const QString& folder) {
     const std::vector<PdfLine> lines = pdfLines(pdf);
     ASSERT_EQ(lines.size(), size_t(sixLines.size())) << "the page holds the six lines and nothing else as text";
     for (int i = 0; i < sixLines.size(); ++i) {
         SCOPED_TRACE(sixLines[i].toStdString());
         EXPECT_EQ(lines[i].text.simplified(), sixLines[i].simplified());
         // pdftotext's word box runs from the font's ascent to its descent: its top is the line's top.
-        EXPECT_NEAR(lines[i].firstWord.left() * 20, origin.x() + 100, 25);
-        EXPECT_NEAR(lines[i].firstWord.top() * 20, origin.y() + 100 + 300 * i, 40);
+        EXPECT_NEAR(lines[i].firstWord.left() * 20, 100, 25);
+        EXPECT_NEAR(lines[i].firstWord.top() * 20, 100 + 300 * i, 40);
         // 7 pt type: the box is about the font's line height.
         EXPECT_GT(lines[i].firstWord.height(), 6.0);
         EXPECT_LT(lines[i].firstWord.height(), 10.0);
@@ -142,10 +141,10 @@ void expectDiagramPage(const QString& pdf, const QString& folder, QPointF origin
     ASSERT_FALSE(page.isNull());
     EXPECT_NEAR(page.width(), a4WidthTwips / 20, 1);
     EXPECT_NEAR(page.height(), a4HeightTwips / 20, 1);
-    const QRect image = inkIn(page, QRect(0, qRound((1650 + origin.y()) / 20), page.width(), page.height() / 2));
-    EXPECT_NEAR(image.left() * 20, origin.x() + 20, 30);
-    EXPECT_NEAR(image.right() * 20, origin.x() + 20 + 6735, 30);
-    EXPECT_NEAR(image.bottom() * 20, origin.y() + 1500 + 5040, 30);
+    const QRect image = inkIn(page, QRect(0, 1650 / 20, page.width(), page.height() / 2));
+    EXPECT_NEAR(image.left() * 20, 20, 30);
+    EXPECT_NEAR(image.right() * 20, 20 + 6735, 30);
+    EXPECT_NEAR(image.bottom() * 20, 1500 + 5040, 30);
     const QColor centre = page.pixelColor(image.center());
     EXPECT_TRUE(centre.red() > 240 && centre.green() < 16 && centre.blue() < 16) << centre.name().toStdString();
 }
@@ -339,6 +338,7 @@ TEST(CupsPrinting, APagePrintedOnTheQueueArrivesAsThePage) {
     ScriptedPrompts prompts;
     QtPrinting printing(prompts);
     ASSERT_TRUE(printing.printerNames().contains(queue)) << printing.printerNames().join(", ").toStdString();
+    EXPECT_EQ(printing.currentPrinter(), queue) << "the system's default printer is current at start";
     const QStringList before = QDir(output).entryList({"*.pdf"}, QDir::Files);
 
     printing.setCurrentPrinter(queue);
@@ -357,9 +357,8 @@ TEST(CupsPrinting, APagePrintedOnTheQueueArrivesAsThePage) {
     // cups-pdf renames its finished file into place; wait until its size settles.
     for (qint64 size = -1; size != QFileInfo(arrived).size(); QTest::qWait(300)) size = QFileInfo(arrived).size();
     QTemporaryDir folder;
-    const double left = qEnvironmentVariable("QUELVAR_CUPS_MARGIN_LEFT").toDouble();
-    const double top = qEnvironmentVariable("QUELVAR_CUPS_MARGIN_TOP").toDouble();
-    expectDiagramPage(arrived, folder.path(), QPointF(left, top));
+    // The cups-pdf queue's printable area is the whole sheet: places count from the paper's corner.
+    expectDiagramPage(arrived, folder.path());
 }
 
 }  // namespace
