@@ -39,6 +39,9 @@ TEST_P(WorkerPoolRun, RethrowsTheFailureOfAChunkAndStaysUsable) {
                      [&](std::int64_t begin, std::int64_t) {
                          ++started;
                          if (begin == 5) throw std::runtime_error("period 5 failed");
+                         // Chunks take a moment, so that the other threads cannot run all of
+                         // them while the failing thread waits to hand its failure in.
+                         std::this_thread::sleep_for(std::chrono::microseconds(20));
                      },
                      nullptr),
                  std::runtime_error);
