@@ -34,7 +34,9 @@ void paintPage(QPainter& painter, const PrintPage& page) {
     const QPaintDevice& device = *painter.device();
     const double sx = device.logicalDpiX() / unitsPerInch(page.unit);
     const double sy = device.logicalDpiY() / unitsPerInch(page.unit);
-    const auto onDevice = [&](const QRectF& r) { return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy); };
+    const auto onDevice = [&](const QRectF& r) {
+        return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy);
+    };
 
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -45,8 +47,10 @@ void paintPage(QPainter& painter, const PrintPage& page) {
     for (const PageText& item : page.texts) {
         QFont font = defaultFont;
         if (!item.fontFamily.isEmpty()) font = QFont(item.fontFamily);
-        if (item.pointSize > 0) font.setPointSizeF(item.pointSize);
-        else if (!item.fontFamily.isEmpty()) font.setPointSizeF(defaultFont.pointSizeF());
+        if (item.pointSize > 0)
+            font.setPointSizeF(item.pointSize);
+        else if (!item.fontFamily.isEmpty())
+            font.setPointSizeF(defaultFont.pointSizeF());
         // No ligatures where the script does not need them: "ff" stays two letters, also for a
         // reader of the PDF's text.
         font.setStyleStrategy(QFont::PreferNoShaping);

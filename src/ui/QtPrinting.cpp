@@ -64,7 +64,8 @@ bool QtPrinting::printOn(const QString& printer, const PrintPage& page) {
         return true;
     }
 
-    QString name = prompts_.saveFile(QStringLiteral("*.pdf"), QStringLiteral("*.pdf"), QStringLiteral("Print to PDF file"));
+    QString name =
+        prompts_.saveFile(QStringLiteral("*.pdf"), QStringLiteral("*.pdf"), QStringLiteral("Print to PDF file"));
     if (name.isEmpty() || name == QStringLiteral("*.pdf")) return false;
     if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) name += QStringLiteral(".pdf");
 

@@ -94,8 +94,8 @@ std::vector<PdfLine> pdfLines(const QString& pdf) {
     const QString html = run("pdftotext", {"-bbox-layout", "-f", "1", "-l", "1", pdf, "-"});
     static const QRegularExpression lineTag(QStringLiteral("<line[^>]*>(.*?)</line>"),
                                             QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression wordTag(
-        QStringLiteral("<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
+    static const QRegularExpression wordTag(QStringLiteral(
+        "<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
     std::vector<PdfLine> lines;
     for (auto line = lineTag.globalMatch(html); line.hasNext();) {
         PdfLine read;
