@@ -1,4 +1,5 @@
 #include "pushover/PushoverCurve.h"
+#include "pushover/WorkbookReader.h"
 
 #include "base/Error.h"
 #include "text/Numbers.h"
@@ -12,6 +13,9 @@
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,7 +23,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +32,8 @@
 #include <system_error>
 #include <unordered_map>
 #include <utility>
+
+extern char** environ;
 
 namespace quelvar {
 
@@ -59,38 +64,61 @@ const std::string& cellAt(const SheetCells& cells, std::size_t row, std::size_t 
     return row < cells.rows.size() ? cells.rows[row][col] : empty;
 }
 
-// ---- Reading in a child process ----
+// ---- Reading in a helper process ----
 //
 // The workbook libraries stop the whole process on some damaged files (orcus asserts on XML it
-// does not expect; freexl can overrun a buffer on a crafted legacy workbook). Each workbook is
-// therefore read in a child process that sends the cells back through a pipe: a reader that dies
-// on a file only makes that file a read failure.
+// does not expect; freexl can overrun a buffer on a crafted legacy workbook), and orcus may
+// allocate whatever a damaged file announces. Every library call on a workbook's bytes therefore
+// happens in the helper program quelvar-workbook, which lies beside the running executable: it
+// takes the bytes on its standard input (or the path of a legacy workbook, which freexl opens
+// itself) and sends the cells back on its standard output. A helper that dies on a file only
+// makes that file a read failure. The helper is started with posix_spawn rather than by forking
+// this process, which may hold threads of its own.
 
-void writeAll(int fd, const char* data, std::size_t size) {
+constexpr const char* helperName = "quelvar-workbook";
+
+// Writes everything or reports false (the other side has gone).
+bool writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ::_exit(3);
+        if (n < 0 && errno == ENOTSOCK) {
+            const ssize_t w = ::write(fd, data, size);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            data += w;
+            size -= static_cast<std::size_t>(w);
+            continue;
+        }
+        if (n <= 0) return false;
         data += n;
         size -= static_cast<std::size_t>(n);
     }
+    return true;
 }
 
-void writeText(int fd, std::string_view text) {
+void appendText(std::string& out, std::string_view text) {
     const auto size = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), 0xFFFFFFFFu));
-    writeAll(fd, reinterpret_cast<const char*>(&size), sizeof size);
-    writeAll(fd, text.data(), size);
+    out.append(reinterpret_cast<const char*>(&size), sizeof size);
+    out.append(text.data(), size);
 }
 
-// The child's message: "C" and the cells (row count, then each cell's length and bytes), or "E"
+// The helper's message: "C" and the cells (row count, then each cell's length and bytes), or "E"
 // and the text of the failure.
-void sendCells(int fd, const SheetCells& cells) {
-    writeAll(fd, "C", 1);
+std::string cellsMessage(const SheetCells& cells) {
+    std::string out = "C";
     const auto rows = static_cast<std::uint32_t>(cells.rows.size());
-    writeAll(fd, reinterpret_cast<const char*>(&rows), sizeof rows);
+    out.append(reinterpret_cast<const char*>(&rows), sizeof rows);
     for (const auto& row : cells.rows) {
-        for (const std::string& cell : row) writeText(fd, cell);
+        for (const std::string& cell : row) appendText(out, cell);
     }
+    return out;
+}
+
+std::string failureMessage(std::string_view reason) {
+    std::string out = "E";
+    appendText(out, reason);
+    return out;
 }
 
 class MessageReader {
@@ -116,43 +144,82 @@ private:
     std::size_t at_ = 0;
 };
 
-template <class Read>
-SheetCells readInChild(Read read) {
-    int fds[2];
-    if (::pipe(fds) != 0) throw Error(std::string("The workbook reader cannot be started: ") + std::strerror(errno));
-    const pid_t child = ::fork();
-    if (child < 0) {
-        const int error = errno;
-        ::close(fds[0]);
-        ::close(fds[1]);
-        throw Error(std::string("The workbook reader cannot be started: ") + std::strerror(error));
+// The helper beside the running executable.
+std::filesystem::path helperPath() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (error ? std::filesystem::path(".") : self.parent_path()) / helperName;
+}
+
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
     }
-    if (child == 0) {
-        ::close(fds[0]);
-        // A reader that dies ends the child quietly, whatever handlers the program installed.
-        for (const int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, SIG_DFL);
-        try {
-            sendCells(fds[1], read());
-        } catch (const std::exception& e) {
-            writeAll(fds[1], "E", 1);
-            writeText(fds[1], e.what());
-        } catch (...) {
-            writeAll(fds[1], "E", 1);
-            writeText(fds[1], "The workbook cannot be read.");
-        }
-        ::close(fds[1]);
-        ::_exit(0);
+
+private:
+    int fd_ = -1;
+};
+
+// Starts the helper with the arguments, gives it the input on its standard input and returns the
+// cells it sends back; throws Error with the reason it gave, or when it is missing or stopped.
+SheetCells readInHelper(const std::vector<std::string>& arguments, std::string_view input) {
+    const std::filesystem::path helper = helperPath();
+    if (::access(helper.c_str(), X_OK) != 0) {
+        throw Error("The workbook reader " + quoted(helper) + " is missing; it belongs beside the program.");
     }
-    ::close(fds[1]);
+    const auto cannotStart = [&](int error) {
+        return Error("The workbook reader " + quoted(helper) + " cannot be started: " + std::strerror(error) + ".");
+    };
+    // The input goes through a socket, so that a helper that has stopped reading gives an error
+    // on the write rather than a SIGPIPE to this process.
+    int inputPair[2], outputPipe[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, inputPair) != 0) throw cannotStart(errno);
+    Descriptor inputOurs(inputPair[0]), inputTheirs(inputPair[1]);
+    if (::pipe2(outputPipe, O_CLOEXEC) != 0) throw cannotStart(errno);
+    Descriptor outputOurs(outputPipe[0]), outputTheirs(outputPipe[1]);
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    Descriptor errorTheirs(devNull);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, inputTheirs.get(), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outputTheirs.get(), STDOUT_FILENO);
+    // The helper's own diagnostics (a sanitizer's report among them) would only repeat that it
+    // stopped; run it by hand to see them.
+    if (devNull >= 0) posix_spawn_file_actions_adddup2(&actions, devNull, STDERR_FILENO);
+    std::vector<std::string> argumentTexts{helper.string()};
+    argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : argumentTexts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, helper.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw cannotStart(spawned);
+    inputTheirs.reset();
+    outputTheirs.reset();
+    errorTheirs.reset();
+
+    // The helper reads all of its input before it writes, so the input is sent first.
+    writeAll(inputOurs.get(), input.data(), input.size());
+    inputOurs.reset();
     std::string message;
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        const ssize_t n = ::read(outputOurs.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         message.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fds[0]);
+    outputOurs.reset();
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -177,8 +244,10 @@ SheetCells readInChild(Read read) {
             }
         }
     }
-    throw Error("The file is damaged: the workbook reader stopped on it" +
-                std::string(WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")" : "") + ".");
+    std::string how;
+    if (WIFSIGNALED(status)) how = " (signal " + std::to_string(WTERMSIG(status)) + ")";
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) how = " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+    throw Error("The file is damaged: the workbook reader stopped on it" + how + ".");
 }
 
 // ---- Legacy workbooks (freexl) ----
@@ -241,21 +310,38 @@ std::uint16_t le16(std::string_view bytes, std::size_t at) {
                                                                                   << 8);
 }
 
-// The zip reader allocates each part at the size its directory entry declares, so the directory is
-// checked first the way the reader finds it (the last end record of the file): every entry whole,
-// not ZIP64, and all of them unpacking to at most maxUnpackedBytes.
+// The zip reader allocates each part at the size its headers declare: the directory entry's and,
+// when it unpacks the part, the local header's. Both are therefore checked first, the way the
+// reader finds them (the last end record of the file, the directory at the offset it gives, each
+// local header at its entry's offset): every entry present and whole, not ZIP64, and all of them
+// unpacking to at most maxUnpackedBytes by the larger of their two announced sizes.
 void checkZipDirectory(std::string_view zip, const std::string& kind) {
     const auto damaged = [&](const char* why) { return Error("The file is not a readable " + kind + ": " + why); };
     constexpr std::string_view endMark = "PK\x05\x06";
     const std::size_t end = zip.size() < 22 ? std::string_view::npos : zip.rfind(endMark, zip.size() - 22);
     if (end == std::string_view::npos) throw damaged("its zip directory is missing (the file is truncated or damaged)");
+    const std::uint16_t entries = le16(zip, end + 10);
     std::size_t at = le32(zip, end + 16);
     std::uint64_t unpacked = 0;
-    while (at + 46 <= zip.size() && le32(zip, at) == 0x02014b50u) {
-        const std::uint32_t packedSize = le32(zip, at + 20), size = le32(zip, at + 24);
+    const auto count = [&](std::uint32_t packedSize, std::uint32_t size) {
         if (packedSize == 0xFFFFFFFFu || size == 0xFFFFFFFFu) throw damaged("it uses ZIP64 archive entries");
         if (packedSize > zip.size()) throw damaged("an archive entry is larger than the file (the file is truncated)");
-        unpacked += size;
+        if (size > maxUnpackedBytes) throw damaged("its parts unpack to more than 128 MiB");
+    };
+    for (std::uint16_t entry = 0; entry < entries; ++entry) {
+        if (at > zip.size() || zip.size() - at < 46 || le32(zip, at) != 0x02014b50u) {
+            throw damaged("its zip directory is cut short (the file is truncated or damaged)");
+        }
+        const std::uint32_t packedSize = le32(zip, at + 20), size = le32(zip, at + 24);
+        count(packedSize, size);
+        std::uint32_t largest = size;
+        const std::size_t local = le32(zip, at + 42);
+        if (local <= zip.size() && zip.size() - local >= 30 && le32(zip, local) == 0x04034b50u) {
+            const std::uint32_t localPacked = le32(zip, local + 18), localSize = le32(zip, local + 22);
+            count(localPacked, localSize);
+            largest = std::max(largest, localSize);
+        }
+        unpacked += largest;
         if (unpacked > maxUnpackedBytes) throw damaged("its parts unpack to more than 128 MiB");
         at += 46u + le16(zip, at + 28) + le16(zip, at + 30) + le16(zip, at + 32);
     }
@@ -531,20 +617,22 @@ private:
     std::string firstName_;
 };
 
+// The readers below call the libraries; only the helper runs them.
+
 template <class Filter>
-SheetCells zippedCells(std::string_view content, const std::string& kind) {
-    checkZipDirectory(content, kind);
-    return readInChild([&] {
-        FirstSheetFactory factory;
-        try {
-            Filter filter(&factory);
-            filter.read_stream(content);
-        } catch (const std::exception& e) {
-            throw Error("The file is not a readable " + kind + " (" + e.what() + ")");
-        }
-        return std::move(factory.cells);
-    });
+SheetCells zippedCellsHere(std::string_view content, const std::string& kind) {
+    FirstSheetFactory factory;
+    try {
+        Filter filter(&factory);
+        filter.read_stream(content);
+    } catch (const std::exception& e) {
+        throw Error("The file is not a readable " + kind + " (" + e.what() + ")");
+    }
+    return std::move(factory.cells);
 }
+
+const std::string xlsxKind = "Excel workbook (.xlsx)";
+const std::string odsKind = "OpenDocument spreadsheet (.ods)";
 
 // An OpenDocument file saved with a password keeps its manifest readable and its content encrypted.
 bool encryptedOpenDocument(std::string_view content) {
@@ -559,6 +647,28 @@ bool encryptedOpenDocument(std::string_view content) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+SheetCells odsCellsHere(std::string_view content) {
+    if (encryptedOpenDocument(content)) {
+        throw Error("The spreadsheet is password-protected (encrypted); save it without a password.");
+    }
+    return zippedCellsHere<orcus::orcus_ods>(content, odsKind);
+}
+
+// A zip archive of either kind, told by its content.
+SheetCells zippedWorkbookCellsHere(std::string_view content) {
+    const auto* blob = reinterpret_cast<const unsigned char*>(content.data());
+    const auto detected = [&](auto detect) {
+        try {
+            return detect(blob, content.size());
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    if (detected(orcus::orcus_ods::detect) || encryptedOpenDocument(content)) return odsCellsHere(content);
+    if (detected(orcus::orcus_xlsx::detect)) return zippedCellsHere<orcus::orcus_xlsx>(content, xlsxKind);
+    throw Error("It is a zip archive that holds no Excel (.xlsx) or OpenDocument (.ods) workbook.");
 }
 
 // ---- Text exports ----
@@ -724,19 +834,64 @@ SheetCells xlsCellsHere(const std::filesystem::path& path) {
 }
 }  // namespace
 
-SheetCells readXlsCells(const std::filesystem::path& path) {
-    return readInChild([&] { return xlsCellsHere(path); });
+namespace detail {
+
+int workbookReaderMain(int argc, char** argv) {
+    const std::string kind = argc >= 2 ? argv[1] : "";
+    const bool zipped = kind == "xlsx" || kind == "ods" || kind == "zipped";
+    if (!(kind == "xls" && argc == 3) && !(zipped && argc == 2)) {
+        static constexpr std::string_view usage =
+            "usage: quelvar-workbook xls FILE | quelvar-workbook xlsx|ods|zipped < FILE\n"
+            "Reads columns A to C of a workbook's first worksheet for Quelvar.\n";
+        writeAll(STDERR_FILENO, usage.data(), usage.size());
+        return 2;
+    }
+    std::string message;
+    try {
+        if (kind == "xls") {
+            message = cellsMessage(xlsCellsHere(argv[2]));
+        } else {
+            std::string content;
+            char buffer[65536];
+            for (;;) {
+                const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) throw Error(std::string("The workbook cannot be read: ") + std::strerror(errno) + ".");
+                if (n == 0) break;
+                if (content.size() + static_cast<std::size_t>(n) > maxPushoverFileBytes) {
+                    throw Error("The workbook is larger than a pushover file can be.");
+                }
+                content.append(buffer, static_cast<std::size_t>(n));
+            }
+            // Checked here as well, so that nothing reaches orcus unchecked whoever started the helper.
+            checkZipDirectory(content, kind == "ods" ? odsKind : xlsxKind);
+            message = cellsMessage(kind == "xlsx"  ? zippedCellsHere<orcus::orcus_xlsx>(content, xlsxKind)
+                                   : kind == "ods" ? odsCellsHere(content)
+                                                   : zippedWorkbookCellsHere(content));
+        }
+    } catch (const std::exception& e) {
+        message = failureMessage(e.what());
+    } catch (...) {
+        message = failureMessage("The workbook cannot be read.");
+    }
+    if (!writeAll(STDOUT_FILENO, message.data(), message.size())) return 3;
+    // The message is the result: the process ends at once, without running the libraries'
+    // destructors and exit handlers on a state a damaged file may have left behind.
+    ::_exit(0);
 }
 
+}  // namespace detail
+
+SheetCells readXlsCells(const std::filesystem::path& path) { return readInHelper({"xls", path.string()}, {}); }
+
 SheetCells xlsxCells(std::string_view content) {
-    return zippedCells<orcus::orcus_xlsx>(content, "Excel workbook (.xlsx)");
+    checkZipDirectory(content, xlsxKind);
+    return readInHelper({"xlsx"}, content);
 }
 
 SheetCells odsCells(std::string_view content) {
-    if (encryptedOpenDocument(content)) {
-        throw Error("The spreadsheet is password-protected (encrypted); save it without a password.");
-    }
-    return zippedCells<orcus::orcus_ods>(content, "OpenDocument spreadsheet (.ods)");
+    checkZipDirectory(content, odsKind);
+    return readInHelper({"ods"}, content);
 }
 
 SheetCells delimitedCells(std::string_view content) {
@@ -775,21 +930,8 @@ PushoverTable readPushoverFile(const std::filesystem::path& path) {
             return pushoverTableFromCells(readXlsCells(path));
         }
         if (startsWith(content, "PK\x03\x04") || startsWith(content, "PK\x05\x06")) {
-            const auto* blob = reinterpret_cast<const unsigned char*>(content.data());
-            const auto detected = [&](auto detect) {
-                try {
-                    return detect(blob, content.size());
-                } catch (const std::exception&) {
-                    return false;
-                }
-            };
-            checkZipDirectory(content,
-                              extension == ".ods" ? "OpenDocument spreadsheet (.ods)" : "Excel workbook (.xlsx)");
-            if (detected(orcus::orcus_ods::detect) || encryptedOpenDocument(content)) {
-                return pushoverTableFromCells(odsCells(content));
-            }
-            if (detected(orcus::orcus_xlsx::detect)) return pushoverTableFromCells(xlsxCells(content));
-            throw Error("It is a zip archive that holds no Excel (.xlsx) or OpenDocument (.ods) workbook.");
+            checkZipDirectory(content, extension == ".ods" ? odsKind : xlsxKind);
+            return pushoverTableFromCells(readInHelper({"zipped"}, content));
         }
         if (extension == ".xls") {
             // Workbooks of Excel 2 to 4 are a bare record stream; freexl tells them from other files.

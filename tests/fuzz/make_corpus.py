@@ -187,7 +187,7 @@ def main():
         "fuzz_pushover_xls": pushover("worked.xls", "quirks.xls", "encrypted.xls", "worked.xlsx", "worked.csv",
                                       "damaged-text.xls"),
         "fuzz_pushover_xlsx": pushover("worked.xlsx", "quirks.xlsx", "damaged-xml.xlsx"),
-        "fuzz_pushover_ods": pushover("worked.ods", "quirks.ods", "damaged-xml.ods"),
+        "fuzz_pushover_ods": pushover("worked.ods", "quirks.ods", "damaged-xml.ods", "announces-too-much.ods"),
         "fuzz_pushover_csv": pushover_csv(),
         "fuzz_period_sa_file": period_sa_file(),
     }.items():

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <unistd.h>
@@ -257,14 +259,64 @@ TEST_F(PushoverFolder, AFileBeyondTheSizeLimitIsRefusedBeforeItIsRead) {
     }
 }
 
-// An archive whose directory announces more than it may unpack to is refused before it is unpacked.
-TEST(ZippedWorkbook, ADirectoryThatAnnouncesTooMuchIsRefused) {
-    std::string xlsx = bytesOf(data / "worked.xlsx");
-    const std::size_t entry = xlsx.find("PK\x01\x02");
-    ASSERT_NE(entry, std::string::npos);
-    xlsx.replace(entry + 24, 4, "\x00\x00\x00\x7F", 4);  // 2 GiB uncompressed
-    EXPECT_THROW(xlsxCells(xlsx), Error);
-    EXPECT_THROW(odsCells(xlsx), Error);
+// An archive whose headers announce more than it may unpack to is refused before it is unpacked:
+// the directory entry and the local header are both read by the zip reader.
+TEST(ZippedWorkbook, HeadersThatAnnounceTooMuchAreRefused) {
+    const std::string xlsx = bytesOf(data / "worked.xlsx");
+    struct Case {
+        const char* name;
+        const char* mark;
+        std::size_t field;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"directory_size", "PK\x01\x02", 24, "more than 128 MiB"},
+        {"local_header_size", "PK\x03\x04", 22, "more than 128 MiB"},
+        {"directory_packed_size", "PK\x01\x02", 20, "larger than the file"},
+        {"local_header_packed_size", "PK\x03\x04", 18, "larger than the file"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = xlsx;
+        const std::size_t header = bytes.find(c.mark);
+        ASSERT_NE(header, std::string::npos) << c.name;
+        bytes.replace(header + c.field, 4, "\x00\x00\x00\x7F", 4);  // 2 GiB
+        for (auto read : {&xlsxCells, &odsCells}) {
+            try {
+                read(bytes);
+                ADD_FAILURE() << c.name << " was read";
+            } catch (const Error& e) {
+                EXPECT_THAT(e.what(), HasSubstr(c.reason)) << c.name;
+            }
+        }
+    }
+}
+
+// Found by fuzzing: a 10 KB .ods whose manifest entry announces 2.7 GiB packed (3.8 GiB unpacked)
+// made the zip reader allocate it while the spreadsheet was checked for encryption.
+TEST(ZippedWorkbook, TheOdsThatAnnouncedGigabytesIsRefused) {
+    const fs::path path = data / "announces-too-much.ods";
+    for (const auto& read : std::initializer_list<std::function<void()>>{
+             [&] { odsCells(bytesOf(path)); }, [&] { xlsxCells(bytesOf(path)); }, [&] { readPushoverFile(path); }}) {
+        try {
+            read();
+            ADD_FAILURE() << "read";
+        } catch (const Error& e) {
+            EXPECT_THAT(e.what(), HasSubstr("an archive entry is larger than the file"));
+        }
+    }
+}
+
+TEST(ZippedWorkbook, ADirectoryWithFewerEntriesThanItsEndRecordCountsIsRefused) {
+    std::string ods = bytesOf(data / "worked.ods");
+    const std::size_t end = ods.rfind("PK\x05\x06");
+    ASSERT_NE(end, std::string::npos);
+    ods[end + 10] = static_cast<char>(static_cast<unsigned char>(ods[end + 10]) + 1);  // one entry more
+    try {
+        odsCells(ods);
+        FAIL() << "read";
+    } catch (const Error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("cut short"));
+    }
 }
 
 // ---- The diagram's ticks ----

@@ -13,7 +13,9 @@ encrypt .xlsx through its API).
 
 The damaged-*.xls, damaged-*.xlsx and damaged-*.ods files are not written here: they are inputs
 with which the fuzz targets of the readers once stopped the libraries (freexl overran a buffer in
-its text conversion, orcus asserted on XML it did not expect), kept as they were found.
+its text conversion, orcus asserted on XML it did not expect), kept as they were found. Nor is
+announces-too-much.ods, an input with which orcus once tried to allocate the 2.7 GiB that its
+manifest entry announces.
 """
 
 import os
