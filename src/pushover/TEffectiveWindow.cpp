@@ -90,15 +90,19 @@ std::string textOf(const QLabel* label) { return label->text().toStdString(); }
 
 // The search's trials as the core reports them: each trial is written into the boxes and the
 // diagram, and pending events run after it, so the window stays responsive. Painting is
-// coalesced: the window's updates stay off between repaints and it is painted once every 15 ms
-// or so, so that a search of 10,000 trials is bound by its computation, not by painting.
+// coalesced: the controls the trials write keep their updates off between repaints and are
+// painted together about once every 15 ms, so that a search of 10,000 trials is bound by its
+// computation, not by painting (the eye sees no difference).
 class TEffectiveWindow::SearchProgress final : public YieldSearchProgress {
 public:
-    explicit SearchProgress(TEffectiveWindow& window) : window_(window) {
+    explicit SearchProgress(TEffectiveWindow& w)
+        : window_(w), written_{w.Text4,    w.txtKi,  w.txtXC2, w.txtYC2,  w.Text11,       w.lblArea,
+                               w.lblArea2, w.txtKE,  w.txtTEF, w.Label19, w.Label10,      w.Text9,
+                               w.Text8,    w.Text10, w.Text7,  w.Text13,  w.ProgressBar1, w.Picture1->picDiagram} {
         sincePaint_.start();
-        window_.setUpdatesEnabled(false);
+        setUpdates(false);
     }
-    ~SearchProgress() override { finish(); }
+    ~SearchProgress() override { setUpdates(true); }
     SearchProgress(const SearchProgress&) = delete;
     SearchProgress& operator=(const SearchProgress&) = delete;
 
@@ -122,28 +126,24 @@ public:
             QCoreApplication::processEvents();
     }
 
-    // Updates on again, for good.
-    void finish() {
-        if (finished_) return;
-        finished_ = true;
-        window_.setUpdatesEnabled(true);
-    }
-
     // Whether a trial's alfa1 cleared Ru and Rm1.
     bool factorsCleared() const { return factorsCleared_; }
 
 private:
+    void setUpdates(bool enabled) {
+        for (QWidget* control : written_) control->setUpdatesEnabled(enabled);
+    }
     void paint() {
-        window_.setUpdatesEnabled(true);
+        setUpdates(true);
         QCoreApplication::processEvents();
-        window_.setUpdatesEnabled(false);
+        setUpdates(false);
         sincePaint_.restart();
     }
 
     TEffectiveWindow& window_;
+    std::vector<QWidget*> written_;
     QElapsedTimer sincePaint_;
     bool factorsCleared_ = false;
-    bool finished_ = false;
 };
 
 TEffectiveWindow::TEffectiveWindow(Prompts& prompts, QWidget* parent) : QWidget(parent), prompts_(prompts) {
@@ -154,7 +154,12 @@ TEffectiveWindow::TEffectiveWindow(Prompts& prompts, QWidget* parent) : QWidget(
     useCaptionFont(this);
     layOut();
     fitCaptions(this);
+    // Labels keep their places: fixed, a new text asks their container for no new layout, so the
+    // search's texts post no layout request per trial.
+    for (QLabel* label : findChildren<QLabel*>()) label->setFixedSize(label->size());
     connectEvents();
+    // Enter in any control, the clicks on the "Set Default" labels.
+    for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
 }
 
 TEffectiveWindow::~TEffectiveWindow() = default;
@@ -230,7 +235,6 @@ void TEffectiveWindow::layOut() {
         link->setFont(font);
         setTextColour(link, darkBlue);
         link->setCursor(Qt::PointingHandCursor);
-        link->installEventFilter(this);
     }
 
     Label14 = form.label("Label14", QStringLiteral("X Yeld :"), {120, 8925, 1500, 270});
@@ -568,12 +572,17 @@ void TEffectiveWindow::handOver() {
     // showing it and writing them into its boxes is all that is left to do here.
 }
 
-void TEffectiveWindow::keyPressEvent(QKeyEvent* event) {
+bool TEffectiveWindow::pressedEnter(QObject* origin) {
     // Enter presses the button that has the focus, else the default button.
+    auto* focused = qobject_cast<QPushButton*>(origin);
+    QPushButton* button = focused ? focused : Command5;
+    if (button->isEnabled() && !running()) button->click();
+    return true;
+}
+
+void TEffectiveWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        auto* focused = qobject_cast<QPushButton*>(focusWidget());
-        QPushButton* button = focused ? focused : Command5;
-        if (button->isEnabled() && !running()) button->click();
+        pressedEnter(this);
         event->accept();
         return;
     }
@@ -581,6 +590,11 @@ void TEffectiveWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TEffectiveWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) return pressedEnter(watched);
+        return false;
+    }
     if ((watched == Label16 || watched == Label17) && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* label = static_cast<QLabel*>(watched);

@@ -149,6 +149,8 @@ private:
     void kiLineClicked();
     void blink();
     void showError(const QString& text);
+    // Enter pressed in `origin`: consumed.
+    bool pressedEnter(QObject* origin);
 
     Prompts& prompts_;
     TEffectiveState state_;

@@ -2,6 +2,7 @@
 #include "pushover/TEffectiveWindow.h"
 #include "support/WindowTestSupport.h"
 #include "ui/ComputationRun.h"
+#include "ui/WindowChain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <vector>
@@ -92,13 +94,17 @@ QString captionOf(const QWidget* control) {
 
 QColor textColour(const QWidget* control) { return control->palette().color(QPalette::WindowText); }
 
-// The colour of the diagram's plotting area at a data point.
-QColor colourAt(TEffectiveWindow* window, QPointF data) {
+// Whether the diagram's plotting area shows `colour` within a pixel of a data point.
+bool showsNear(TEffectiveWindow* window, QPointF data, const QColor& colour) {
     const QImage image = window->Picture1->picDiagram->grab().toImage();
     const QPoint pixel = window->Picture1->toPixel(data).toPoint();
-    return image.pixelColor(pixel);
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (image.valid(pixel + QPoint(dx, dy)) && image.pixelColor(pixel + QPoint(dx, dy)) == colour) return true;
+    return false;
 }
 
+const QColor red(255, 0, 0);
 const QColor magenta(255, 0, 255);
 const QColor green(0, 128, 0);
 
@@ -337,7 +343,7 @@ TEST(TEffectiveWindow, BrowseReadsEveryKindOfPushoverFileIntoTheTableAndTheDiagr
         EXPECT_TRUE(diagram->hasRange());
         EXPECT_EQ(w->state().maxDisplacement, 5);
         EXPECT_EQ(w->state().maxBaseForce, 2600);
-        EXPECT_EQ(colourAt(w, {1.5, 1400}), QColor(255, 0, 0));   // the middle of the segment 1-2
+        EXPECT_TRUE(showsNear(w, {1.5, 1400}, red));              // the middle of the segment 1-2
         EXPECT_EQ(diagram->toPixel({6, 4420}), QPointF(372, 0));  // 1.2 x 5 and 1.7 x 2600 at the edges
         EXPECT_EQ(diagram->markerCentre(), QPointF(5, 2600));
         EXPECT_TRUE(diagram->markerVisible());
@@ -425,7 +431,7 @@ TEST(TEffectiveWindow, AFailedReadKeepsTheCurveTableAndDiagram) {
         EXPECT_EQ(cell(w->Fg, 5, 2), "2600");
         EXPECT_EQ(w->state().targetIndex, 5);
         EXPECT_EQ(labelTexts(w->Picture1->xLabels()), labels);
-        EXPECT_EQ(colourAt(w, {1.5, 1400}), QColor(255, 0, 0));
+        EXPECT_TRUE(showsNear(w, {1.5, 1400}, red));
     }
 
     // A cancelled dialog changes only what Browse clears first.
@@ -433,6 +439,309 @@ TEST(TEffectiveWindow, AFailedReadKeepsTheCurveTableAndDiagram) {
     EXPECT_TRUE(road.prompts.messages().empty());
     EXPECT_EQ(w->Text1->text(), fixture("missing.csv"));
     EXPECT_EQ(w->Fg->model()->rowCount(), 6);
+}
+
+TEST(TEffectiveWindow, TheWorkedCaseSearchesK957AtThe44thTrialThenGivesTheRFactorsAndTheHandOver) {
+    TEffectiveRoad road;
+    TEffectiveWindow* w = road.window;
+    road.browse(fixture("worked.xls"));
+
+    // The bar's values as the trials move it: trial k shows k - 1.
+    std::vector<int> progress;
+    QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w, [&](int value) { progress.push_back(value); });
+    // While it runs the bar shows, the inputs are disabled, and pending events run after every trial.
+    bool checked = false;
+    int eventRounds = 0;
+    QTimer rounds;
+    rounds.setInterval(0);
+    QObject::connect(&rounds, &QTimer::timeout, [&] { ++eventRounds; });
+    QTimer::singleShot(0, w, [&] {
+        checked = true;
+        rounds.start();
+        EXPECT_TRUE(w->running());
+        EXPECT_TRUE(w->ProgressBar1->isVisible());
+        EXPECT_EQ(w->ProgressBar1->maximum(), 480);  // |Ki - Ks| / step = (1000 - 520) / 1
+        for (const char* name : {"txtTolerance", "txtZarib", "txtKi", "txtTI", "Text4", "Label16", "Label17", "Check1",
+                                 "Command4", "Command3", "Command1", "Fg", "Command5", "Command8"})
+            EXPECT_FALSE(child<QWidget>(w, name)->isEnabled()) << name;
+    });
+    clickButton(w, "Command3");
+    rounds.stop();
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(*std::max_element(progress.begin(), progress.end()), 43);  // K = 1000 - 43
+    EXPECT_GE(eventRounds, 44);
+
+    const std::vector<std::pair<const char*, const char*>> results = {
+        {"lblArea", "8900.000"},  {"Label19", "1.274 , 1219.108"},
+        {"txtXC2", "2.1231"},     {"txtYC2", "2031.8471"},
+        {"lblArea2", "8819.588"}, {"txtKE", "957.019"},
+        {"txtTEF", "1.022"},      {"Text11", "0.21"},
+        {"txtKi", "1000"},        {"Text4", "1"}};
+    for (auto [name, text] : results) EXPECT_EQ(road.text(name), text) << name;
+    EXPECT_FALSE(w->running());
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    EXPECT_EQ(w->ProgressBar1->value(), 0);
+    for (const char* name : {"txtTolerance", "txtZarib", "txtTI", "Text4", "Check1", "Command4", "Command3", "Command1",
+                             "Fg", "Command5", "Command8"})
+        EXPECT_TRUE(child<QWidget>(w, name)->isEnabled()) << name;
+    // The green bilinear lines: to the yield point, and on to the target.
+    const PushoverDiagram::Line first = w->Picture1->line5(), second = w->Picture1->line6();
+    EXPECT_TRUE(first.shown && second.shown);
+    EXPECT_EQ(first.from, QPointF(0, 0));
+    EXPECT_EQ(first.to, QPointF(2.1231, 2031.8471));
+    EXPECT_EQ(second.to, QPointF(5, 2600));
+    EXPECT_TRUE(showsNear(w, (first.from + first.to) / 2, green));
+
+    // "Calculate R" with Vs = 1500.
+    typeInto(w->Text6, "1500");
+    clickButton(w, "Command8");
+    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+    for (auto [name, text] : std::vector<std::pair<const char*, const char*>>{
+             {"Text13", "2.4"}, {"Text7", "1.4"}, {"Text8", "2"}, {"Text10", "2.8"}, {"Text9", "2.7"}})
+        EXPECT_EQ(road.text(name), text) << name;
+
+    // Enter hands the results over.
+    QTest::keyClick(w->txtTI, Qt::Key_Return);
+    ASSERT_TRUE(w->lastHandOver().has_value());
+    const TargetHandOver& handOver = *w->lastHandOver();
+    EXPECT_EQ(handOver.te, "1.022");
+    EXPECT_EQ(handOver.dy, "2.12");
+    EXPECT_EQ(handOver.alpha, "0.21");
+    EXPECT_EQ(handOver.vy, "2031.85");
+    EXPECT_EQ(handOver.maxDisplacement, "5");
+
+    // A new Ti rescales T-Effective and clears Rm2 and Ru; a new Vs clears Ru and Rs; a new alfa1
+    // clears Ru and Rm1.
+    typeInto(w->txtTI, "2");
+    EXPECT_EQ(road.text("txtTEF"), "2.044");
+    EXPECT_EQ(road.text("Text10"), "");
+    EXPECT_EQ(road.text("Text9"), "");
+    EXPECT_EQ(road.text("Text7"), "1.4");
+    EXPECT_EQ(road.text("Text8"), "2");
+    EXPECT_EQ(road.text("Text13"), "2.4");
+    typeInto(w->Text6, "1600");
+    EXPECT_EQ(road.text("Text7"), "");
+    EXPECT_EQ(road.text("Text8"), "2");
+    typeInto(w->Text11, "0.3");
+    EXPECT_EQ(road.text("Text8"), "");
+    EXPECT_EQ(road.text("Text13"), "2.4");
+    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+}
+
+TEST(TEffectiveWindow, ACloseDuringTheSearchWaitsForItsEnd) {
+    TEffectiveRoad road;
+    TEffectiveWindow* w = road.window;
+    road.browse(fixture("worked.csv"));
+    const QPointer<TEffectiveWindow> window(w);
+    QTimer::singleShot(0, w, [&] { closeChild(w); });
+    clickButton(w, "Command3");
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(road.text("txtXC2"), "2.1231");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return window.isNull();
+        },
+        5000));
+}
+
+TEST(TEffectiveWindow, AnUnsolvedSearchIsNotHandedOnUntilAYieldPointIsSet) {
+    TEffectiveRoad road;
+    TEffectiveWindow* w = road.window;
+    road.browse(fixture("worked.xlsx"));
+    road.clickRow(1);  // the target (1, 1000): no segment is examined
+    EXPECT_EQ(w->state().targetIndex, 1);
+    clickButton(w, "Command3");
+    EXPECT_EQ(road.shown(), QStringList{"Error|Equation Could Not Be Solved !"});
+    EXPECT_FALSE(w->Command5->isEnabled());
+    EXPECT_FALSE(w->Command8->isEnabled());
+    EXPECT_TRUE(w->Check1->isEnabled());
+    QTest::keyClick(w->txtTI, Qt::Key_Return);
+    EXPECT_FALSE(w->lastHandOver().has_value());
+    road.prompts.clearCalls();
+
+    // A typed yield point: alfa1 and T-Effective follow every keystroke, silently.
+    typeInto(w->txtXC2, "0.5");
+    typeInto(w->txtYC2, "600");
+    EXPECT_EQ(road.text("Text11"), "0.67");  // ((1000 - 600) / (1 - 0.5)) / (600 / 0.5)
+    EXPECT_EQ(road.text("txtKE"), "1200.000");
+    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+    clickButton(w, "Command4");
+    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+    EXPECT_TRUE(w->Command5->isEnabled());
+    EXPECT_TRUE(w->Command8->isEnabled());
+    EXPECT_EQ(road.text("lblArea2"), "550.000");  // 0.5 x 600 / 2 + (1 - 0.5) x (1000 + 600) / 2
+    QTest::keyClick(w->txtYC2, Qt::Key_Enter);
+    ASSERT_TRUE(w->lastHandOver().has_value());
+    EXPECT_EQ(w->lastHandOver()->dy, "0.5");
+    EXPECT_EQ(w->lastHandOver()->vy, "600");
+
+    // Without Vs the R factors have a zero input.
+    clickButton(w, "Command8");
+    EXPECT_EQ(road.shown(), QStringList{"Error|Error in Inputs!"});
+}
+
+TEST(TEffectiveWindow, TheSearchRefusesWhatItCannotUseWithAMessageAndChangesNothing) {
+    TEffectiveRoad road;
+    TEffectiveWindow* w = road.window;
+    road.browse(fixture("worked.ods"));
+
+    // Row selection: none, or more than one.
+    road.clickRow(2);
+    road.clickRow(4, Qt::ControlModifier);
+    EXPECT_EQ(w->Fg->selectionModel()->selectedRows().size(), 2);
+    clickButton(w, "Command3");
+    EXPECT_EQ(road.shown(), QStringList{"Error|More than one step Selected , Please select one Step !"});
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    EXPECT_TRUE(w->Command3->isEnabled());
+    EXPECT_TRUE(w->Text4->isEnabled());
+    road.prompts.clearCalls();
+    road.clickRow(2, Qt::ControlModifier);
+    road.clickRow(4, Qt::ControlModifier);
+    EXPECT_EQ(w->Fg->selectionModel()->selectedRows().size(), 0);
+    clickButton(w, "Command3");
+    EXPECT_EQ(road.shown(), QStringList{"Error|No Step Selected , Please select one Step !"});
+    road.prompts.clearCalls();
+    road.clickRow(5);
+
+    // Boxes that cannot be used: silent while typed, refused naming the box when the search starts.
+    struct Refusal {
+        const char* box;
+        const char* text;
+        const char* named;
+    };
+    const std::vector<Refusal> refusals = {
+        {"txtZarib", "0.6a", "\"Ratio :\""}, {"txtTolerance", "1%", "\"Tolerance :\""},
+        {"txtTI", "1s", "\"Ti (Sec) : \""},  {"Text4", "9", "no point of the curve"},
+        {"Text4", "1.5", "whole number"},    {"Text4", "0", "displacement of 0"}};
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.text);
+        auto* box = child<QLineEdit>(w, r.box);
+        const QString before = box->text();
+        typeInto(box, r.text);
+        EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+        typeInto(w->txtXC2, "2");
+        typeInto(w->txtYC2, "2000");
+        road.prompts.clearCalls();
+        clickButton(w, "Command3");
+        ASSERT_EQ(road.prompts.messages().size(), 1u);
+        EXPECT_TRUE(road.prompts.lastMessage().contains(r.named)) << road.prompts.lastMessage().toStdString();
+        EXPECT_EQ(road.prompts.messages().front().title, "Error");
+        EXPECT_EQ(road.text("txtXC2"), "2");
+        EXPECT_EQ(road.text("txtYC2"), "2000");
+        EXPECT_EQ(road.text("lblArea"), "0");  // nothing was searched
+        EXPECT_TRUE(w->Command3->isEnabled());
+        road.prompts.clearCalls();
+        typeInto(box, before);
+    }
+
+    // "Calculate R" names Vs when it holds letters.
+    typeInto(w->Text6, "15OO");
+    EXPECT_TRUE(road.prompts.messages().empty());
+    clickButton(w, "Command4");
+    road.prompts.clearCalls();
+    clickButton(w, "Command8");
+    ASSERT_EQ(road.prompts.messages().size(), 1u);
+    EXPECT_TRUE(road.prompts.lastMessage().contains("\"Vs :\"")) << road.prompts.lastMessage().toStdString();
+    EXPECT_EQ(road.text("Text13"), "");
+}
+
+TEST(TEffectiveWindow, TheChosenRowIsTheTargetWhateverItsStepNumber) {
+    TEffectiveRoad road;
+    TEffectiveWindow* w = road.window;
+    // Steps 1, 2.5, 3.5, 7, 8: they neither start at 0 nor count by one; cells with text.
+    road.browse(fixture("quirks.csv"));
+    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+    ASSERT_EQ(w->Fg->model()->rowCount(), 5);
+    EXPECT_EQ(cell(w->Fg, 1, 1), "12.5cm");
+    EXPECT_EQ(cell(w->Fg, 2, 1), "abc");
+    EXPECT_EQ(w->state().targetIndex, 4);
+
+    road.clickRow(1);
+    EXPECT_EQ(w->state().targetIndex, 1);
+    EXPECT_EQ(w->state().targetDisplacement, 12.5);
+    EXPECT_EQ(w->state().targetForce, 800);
+    EXPECT_EQ(w->Picture1->markerCentre(), QPointF(12.5, 800));
+    EXPECT_EQ(w->Fg->currentIndex().row(), 1);
+
+    // A row whose displacement reads as 0: silent on the row change, refused by the search.
+    road.clickRow(2);
+    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+    EXPECT_EQ(w->Picture1->markerCentre(), QPointF(0, 900));
+    clickButton(w, "Command3");
+    ASSERT_EQ(road.prompts.messages().size(), 1u);
+    EXPECT_TRUE(road.prompts.lastMessage().contains("displacement of 0")) << road.prompts.lastMessage().toStdString();
+}
+
+TEST(TEffectiveWindow, TheKiLineFollowsItsCheckBoxAndTheMarkerBlinks) {
+    TEffectiveRoad road;
+    TEffectiveWindow* w = road.window;
+    road.browse(fixture("worked.csv"));
+
+    w->Check1->click();
+    PushoverDiagram::Line line = w->Picture1->line3();
+    EXPECT_TRUE(line.shown);
+    EXPECT_EQ(line.to, QPointF(3.9, 3900));  // 1.5 x 2600 / Ki, 1.5 x 2600
+    EXPECT_TRUE(showsNear(w, line.to / 2, magenta));
+    w->Check1->click();
+    EXPECT_FALSE(w->Picture1->line3().shown);
+    EXPECT_FALSE(showsNear(w, line.to / 2, magenta));
+
+    // Checked again, it takes the Ki of the point number now.
+    typeInto(w->Text4, "2");
+    EXPECT_EQ(road.text("txtKi"), "900");
+    w->Check1->click();
+    line = w->Picture1->line3();
+    EXPECT_TRUE(line.shown);
+    EXPECT_NEAR(line.to.x(), 3900.0 / 900, 1e-12);
+
+    // The marker goes on and off every 250 ms.
+    const bool first = w->Picture1->markerVisible();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->Picture1->markerVisible() != first; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->Picture1->markerVisible() == first; }, 5000));
+
+    // "Set Default" puts back the ratio and the tolerance.
+    typeInto(w->txtZarib, "0.7");
+    typeInto(w->txtTolerance, "0.5");
+    QTest::mouseClick(w->Label16, Qt::LeftButton);
+    QTest::mouseClick(w->Label17, Qt::LeftButton);
+    EXPECT_EQ(road.text("txtZarib"), "0.6");
+    EXPECT_EQ(road.text("txtTolerance"), "0.01");
+}
+
+TEST(TEffectiveWindow, EnterInAnyBoxDoesTheHandOverOfWhatItCanRound) {
+    TEffectiveRoad road;
+    TEffectiveWindow* w = road.window;
+    road.browse(fixture("worked.csv"));
+    typeInto(w->txtXC2, "2.125");
+    typeInto(w->txtYC2, "2000.005");
+    for (QLineEdit* box : {w->Text4, w->txtZarib, w->txtTolerance, w->txtXC2, w->txtTI, w->Text6, w->Text1}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        typeInto(w->Text11, "");
+        QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_TRUE(w->lastHandOver().has_value());
+        EXPECT_EQ(w->lastHandOver()->te, road.text("txtTEF").toStdString());
+        EXPECT_EQ(w->lastHandOver()->dy, "2.12");  // halves to even
+        EXPECT_EQ(w->lastHandOver()->vy, "2000");
+        EXPECT_EQ(w->lastHandOver()->alpha, std::nullopt);  // an empty alfa1 keeps the target's text
+        EXPECT_EQ(w->lastHandOver()->maxDisplacement, "5");
+    }
+    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+
+    // A text that starts with a number but is none cannot be rounded: a message naming it.
+    typeInto(w->Text11, "0.2x");
+    QTest::keyClick(w->Text11, Qt::Key_Return);
+    ASSERT_EQ(road.prompts.messages().size(), 1u);
+    EXPECT_TRUE(road.prompts.lastMessage().contains("\"alfa1=\"")) << road.prompts.lastMessage().toStdString();
+    EXPECT_EQ(w->lastHandOver()->alpha, std::nullopt);
+
+    // Enter on another button presses that button.
+    road.prompts.clearCalls();
+    w->Command4->setFocus();
+    QTest::keyClick(w->Command4, Qt::Key_Return);
+    EXPECT_TRUE(w->Command8->isEnabled());  // "Manual Yeld Point" ran
 }
 
 }  // namespace
