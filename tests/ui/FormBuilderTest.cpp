@@ -2,9 +2,12 @@
 #include "ui/PeakTargetBoxes.h"
 #include "ui/ProgressPanel.h"
 
+#include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -66,6 +69,37 @@ TEST(FormBuilder, TheProgressPanelIsNamedHiddenAndHasItsBar) {
     EXPECT_EQ(panel.bar->parentWidget(), panel.frame);
     EXPECT_TRUE(panel.frame->isHidden());
     EXPECT_EQ(panel.frame->geometry(), QRect(twips(2332), twips(727), twips(4500), twips(1110)));
+}
+
+TEST(FormBuilder, CaptionsTooWideForTheirPlaceGetASmallerFont) {
+    QWidget window;
+    const Form form(&window);
+    useCaptionFont(&window);
+    QLabel* fits = form.label("fits", QStringLiteral("Ti :"), {120, 120, 1500, 255});
+    QLabel* wide = form.label("wide", QStringLiteral("Select Pushover File :"), {120, 480, 1815, 255});
+    form.box("cover", QString(), {1800, 480, 3000, 285});  // covers the right part of `wide`
+    QLabel* hopeless =
+        form.label("hopeless", QStringLiteral("A caption far too long for its place"), {120, 900, 300, 255});
+    QCheckBox* check = form.check("check", QStringLiteral("Show Ki Line"), {120, 1300, 1215, 255});
+    fitCaptions(&window);
+
+    EXPECT_EQ(fits->font().pixelSize(), 11);
+    // Up to the box that covers it, not its own width.
+    EXPECT_EQ(captionRoom(wide), (1800 - 120) / 15);
+    EXPECT_LT(wide->font().pixelSize(), 11);
+    EXPECT_LE(QFontMetrics(wide->font()).horizontalAdvance(wide->text()), captionRoom(wide));
+    EXPECT_EQ(hopeless->font().pixelSize(), 9) << "never below 9 pixels";
+    // A check box's caption has the room its indicator leaves.
+    EXPECT_LT(captionRoom(check), check->width());
+    EXPECT_LE(QFontMetrics(check->font()).horizontalAdvance(check->text()), captionRoom(check));
+}
+
+TEST(FormBuilder, ABareBarIsItsOwnProgressPanel) {
+    QProgressBar bar;
+    const ProgressPanel panel = barProgressPanel(&bar);
+    EXPECT_EQ(panel.frame, &bar);
+    EXPECT_EQ(panel.bar, &bar);
+    EXPECT_EQ(panel.label, nullptr);
 }
 
 }  // namespace
