@@ -451,7 +451,9 @@ void TEffectiveWindow::kiPointChanged() {
 }
 
 void TEffectiveWindow::yieldChanged() {
-    if (running()) return;
+    // Before a curve is read there is no target to compute with; "Manual Yeld Point" says so,
+    // typing stays silent.
+    if (running() || state_.curve.empty()) return;
     TEffectiveBoxes b = readBoxes();
     try {
         yieldEdited(state_, b);

@@ -648,6 +648,23 @@ TEST(TEffectiveWindow, TheSearchRefusesWhatItCannotUseWithAMessageAndChangesNoth
     EXPECT_EQ(road.text("Text13"), "");
 }
 
+TEST(TEffectiveWindow, BeforeAnyCurveIsReadTheComputationsSayWhatIsMissing) {
+    TEffectiveRoad road;
+    TEffectiveWindow* w = road.window;
+    typeInto(w->Text4, "3");
+    typeInto(w->txtXC2, "2");
+    typeInto(w->txtYC2, "2000");
+    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+    clickButton(w, "Command3");
+    clickButton(w, "Command4");
+    const QStringList shown = road.shown();
+    ASSERT_EQ(shown.size(), 2);
+    for (const QString& message : shown) EXPECT_TRUE(message.contains("Browse")) << message.toStdString();
+    EXPECT_EQ(road.text("txtKE"), "0");
+    EXPECT_EQ(road.text("Text11"), "");
+    EXPECT_FALSE(w->Command8->isEnabled());
+}
+
 TEST(TEffectiveWindow, TheChosenRowIsTheTargetWhateverItsStepNumber) {
     TEffectiveRoad road;
     TEffectiveWindow* w = road.window;
