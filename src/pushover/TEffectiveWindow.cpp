@@ -489,14 +489,15 @@ void TEffectiveWindow::blink() { Picture1->setMarkerVisible(!Picture1->markerVis
 
 void TEffectiveWindow::autoYieldPoint() {
     if (running()) return;
+    // The boxes and states as the user left them, before the run disables its controls.
+    TEffectiveBoxes b = readBoxes();
+    const int selected = int(Fg->selectionModel()->selectedRows().size());
     // The search's inputs, the table that chooses its target and every button that would read or
     // change what it works on.
     ComputationRun run(*this, prompts_, barProgressPanel(ProgressBar1),
                        {Command1, Fg, Text4, txtKi, Check1, Text11, txtZarib, Label16, txtTolerance, Label17, txtXC2,
                         txtYC2, Command3, Command4, txtTI, Text6, Command8, Command5});
     if (!run) return;
-    TEffectiveBoxes b = readBoxes();
-    const int selected = int(Fg->selectionModel()->selectedRows().size());
     YieldSearchResult result;
     bool factorsCleared = false;
     try {

@@ -595,8 +595,9 @@ TEST(TEffectiveWindow, TheSearchRefusesWhatItCannotUseWithAMessageAndChangesNoth
     clickButton(w, "Command3");
     EXPECT_EQ(road.shown(), QStringList{"Error|More than one step Selected , Please select one Step !"});
     EXPECT_FALSE(w->ProgressBar1->isVisible());
-    EXPECT_TRUE(w->Command3->isEnabled());
-    EXPECT_TRUE(w->Text4->isEnabled());
+    for (const char* name : {"Command3", "Text4", "Command5", "Check1", "Fg"})
+        EXPECT_TRUE(child<QWidget>(w, name)->isEnabled()) << name;
+    EXPECT_FALSE(w->Command8->isEnabled());
     road.prompts.clearCalls();
     road.clickRow(2, Qt::ControlModifier);
     road.clickRow(4, Qt::ControlModifier);
