@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -237,6 +238,28 @@ TEST(PushoverFile, AReaderThatDiesOnAFileMakesItAReadFailure) {
     EXPECT_THROW(xlsxCells(bytesOf(data / "damaged-xml.xlsx")), Error);
     // And a good file read after them still reads.
     EXPECT_EQ(readPushoverFile(data / "worked.xlsx").rows.size(), 6u);
+}
+
+// The workbook reader is a helper program beside the running one. A copy of this test program in a
+// folder without it runs this test again, which there expects the read to name the missing helper.
+TEST_F(PushoverFolder, AMissingWorkbookReaderIsAReadFailureThatSaysSo) {
+    if (std::getenv("QUELVAR_TEST_WITHOUT_HELPER")) {
+        try {
+            readPushoverFile(data / "worked.ods");
+            FAIL() << "read without the helper";
+        } catch (const Error& e) {
+            EXPECT_THAT(e.what(), HasSubstr("workbook reader"));
+            EXPECT_THAT(e.what(), HasSubstr("is missing"));
+        }
+        return;
+    }
+    const fs::path copy = folder / "lone_tests";
+    fs::copy_file(fs::read_symlink("/proc/self/exe"), copy);
+    const std::string command = "QUELVAR_TEST_WITHOUT_HELPER=1 '" + copy.string() +
+                                "' --gtest_filter=PushoverFolder.AMissingWorkbookReaderIsAReadFailureThatSaysSo" +
+                                " > '" + (folder / "out.txt").string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << bytesOf(folder / "out.txt");
+    EXPECT_THAT(bytesOf(folder / "out.txt"), HasSubstr("[  PASSED  ] 1 test"));
 }
 
 TEST_F(PushoverFolder, TheContentTellsTheKindWhateverTheName) {
