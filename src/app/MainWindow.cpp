@@ -23,8 +23,8 @@
 
 namespace quelvar {
 
-MainWindow::MainWindow(ProjectState& state, Prompts& prompts, QWidget* parent)
-    : QMainWindow(parent), state_(state), prompts_(prompts), mdiArea_(new QMdiArea(this)) {
+MainWindow::MainWindow(ProjectState& state, Prompts& prompts, Printing& printing, QWidget* parent)
+    : QMainWindow(parent), state_(state), prompts_(prompts), printing_(printing), mdiArea_(new QMdiArea(this)) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Quelvar"));
     setWindowIcon(programIcon());
@@ -203,7 +203,7 @@ void MainWindow::coefficientMethod() {
         mdiArea_->setActiveSubWindow(sub);
         return;
     }
-    auto* window = new TEffectiveWindow(prompts_);
+    auto* window = new TEffectiveWindow(state_, prompts_, printing_, *this);
     tEffectiveWindow_ = window;
     // Shown where it was designed to stand, not centred: it is opened from the menu directly.
     QMdiSubWindow* sub = subWindowOf(window);

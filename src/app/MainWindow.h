@@ -13,6 +13,7 @@ class QMenu;
 
 namespace quelvar {
 
+class Printing;
 class Prompts;
 class RecordInputWindow;
 class TEffectiveWindow;
@@ -21,7 +22,7 @@ struct ProjectState;
 class MainWindow final : public QMainWindow, public ChildHost {
     Q_OBJECT
 public:
-    MainWindow(ProjectState& state, Prompts& prompts, QWidget* parent = nullptr);
+    MainWindow(ProjectState& state, Prompts& prompts, Printing& printing, QWidget* parent = nullptr);
 
     ProjectState& state() { return state_; }
     Prompts& prompts() { return prompts_; }
@@ -32,7 +33,7 @@ public:
     QMdiSubWindow* showchild(QWidget* window) override;
 
     // Shows `window` as a child window at its own designed place in the document area, in twips.
-    QMdiSubWindow* showAt(QWidget* window, int left, int top);
+    QMdiSubWindow* showAt(QWidget* window, int left, int top) override;
 
     // The open "Input file parameters" window, or nullptr.
     RecordInputWindow* recordWindow() const;
@@ -59,6 +60,7 @@ private:
 
     ProjectState& state_;
     Prompts& prompts_;
+    Printing& printing_;
     QMdiArea* mdiArea_;
     QPointer<RecordInputWindow> recordWindow_;
     QPointer<TEffectiveWindow> tEffectiveWindow_;

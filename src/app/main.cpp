@@ -1,5 +1,6 @@
 #include "ui/AccessibleNames.h"
 #include "app/MainWindow.h"
+#include "ui/Printing.h"
 #include "ui/Prompts.h"
 #include "base/ProjectState.h"
 
@@ -15,7 +16,8 @@ int main(int argc, char* argv[]) {
     quelvar::ProjectState state;
     quelvar::initializeAtStartup(state, std::filesystem::current_path().string());
     quelvar::QtPrompts prompts;
-    quelvar::MainWindow window(state, prompts);
+    quelvar::QtPrinting printing(prompts);
+    quelvar::MainWindow window(state, prompts, printing);
     prompts.setParent(&window);
     window.showMaximized();
     return app.exec();

@@ -4,12 +4,14 @@
 #include "base/Twips.h"
 #include "pushover/PushoverDiagram.h"
 #include "pushover/ResponseFactors.h"
+#include "pushover/TargetDisplacementWindow.h"
 #include "text/Numbers.h"
 #include "ui/ComputationRun.h"
 #include "ui/FormBuilder.h"
 #include "ui/ProgressPanel.h"
 #include "ui/Prompts.h"
 #include "ui/TextTableModel.h"
+#include "ui/WindowChain.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -146,7 +148,9 @@ private:
     bool factorsCleared_ = false;
 };
 
-TEffectiveWindow::TEffectiveWindow(Prompts& prompts, QWidget* parent) : QWidget(parent), prompts_(prompts) {
+TEffectiveWindow::TEffectiveWindow(ProjectState& state, Prompts& prompts, Printing& printing, ChildHost& host,
+                                   QWidget* parent)
+    : QWidget(parent), project_(state), prompts_(prompts), printing_(printing), host_(host) {
     setObjectName(QStringLiteral("TEffectiveWindow"));
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -195,7 +199,6 @@ void TEffectiveWindow::layOut() {
     xprinter->setEditable(false);
     Label20->setBuddy(xprinter);
     Command6 = form.button("Command6", QStringLiteral("Print"), {9570, 6645, 675, 300});
-    for (QWidget* control : std::initializer_list<QWidget*>{Label20, xprinter, Command6}) control->setEnabled(false);
 
     Label4 = form.label("Label4", QStringLiteral("Collision in :"), {6240, 7035, 1020, 285});
     Label19 = form.label("Label19", QStringLiteral("0 , 0"), {7155, 7035, 2970, 300});
@@ -322,6 +325,7 @@ void TEffectiveWindow::connectEvents() {
     });
     connect(Command8, &QPushButton::clicked, this, &TEffectiveWindow::calculateR);
     connect(Command5, &QPushButton::clicked, this, &TEffectiveWindow::handOver);
+    connect(Command6, &QPushButton::clicked, this, &TEffectiveWindow::print);
 }
 
 TEffectiveBoxes TEffectiveWindow::readBoxes() const {
@@ -571,8 +575,61 @@ void TEffectiveWindow::handOver() {
         showError(qtext(e.what()));
         return;
     }
-    // The values are ready for the target displacement window, which comes with its own issue:
-    // showing it and writing them into its boxes is all that is left to do here.
+    // The target displacement window: opened at its designed place, or brought to the front.
+    TargetDisplacementWindow* window = targetWindow_;
+    if (!window) {
+        window = new TargetDisplacementWindow(project_, prompts_, printing_);
+        targetWindow_ = window;
+        window->setTEffectiveSource(this);
+        host_.showAt(window, 45, 435);
+    } else {
+        frameOf(window)->show();
+        frameOf(window)->raise();
+        window->show();
+        window->activateWindow();
+    }
+    window->receiveHandOver(*lastHandOver_);
+}
+
+TargetDisplacementWindow* TEffectiveWindow::targetWindow() const { return targetWindow_.data(); }
+
+TEffectiveValues TEffectiveWindow::tEffectiveValues() const {
+    return {state_.targetDisplacement, state_.targetForce, txtXC2->text().toStdString(), txtKi->text().toStdString()};
+}
+
+PrintPage TEffectiveWindow::printPage() const {
+    // The diagram with both label strips, shifted and stretched as the print capture does.
+    const QSize pictureTwips(6750, 5055), bufferTwips(6735, 5040);
+    const QImage image = capturePrintImage(*Picture1, pictureTwips, bufferTwips);
+    PrintPage page;
+    page.unit = PageUnit::Twips;
+    page.images.push_back({image, QRectF(20, 1500, bufferTwips.width(), bufferTwips.height())});
+    const auto line = [&](double top, const QString& text) {
+        page.texts.push_back({text, QPointF(100, top), QStringLiteral("Tahoma"), 7});
+    };
+    line(100, Frame1->title());
+    line(400, Label11->text() + QLatin1Char(' ') + lblArea->text());
+    line(700, lblPArea->text() + QLatin1Char(' ') + lblArea2->text());
+    line(1000, Label5->text() + QLatin1Char(' ') + txtKE->text());
+    line(1300, Label8->text() + QLatin1Char(' ') + txtTI->text());
+    line(1600, Label18->text() + QLatin1Char(' ') + txtTEF->text());
+    return page;
+}
+
+void TEffectiveWindow::print() {
+    if (running()) return;
+    takePrinterChoice(*xprinter, printing_);
+    try {
+        printing_.print(printPage());
+    } catch (const std::exception& e) {
+        showError(qtext(e.what()));
+    }
+}
+
+void TEffectiveWindow::changeEvent(QEvent* event) {
+    // The printer list is filled again every time the window becomes active.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) fillPrinterList(*xprinter, printing_);
+    QWidget::changeEvent(event);
 }
 
 bool TEffectiveWindow::pressedEnter(QObject* origin) {

@@ -6,7 +6,10 @@
 
 #include "pushover/Bilinear.h"
 #include "pushover/PushoverCurve.h"
+#include "pushover/TEffectiveSource.h"
+#include "ui/Printing.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -25,9 +28,13 @@ class QTimer;
 
 namespace quelvar {
 
+class ChildHost;
+class Printing;
 class Prompts;
 class PushoverDiagram;
+class TargetDisplacementWindow;
 class TextTableModel;
+struct ProjectState;
 
 // What "Calculate Target Displacement" hands to the target displacement window: the texts its
 // boxes receive. A value without text leaves that box's text as it is.
@@ -39,10 +46,13 @@ struct TargetHandOver {
     std::optional<std::string> maxDisplacement;  // its largest displacement box (Text18), rounded to 2 decimals
 };
 
-class TEffectiveWindow final : public QWidget {
+class TEffectiveWindow final : public QWidget, public TEffectiveSource {
     Q_OBJECT
 public:
-    explicit TEffectiveWindow(Prompts& prompts, QWidget* parent = nullptr);
+    // `host` shows the target displacement window that "Calculate Target Displacement" opens;
+    // `printing` prints the diagram with the results.
+    TEffectiveWindow(ProjectState& state, Prompts& prompts, Printing& printing, ChildHost& host,
+                     QWidget* parent = nullptr);
     ~TEffectiveWindow() override;
 
     const TEffectiveState& state() const { return state_; }
@@ -53,6 +63,12 @@ public:
     // The values the target displacement window would receive now; throws quelvar::Error naming
     // the box when a yield box or alfa1 starts with a number but is not one as a whole.
     TargetHandOver handOverValues() const;
+    // D and F of the target point and the yield and start stiffness boxes, as they stand.
+    TEffectiveValues tEffectiveValues() const override;
+    // The target displacement window opened by the latest hand-over, while it is open.
+    TargetDisplacementWindow* targetWindow() const;
+    // The page that Print sends: the captured diagram and the six lines of the results.
+    PrintPage printPage() const;
 
     // Controls, named as their objects.
     QLabel* Label2;              // "Step 1 : Selecting Pushover File ( ... )"
@@ -125,9 +141,11 @@ public slots:
     void manualYieldPoint();  // Command4
     void calculateR();        // Command8
     void handOver();          // Command5
+    void print();             // Command6
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -152,7 +170,11 @@ private:
     // Enter pressed in `origin`: consumed.
     bool pressedEnter(QObject* origin);
 
+    ProjectState& project_;
     Prompts& prompts_;
+    Printing& printing_;
+    ChildHost& host_;
+    QPointer<TargetDisplacementWindow> targetWindow_;
     TEffectiveState state_;
     TextTableModel* steps_;
     std::vector<StepRow> rows_;

@@ -30,14 +30,14 @@ namespace {
 const QString errorTitle = QStringLiteral("Error");
 
 // Colours as the window was designed with them.
-const QColor cyan(0, 255, 255);             // &H00FFFF00&
-const QColor yellow(255, 255, 0);           // &H0000FFFF&
-const QColor lightYellow(255, 255, 128);    // &H0080FFFF&
-const QColor lightGreen(128, 255, 128);     // &H0080FF80&
-const QColor lightOrange(255, 192, 128);    // &H0080C0FF&
-const QColor lightGrey(224, 224, 224);      // &H00E0E0E0&
-const QColor red(255, 0, 0);                // &H000000FF&
-const QColor navy(0, 0, 128);               // &H00800000&
+const QColor cyan(0, 255, 255);           // &H00FFFF00&
+const QColor yellow(255, 255, 0);         // &H0000FFFF&
+const QColor lightYellow(255, 255, 128);  // &H0080FFFF&
+const QColor lightGreen(128, 255, 128);   // &H0080FF80&
+const QColor lightOrange(255, 192, 128);  // &H0080C0FF&
+const QColor lightGrey(224, 224, 224);    // &H00E0E0E0&
+const QColor red(255, 0, 0);              // &H000000FF&
+const QColor navy(0, 0, 128);             // &H00800000&
 
 // The capture: the window's outer size, and the size of pic1 that receives it.
 constexpr int windowWidthTwips = 13080;
@@ -75,7 +75,9 @@ private:
 // bottom-left corner up.
 class Stroke final : public QWidget {
 public:
-    Stroke(bool down, QWidget* parent) : QWidget(parent), down_(down) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    Stroke(bool down, QWidget* parent) : QWidget(parent), down_(down) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -143,8 +145,12 @@ void plainText(QPainter& painter, const QRectF& twipsCell, const QString& text, 
     painter.restore();
 }
 
-void hLine(QPainter& painter, double y, double x1, double x2) { painter.drawLine(QPointF(px(x1), px(y)), QPointF(px(x2), px(y))); }
-void vLine(QPainter& painter, double x, double y1, double y2) { painter.drawLine(QPointF(px(x), px(y1)), QPointF(px(x), px(y2))); }
+void hLine(QPainter& painter, double y, double x1, double x2) {
+    painter.drawLine(QPointF(px(x1), px(y)), QPointF(px(x2), px(y)));
+}
+void vLine(QPainter& painter, double x, double y1, double y2) {
+    painter.drawLine(QPointF(px(x), px(y1)), QPointF(px(x), px(y2)));
+}
 
 // The C0 table. Its columns begin just left of the check boxes that choose them (Check2 at 1080,
 // Check1 at 3120, Check3 at 4920 twips).
@@ -157,20 +163,19 @@ void drawC0Table(QPainter& painter, const QWidget&) {
     for (int r = 1; r < 5; ++r) hLine(painter, bodyTop + r * rowHeight, 0, cols[4]);
     for (int c = 1; c < 4; ++c) vLine(painter, cols[c], c == 2 ? subHead : headTop, 3255);
     persianText(painter, {cols[0], headTop, cols[1] - cols[0], bodyTop}, QStringLiteral(u"تعداد طبقات"));
-    persianText(painter, {cols[1], headTop, cols[3] - cols[1], subHead}, QStringLiteral(u"ساختمان‌هاي برشي"));
+    persianText(painter, {cols[1], headTop, cols[3] - cols[1], subHead},
+                QStringLiteral(u"ساختمان‌هاي برشي"));
     persianText(painter, {cols[3], headTop, cols[4] - cols[3], 940},
                 QStringLiteral(u"ساير ساختمان‌ها\nهر نوع توزيع بار"), Qt::AlignCenter, 10);
     const char* stories[] = {"1", "2", "3", "5", "\u2265 10"};
-    const char* values[5][3] = {{"1", "1", "1"},
-                                {"1.2", "1.15", "1.2"},
-                                {"1.2", "1.2", "1.3"},
-                                {"1.3", "1.2", "1.4"},
-                                {"1.3", "1.2", "1.5"}};
+    const char* values[5][3] = {
+        {"1", "1", "1"}, {"1.2", "1.15", "1.2"}, {"1.2", "1.2", "1.3"}, {"1.3", "1.2", "1.4"}, {"1.3", "1.2", "1.5"}};
     for (int r = 0; r < 5; ++r) {
         const double top = bodyTop + r * rowHeight;
         plainText(painter, {cols[0], top, cols[1] - cols[0], rowHeight}, QString::fromUtf8(stories[r]));
         for (int c = 0; c < 3; ++c)
-            plainText(painter, {cols[c + 1], top, cols[c + 2] - cols[c + 1], rowHeight}, QString::fromUtf8(values[r][c]));
+            plainText(painter, {cols[c + 1], top, cols[c + 2] - cols[c + 1], rowHeight},
+                      QString::fromUtf8(values[r][c]));
     }
 }
 
@@ -185,8 +190,9 @@ void drawCmTable(QPainter& painter, const QWidget&) {
     hLine(painter, bodyTop + rowHeight, 0, cols[5]);
     for (int c = 1; c < 5; ++c) vLine(painter, cols[c], 0, 1575);
     // Headings right of each check box.
-    const QString headings[] = {QStringLiteral(u"ساير سيستم‌هاي سازه‌اي"), QStringLiteral(u"سازه با ديوار برشي"),
-                                QStringLiteral(u"قاب مهاربندي شده فولادي"), QStringLiteral(u"قاب خمشي بتني يا فولادي")};
+    const QString headings[] = {QStringLiteral(u"ساير سيستم‌هاي سازه‌اي"),
+                                QStringLiteral(u"سازه با ديوار برشي"), QStringLiteral(u"قاب مهاربندي شده فولادي"),
+                                QStringLiteral(u"قاب خمشي بتني يا فولادي")};
     for (int c = 0; c < 4; ++c)
         persianText(painter, {cols[c] + 390, 0, cols[c + 1] - cols[c] - 390, bodyTop}, headings[c],
                     Qt::AlignRight | Qt::AlignVCenter, 9);
@@ -307,6 +313,8 @@ TargetDisplacementWindow::TargetDisplacementWindow(ProjectState& state, Prompts&
 }
 
 TargetDisplacementWindow::~TargetDisplacementWindow() = default;
+
+CalculateSaWindow* TargetDisplacementWindow::calculator() const { return calculator_.data(); }
 
 void TargetDisplacementWindow::layOut() {
     const Form form(this);

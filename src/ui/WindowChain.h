@@ -14,7 +14,10 @@ namespace quelvar {
 class ChildHost {
 public:
     virtual ~ChildHost() = default;
+    // Shows `window` centred in the document area.
     virtual QMdiSubWindow* showchild(QWidget* window) = 0;
+    // Shows `window` at its designed place, in twips from the document area's top-left corner.
+    virtual QMdiSubWindow* showAt(QWidget* window, int left, int top) = 0;
 };
 
 // The window's frame in the document area, or the window itself outside one.

@@ -68,22 +68,34 @@ TEST(CalculateSaWindow, IsTheDesignSpectrumWindowWithItsOwnDifferences) {
         bool enabled;
     };
     const Control controls[] = {
-        {"Framex", "CalculateSaWindow", "Input", true},   {"fsoil", "Framex", "Soil", true},
-        {"Option1", "fsoil", "I", true},                   {"Option4", "fsoil", "IV", true},
-        {"Frisk", "Framex", "Hazard", true},               {"Option5", "Frisk", "Low", true},
-        {"Option6", "Frisk", "High", true},                {"tstartLabel", "Framex", "T (start) =", true},
-        {"tstart", "Framex", "0.01", true},                {"tendLabel", "Framex", "T (end) =", true},
-        {"tend", "Framex", "4", true},                     {"xstepLabel", "Framex", "Step =", true},
-        {"xstep", "Framex", "0.01", true},                 {"Label8", "Framex", "Scale(A) =", true},
-        {"xscale", "Framex", "1", true},                   {"Check1", "Framex", "From File", true},
-        {"Command4", "Framex", "Browse", false},           {"Command6", "Framex", "Show Diagram", true},
-        {"Command7", "CalculateSaWindow", "Calculate Sa", false}, {"Label11", "", "X Axis Scale : 1X", true},
+        {"Framex", "CalculateSaWindow", "Input", true},
+        {"fsoil", "Framex", "Soil", true},
+        {"Option1", "fsoil", "I", true},
+        {"Option4", "fsoil", "IV", true},
+        {"Frisk", "Framex", "Hazard", true},
+        {"Option5", "Frisk", "Low", true},
+        {"Option6", "Frisk", "High", true},
+        {"tstartLabel", "Framex", "T (start) =", true},
+        {"tstart", "Framex", "0.01", true},
+        {"tendLabel", "Framex", "T (end) =", true},
+        {"tend", "Framex", "4", true},
+        {"xstepLabel", "Framex", "Step =", true},
+        {"xstep", "Framex", "0.01", true},
+        {"Label8", "Framex", "Scale(A) =", true},
+        {"xscale", "Framex", "1", true},
+        {"Check1", "Framex", "From File", true},
+        {"Command4", "Framex", "Browse", false},
+        {"Command6", "Framex", "Show Diagram", true},
+        {"Command7", "CalculateSaWindow", "Calculate Sa", false},
+        {"Label11", "", "X Axis Scale : 1X", true},
     };
     for (const Control& control : controls) {
         SCOPED_TRACE(control.name);
         auto* widget = child<QWidget>(window, control.name);
         ASSERT_NE(widget, nullptr);
-        if (*control.parent) EXPECT_EQ(widget->parentWidget()->objectName(), control.parent);
+        if (*control.parent) {
+            EXPECT_EQ(widget->parentWidget()->objectName(), control.parent);
+        }
         QString caption;
         if (auto* label = qobject_cast<QLabel*>(widget)) caption = label->text();
         if (auto* box = qobject_cast<QLineEdit*>(widget)) caption = box->text();
@@ -113,7 +125,8 @@ TEST(CalculateSaWindow, FromFileSwitchesBetweenBrowseAndTheSpectrumInputs) {
     for (bool checked : {true, false}) {
         w->Check1->setChecked(checked);
         EXPECT_EQ(w->Command4->isEnabled(), checked);
-        for (const QWidget* input : inputs) EXPECT_EQ(input->isEnabled(), !checked) << input->objectName().toStdString();
+        for (const QWidget* input : inputs)
+            EXPECT_EQ(input->isEnabled(), !checked) << input->objectName().toStdString();
     }
 }
 
@@ -213,7 +226,9 @@ TEST(CalculateSaWindow, AFailedCalculationHandsNothingBackAndStaysOpen) {
         typeInto(c.box("xstep"), k.step);
         clickButton(c.window.get(), "Command7");
         ASSERT_EQ(c.prompts.messages().size(), 1u);
-        if (!k.message.isEmpty()) EXPECT_EQ(c.prompts.messages()[0].text, k.message);
+        if (!k.message.isEmpty()) {
+            EXPECT_EQ(c.prompts.messages()[0].text, k.message);
+        }
         EXPECT_EQ(c.prompts.messages()[0].title, k.title);
         EXPECT_EQ(c.handedBack->size(), 0);
         EXPECT_EQ(c.window->sa_cal, 0);

@@ -1,5 +1,7 @@
 #include "pushover/PushoverDiagram.h"
 #include "pushover/TEffectiveWindow.h"
+#include "pushover/TargetDisplacementWindow.h"
+#include "ui/WindowChain.h"
 #include "support/WindowTestSupport.h"
 #include "ui/ComputationRun.h"
 #include "ui/WindowChain.h"
@@ -236,7 +238,7 @@ TEST(TEffectiveWindow, ControlsStandAtTheirPlacesWithTheirCaptions) {
         EXPECT_EQ(control->geometry(), c.place);
         EXPECT_EQ(captionOf(control), QString::fromUtf8(c.caption));
         // Every caption fits its room, in a smaller size where the place was made for a narrower font.
-        if (qobject_cast<QLabel*>(control) && !static_cast<QLabel*>(control)->wordWrap() ||
+        if ((qobject_cast<QLabel*>(control) && !static_cast<QLabel*>(control)->wordWrap()) ||
             qobject_cast<QAbstractButton*>(control)) {
             EXPECT_LE(control->fontMetrics().horizontalAdvance(captionOf(control)), captionRoom(control));
             EXPECT_GE(control->font().pixelSize(), 9);
@@ -261,11 +263,8 @@ TEST(TEffectiveWindow, ControlsStandAtTheirPlacesWithTheirCaptions) {
     EXPECT_FALSE(w->ProgressBar1->isVisible());
     EXPECT_FALSE(w->Timer1->isActive());
     EXPECT_EQ(w->Timer1->interval(), 250);
-    // Printing comes with the printed page: its controls stand there, unavailable.
-    EXPECT_FALSE(w->xprinter->isEnabled());
     EXPECT_FALSE(w->xprinter->isEditable());
-    EXPECT_EQ(w->xprinter->count(), 0);
-    EXPECT_FALSE(w->Command6->isEnabled());
+    EXPECT_TRUE(w->Command6->isEnabled());
     const QColor darkRed(192, 0, 0), darkBlue(0, 0, 192), red(255, 0, 0);
     for (const char* name : {"Label2", "Label3", "Label9", "Label5", "Label18", "txtTEF"})
         EXPECT_EQ(textColour(child<QWidget>(w, name)), darkRed) << name;
@@ -511,6 +510,37 @@ TEST(TEffectiveWindow, TheWorkedCaseSearchesK957AtThe44thTrialThenGivesTheRFacto
     EXPECT_EQ(handOver.alpha, "0.21");
     EXPECT_EQ(handOver.vy, "2031.85");
     EXPECT_EQ(handOver.maxDisplacement, "5");
+    // ... into the target displacement window, opened at its place, which reads D, F, dy and Ki here.
+    TargetDisplacementWindow* target = w->targetWindow();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(frameOf(target)->pos(), QPoint(twips(45), twips(435)));
+    for (auto [name, text] : std::vector<std::pair<const char*, const char*>>{
+             {"Text7", "1.022"}, {"Text16", "2.12"}, {"Text15", "0.21"}, {"Text17", "2031.85"}, {"Text18", "5"}})
+        EXPECT_EQ(child<QLineEdit>(target, name)->text(), text) << name;
+    const TEffectiveValues read = w->tEffectiveValues();
+    EXPECT_EQ(read.targetDisplacement, 5);
+    EXPECT_EQ(read.targetForce, 2600);
+    EXPECT_EQ(read.txtXC2, "2.1231");
+    EXPECT_EQ(read.txtKi, "1000");
+
+    // Print: the diagram at (20, 1500) twips and the six lines of the results in Tahoma 7 pt.
+    clickButton(w, "Command6");
+    ASSERT_EQ(road.printing.pages.size(), 1u);
+    EXPECT_EQ(road.printing.pages[0].printer, "Office");
+    const PrintPage& page = road.printing.pages[0].page;
+    EXPECT_EQ(page.unit, PageUnit::Twips);
+    ASSERT_EQ(page.images.size(), 1u);
+    EXPECT_EQ(page.images[0].place, QRectF(20, 1500, 6735, 5040));
+    QStringList lines;
+    for (const PageText& text : page.texts) {
+        EXPECT_EQ(text.topLeft.x(), 100);
+        EXPECT_EQ(text.fontFamily, "Tahoma");
+        EXPECT_EQ(text.pointSize, 7);
+        lines << text.text;
+    }
+    EXPECT_EQ(lines, (QStringList{"Final Results", "Pushover Area :  8900.000", "Collision Area : 8819.588",
+                                  "K-Effective : 957.019", "Ti (Sec) :  1", "T-Effective : 1.022"}));
+    EXPECT_EQ(page.texts.back().topLeft.y(), 1600);
 
     // A new Ti rescales T-Effective and clears Rm2 and Ru; a new Vs clears Ru and Rs; a new alfa1
     // clears Ru and Rm1.

@@ -167,27 +167,30 @@ TEST(TargetDisplacementWindow, ControlsStandAtTheirPlacesWithTheirCaptionsAndCol
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->parentWidget()->objectName(), p.parent);
         EXPECT_EQ(captionOf(control), p.caption);
-        if (!p.place.isNull()) EXPECT_EQ(control->geometry(), p.place);
+        if (!p.place.isNull()) {
+            EXPECT_EQ(control->geometry(), p.place);
+        }
     }
     // Top-left corners given in the output frame.
     const std::pair<const char*, QPoint> corners[] = {
-        {"Text3", {960, 360}},   {"Text16", {3000, 360}}, {"Text13", {960, 840}},   {"Text14", {3000, 840}},
-        {"Text4", {960, 1320}},  {"Text17", {3000, 1320}}, {"Text5", {960, 1800}},  {"Text18", {3000, 1800}},
+        {"Text3", {960, 360}},     {"Text16", {3000, 360}},   {"Text13", {960, 840}}, {"Text14", {3000, 840}},
+        {"Text4", {960, 1320}},    {"Text17", {3000, 1320}},  {"Text5", {960, 1800}}, {"Text18", {3000, 1800}},
         {"Label18", {1200, 2280}}, {"Label17", {2400, 2280}}, {"Text9", {960, 2800}}, {"Picture6", {120, 2520}},
-        {"Line1", {1680, 840}},  {"Line2", {1680, 960}}};
+        {"Line1", {1680, 840}},    {"Line2", {1680, 960}}};
     for (const auto& [name, twipsCorner] : corners) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(child<QWidget>(window, name)->pos(), QPoint(qRound(twipsCorner.x() / 15.0), qRound(twipsCorner.y() / 15.0)));
+        EXPECT_EQ(child<QWidget>(window, name)->pos(),
+                  QPoint(qRound(twipsCorner.x() / 15.0), qRound(twipsCorner.y() / 15.0)));
     }
 
     // Box colours: &H00FFFF00& cyan, &H0000FFFF& yellow, &H0080FFFF& light yellow, &H0080FF80& light
     // green, &H0080C0FF& light orange, &H00E0E0E0& light grey.
     const std::pair<const char*, QColor> colours[] = {
-        {"Text1", QColor(0, 255, 255)},     {"Text15", QColor(0, 255, 255)},    {"Text2", QColor(0, 255, 255)},
-        {"Text10", QColor(255, 255, 0)},    {"Text7", QColor(255, 255, 128)},   {"Text16", QColor(255, 255, 128)},
-        {"Text17", QColor(255, 255, 128)},  {"Text18", QColor(255, 255, 128)},  {"Text12", QColor(128, 255, 128)},
-        {"Text11", QColor(128, 255, 128)},  {"Text3", QColor(255, 192, 128)},   {"Text13", QColor(255, 192, 128)},
-        {"Text14", QColor(255, 192, 128)},  {"Text4", QColor(255, 192, 128)},   {"Text5", QColor(255, 192, 128)},
+        {"Text1", QColor(0, 255, 255)},    {"Text15", QColor(0, 255, 255)},   {"Text2", QColor(0, 255, 255)},
+        {"Text10", QColor(255, 255, 0)},   {"Text7", QColor(255, 255, 128)},  {"Text16", QColor(255, 255, 128)},
+        {"Text17", QColor(255, 255, 128)}, {"Text18", QColor(255, 255, 128)}, {"Text12", QColor(128, 255, 128)},
+        {"Text11", QColor(128, 255, 128)}, {"Text3", QColor(255, 192, 128)},  {"Text13", QColor(255, 192, 128)},
+        {"Text14", QColor(255, 192, 128)}, {"Text4", QColor(255, 192, 128)},  {"Text5", QColor(255, 192, 128)},
         {"Text9", QColor(224, 224, 224)}};
     for (const auto& [name, colour] : colours) {
         SCOPED_TRACE(name);
@@ -233,9 +236,9 @@ TEST(TargetDisplacementWindow, WorkedCaseThroughTheWindow) {
     EXPECT_EQ(road.text("Text11"), "0.9");
     clickButton(road.window.get(), "Command1");
     EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
-    const std::pair<const char*, const char*> expected[] = {
-        {"Text3", "1.3"}, {"Text13", "2.21"}, {"Text4", "1"},     {"Text5", "1"},
-        {"Label18", "0.2"}, {"Label17", ""},  {"Text14", "7.96"}, {"Text9", "16.87"}};
+    const std::pair<const char*, const char*> expected[] = {{"Text3", "1.3"},   {"Text13", "2.21"}, {"Text4", "1"},
+                                                            {"Text5", "1"},     {"Label18", "0.2"}, {"Label17", ""},
+                                                            {"Text14", "7.96"}, {"Text9", "16.87"}};
     for (const auto& [name, text] : expected) EXPECT_EQ(road.text(name), text) << name;
     EXPECT_EQ(source.reads, 1);
 

@@ -11,7 +11,7 @@ namespace quelvar::test {
 
 Program::Program() {
     initializeAtStartup(state, QDir::currentPath().toStdString());
-    main = std::make_unique<MainWindow>(state, prompts);
+    main = std::make_unique<MainWindow>(state, prompts, printing);
     main->resize(1280, 900);
     main->show();
 }

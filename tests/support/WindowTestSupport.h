@@ -3,6 +3,7 @@
 
 #include "app/MainWindow.h"
 #include "base/ProjectState.h"
+#include "support/RecordingPrinting.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QLineEdit>
@@ -22,6 +23,8 @@ struct Program {
     ~Program();
     ProjectState state;
     ScriptedPrompts prompts;
+    // One installed printer, the system's default.
+    RecordingPrinting printing{{QStringLiteral("Office")}, QStringLiteral("Office")};
     std::unique_ptr<MainWindow> main;
     QTemporaryDir folder;  // where the test's files go
 

@@ -20,6 +20,7 @@ public:
         sub->show();
         return sub;
     }
+    QMdiSubWindow* showAt(QWidget* window, int, int) override { return showchild(window); }
 };
 
 // A window of a chain that asks its question unless the window before it closes it.
