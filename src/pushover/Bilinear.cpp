@@ -211,8 +211,13 @@ bool selectTargetStep(TEffectiveState& state, TEffectiveBoxes& boxes, int index)
     state.targetIndex = index;
     state.targetDisplacement = point.displacement;
     state.targetForce = point.baseForce;
-    state.Ks =
-        point.displacement != 0 ? point.baseForce / point.displacement : std::numeric_limits<double>::quiet_NaN();
+    // A point whose displacement is 0 has no secant: the operation ends there, silently, with the
+    // point number, Ki and "Show Ki Line" as they were (the search refuses such a target).
+    if (point.displacement == 0) {
+        state.Ks = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    state.Ks = point.baseForce / point.displacement;
     boxes.Text4 = "1";
     setKiPoint(state, boxes);
     boxes.Check1Enabled = true;

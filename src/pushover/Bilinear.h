@@ -82,9 +82,10 @@ void loadPushoverCurve(TEffectiveState& state, TEffectiveBoxes& boxes, PushoverC
 
 // Operation 1, a step table row chosen: the point `index` (data row index + 1 in the table)
 // becomes the target: targetIndex, targetDisplacement and targetForce at once, Ks = force /
-// displacement (NaN for a displacement of 0, which the search then refuses); Text4 becomes "1"
-// (running setKiPoint) and "Show Ki Line" is enabled. The marker goes to the point. Silent: an
-// index outside the curve changes nothing and returns false.
+// displacement; Text4 becomes "1" (running setKiPoint) and "Show Ki Line" is enabled. The marker
+// goes to the point. Silent: a point whose displacement is 0 becomes the target with Ks NaN (the
+// search then refuses it) and changes nothing else; an index outside the curve changes nothing
+// and returns false.
 bool selectTargetStep(TEffectiveState& state, TEffectiveBoxes& boxes, int index);
 
 // Operation 2, Text4 changed: p = its lenient value rounded half-even; Ki = force / displacement

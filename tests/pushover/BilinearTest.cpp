@@ -259,10 +259,21 @@ TEST(SelectTargetStep, TheRowsPointBecomesTheTargetAtOnce) {
     EXPECT_EQ(w.boxes.txtKi, "1000");
     EXPECT_EQ(w.boxes.Label10, "Current Progress , K=1000.000");
 
-    // A row whose displacement is 0 is silent; the search then refuses it.
+    // A row whose displacement is 0 is silent and becomes the target (the search then refuses
+    // it), but it reaches no further: the point number, Ki and "Show Ki Line" stay as they were.
+    w.boxes.Text4 = "3";
+    ASSERT_TRUE(setKiPoint(w.state, w.boxes));
+    w.boxes.Check1Enabled = false;
     EXPECT_TRUE(selectTargetStep(w.state, w.boxes, 0));
     EXPECT_EQ(w.state.targetIndex, 0);
+    EXPECT_EQ(w.state.targetDisplacement, 0);
+    EXPECT_EQ(w.state.targetForce, 0);
     EXPECT_TRUE(std::isnan(w.state.Ks));
+    EXPECT_EQ(w.boxes.Text4, "3");
+    EXPECT_DOUBLE_EQ(w.state.Ki, 2300.0 / 3);
+    EXPECT_EQ(w.boxes.txtKi, "766.667");
+    EXPECT_EQ(w.boxes.Label10, "Current Progress , K=766.667");
+    EXPECT_FALSE(w.boxes.Check1Enabled);
     EXPECT_FALSE(selectTargetStep(w.state, w.boxes, 6));
     EXPECT_EQ(w.state.targetIndex, 0);
 }
