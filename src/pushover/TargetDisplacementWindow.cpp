@@ -469,16 +469,15 @@ void TargetDisplacementWindow::layOutOutput() {
 }
 
 void TargetDisplacementWindow::connectEvents() {
+    // Every change of a box's state runs its group's rule, whether the user clicked it or the
+    // program set it (Check9 when the window is created); a click on the checked box unchecks it
+    // first, so the rule checks it again and rewrites its value.
     for (QCheckBox* box : {Check2, Check1, Check3})
-        connect(box, &QCheckBox::clicked, this, [this, box] { c0Clicked(box); });
+        connect(box, &QCheckBox::toggled, this, [this, box] { c0Clicked(box); });
     for (QCheckBox* box : {Check11, Check12, Check13, Check14})
-        connect(box, &QCheckBox::clicked, this, [this, box] { cmClicked(box); });
+        connect(box, &QCheckBox::toggled, this, [this, box] { cmClicked(box); });
     for (QCheckBox* box : {Check7, Check8, Check9})
-        connect(box, &QCheckBox::clicked, this, [this, box] { groupClicked({Check7, Check8, Check9}, box); });
-    // A box checked by the program follows the same rule (Check9 when the window is created).
-    connect(Check9, &QCheckBox::toggled, this, [this](bool checked) {
-        if (checked) groupClicked({Check7, Check8, Check9}, Check9);
-    });
+        connect(box, &QCheckBox::toggled, this, [this, box] { groupClicked({Check7, Check8, Check9}, box); });
     connect(Text1, &QLineEdit::textChanged, this, &TargetDisplacementWindow::storiesChanged);
     connect(Command1, &QPushButton::clicked, this, &TargetDisplacementWindow::calculate);
     connect(Command3, &QPushButton::clicked, this, &TargetDisplacementWindow::openCalculator);

@@ -323,6 +323,27 @@ TEST(TargetDisplacementWindow, EachGroupKeepsExactlyOneBoxOnceOneIsChosen) {
     }
 }
 
+TEST(TargetDisplacementWindow, ABoxSetByTheProgramFollowsTheGroupRuleToo) {
+    TargetRoad road;
+    typeInto(road.box("Text1"), "3");
+    const auto set = [&](const char* name, bool on) { child<QCheckBox>(road.window.get(), name)->setChecked(on); };
+    set("Check2", true);
+    set("Check3", true);
+    EXPECT_EQ(road.checked({"Check2", "Check1", "Check3"}), QStringList{"Check3"});
+    EXPECT_EQ(road.text("Text12"), "1.3");
+    set("Check13", true);
+    EXPECT_EQ(road.text("Text11"), "0.8");
+    set("Check8", true);
+    EXPECT_EQ(road.checked({"Check7", "Check8", "Check9"}), QStringList{"Check8"});
+    // Unchecking the only checked box of a group checks it again and rewrites its value.
+    road.window->Text12->setText("typed");
+    set("Check3", false);
+    EXPECT_EQ(road.checked({"Check2", "Check1", "Check3"}), QStringList{"Check3"});
+    EXPECT_EQ(road.text("Text12"), "1.3");
+    set("Check8", false);
+    EXPECT_EQ(road.checked({"Check7", "Check8", "Check9"}), QStringList{"Check8"});
+}
+
 TEST(TargetDisplacementWindow, ANewStoryCountRewritesTheChosenCoefficients) {
     TargetRoad road;
     typeInto(road.box("Text1"), "7");
