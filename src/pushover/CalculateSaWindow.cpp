@@ -171,11 +171,12 @@ void CalculateSaWindow::browse() {
     const QString path = prompts_.openFile(QString(), QStringLiteral("*.txt"));
     if (path.isEmpty()) return;  // cancelled
     if (!noFileChosen(path.toStdString())) {
-        state_.recordPath = path.toStdString();
         try {
             const WaitCursor wait;
             enterStartDir(state_);
-            readCalculatorSpectrumFile(spectrum_, state_.recordPath);
+            readCalculatorSpectrumFile(spectrum_, path.toStdString());
+            // Only a file that was read becomes the one in use.
+            state_.recordPath = path.toStdString();
             Command7->setEnabled(true);
         } catch (const Error& e) {
             drawSpectrum();

@@ -275,6 +275,7 @@ TEST(CalculateSaWindow, ABrowseThatReadsNothingChangesNothing) {
         ASSERT_EQ(c.prompts.messages().size(), 1u);
         EXPECT_EQ(c.prompts.messages()[0].title, "Error");
         EXPECT_EQ(c.window->spectrum().designT, shown);
+        EXPECT_EQ(c.state.recordPath, "") << "the file that read nothing is not the one in use";
     }
 }
 
