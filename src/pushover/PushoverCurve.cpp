@@ -912,6 +912,14 @@ SheetCells delimitedCells(std::string_view content) {
     const std::size_t kept = std::min<std::size_t>(lines.size(), keptSheetRows);
     cells.rows.reserve(kept);
     for (std::size_t i = 0; i < kept; ++i) cells.rows.push_back(splitFields(lines[i], separator));
+    // A field that is a number as a whole is a number cell: it shows as the workbook readers show
+    // one ("1.50" as 1.5, "1000000000000000" as 1E+15), so a curve reads alike from every kind.
+    for (auto& row : cells.rows) {
+        for (std::string& field : row) {
+            const std::optional<double> value = strictNumber(field);
+            if (value && std::isfinite(*value)) field = shortestText(*value);
+        }
+    }
     return cells;
 }
 

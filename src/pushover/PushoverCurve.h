@@ -68,7 +68,9 @@ SheetCells odsCells(std::string_view content);               // OpenDocument spr
 // or LF. The separator is a tab when the first line holds one, else a semicolon when it holds one
 // and no comma, else a comma. A field in double quotes may hold the separator, and "" stands for
 // one quote. A leading UTF-8 byte order mark is skipped; UTF-16 text with its byte order mark (a
-// "Unicode text" export) is taken as well. Throws quelvar::Error for text with NUL bytes otherwise.
+// "Unicode text" export) is taken as well. A field that is a number as a whole is given in its
+// shortest text, as the workbook readers give a number cell; other fields stay as written. Throws
+// quelvar::Error for text with NUL bytes otherwise.
 SheetCells delimitedCells(std::string_view content);
 
 // Reads a pushover file: legacy .xls, .xlsx, .ods or a comma/tab-separated text export (.csv,

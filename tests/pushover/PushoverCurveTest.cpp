@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WorkedFixture,
 struct QuirksCase {
     const char* file;
     const char* formulaText;  // C4 holds =C3+100; freexl reads no formula results
-    const char* bigText;      // C6 holds 1E+15; the text export writes it as shown
+    const char* bigText;      // C6 holds 1E+15, shown so by every reader
 };
 
 class QuirksFixture : public testing::TestWithParam<QuirksCase> {};
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, QuirksFixture,
                          testing::Values(QuirksCase{"quirks.xls", "", "1E+15"},
                                          QuirksCase{"quirks.xlsx", "900", "1E+15"},
                                          QuirksCase{"quirks.ods", "900", "1E+15"},
-                                         QuirksCase{"quirks.csv", "900", "1000000000000000"}));
+                                         QuirksCase{"quirks.csv", "900", "1E+15"}));
 
 // ---- The end-of-data rule and the step rounding ----
 
@@ -196,6 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   "2\0",
                                   26),
                       {{"S", "D", "F"}, {"1", "\xC3\xA9", "2"}}},
+        // A field that is a number as a whole shows as the workbook readers show a number cell.
+        DelimitedCase{"numbers_in_shortest_form",
+                      "S,D,F\n007,1.50,1e3\n5.0, 2 ,\"1000000000000000\"\n-0,12.5cm,0.1000000000000000055\n",
+                      {{"S", "D", "F"}, {"7", "1.5", "1000"}, {"5", "2", "1E+15"}, {"0", "12.5cm", "0.1"}}},
         DelimitedCase{"empty", "", {}}),
     [](const testing::TestParamInfo<DelimitedCase>& info) { return std::string(info.param.name); });
 
