@@ -12,9 +12,11 @@
 #include "ui/Prompts.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -313,6 +315,15 @@ TargetDisplacementWindow::TargetDisplacementWindow(ProjectState& state, Prompts&
 }
 
 TargetDisplacementWindow::~TargetDisplacementWindow() = default;
+
+bool TargetDisplacementWindow::event(QEvent* event) {
+    // A fixed window: its frame in the document area has a close button only.
+    if (event->type() == QEvent::ParentChange) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->setWindowFlags(frame->windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    }
+    return QWidget::event(event);
+}
 
 CalculateSaWindow* TargetDisplacementWindow::calculator() const { return calculator_.data(); }
 

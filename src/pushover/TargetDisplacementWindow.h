@@ -130,6 +130,9 @@ public slots:
     void openCalculator();  // Command3
     void printWindow();     // print
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void layOut();
     void layOutInput();

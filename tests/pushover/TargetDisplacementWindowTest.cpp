@@ -11,6 +11,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -208,6 +210,21 @@ TEST(TargetDisplacementWindow, ControlsStandAtTheirPlacesWithTheirCaptionsAndCol
     EXPECT_TRUE(window->pic1->isHidden());
     EXPECT_TRUE(window->Command1->isVisible());  // above the output frame
     EXPECT_EQ(window->childAt(window->Command1->geometry().center()), window->Command1);
+}
+
+TEST(TargetDisplacementWindow, ItsFrameInTheDocumentAreaOffersNeitherMinimiseNorMaximise) {
+    ProjectState state;
+    ScriptedPrompts prompts;
+    RecordingPrinting printing;
+    QMdiArea area;
+    auto* window = new TargetDisplacementWindow(state, prompts, printing);
+    QMdiSubWindow* sub = area.addSubWindow(window);
+    area.show();
+    sub->show();
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(sub->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(sub->isVisible());
 }
 
 TEST(TargetDisplacementWindow, StartsWithSoilThreeAndFourAndAsksForTheMissingInputs) {
