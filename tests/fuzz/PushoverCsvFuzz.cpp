@@ -4,7 +4,12 @@
 #include "PushoverTableCheck.h"
 
 #include "base/Error.h"
+#include "text/Numbers.h"
 #include "text/TextFile.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quelvar;
@@ -18,13 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(text.find('\0') != std::string_view::npos, "only text with NUL bytes is refused");
         return 0;
     }
-    // Plain UTF-8 text: one sheet row per line, and a line without quotes or separators is its first cell.
+    // Plain UTF-8 text: one sheet row per line, and a line without quotes or separators is its first
+    // cell (in its shortest text when it is a number as a whole).
     if (!text.starts_with("\xFF\xFE") && !text.starts_with("\xFE\xFF") && !text.starts_with("\xEF\xBB\xBF")) {
         const auto lines = splitLines(text);
         require(cells.rows.size() == lines.size(), "one sheet row per line");
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].find_first_of(",;\t\"") == std::string_view::npos) {
-                require(cells.rows[i][0] == lines[i], "a plain line is its first cell");
+                const std::optional<double> number = strictNumber(lines[i]);
+                const std::string expected =
+                    number && std::isfinite(*number) ? shortestText(*number) : std::string(lines[i]);
+                require(cells.rows[i][0] == expected, "a plain line is its first cell");
             }
         }
     }
