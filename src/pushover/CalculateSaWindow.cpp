@@ -189,9 +189,15 @@ void CalculateSaWindow::browse() {
 
 void CalculateSaWindow::drawSpectrum() {
     if (spectrum_.designSa.size() < 2) return;  // nothing to draw yet
-    // Elements 1 to the last but one, over the periods they belong to.
+    // Elements 1 to the last but one, over the periods they belong to. The elements a computed
+    // period loop did not reach (a T start above the step) belong to no period and are left out.
     PlotCurve curve;
-    const std::size_t last = spectrum_.designT.size() - 1;
+    std::size_t last = spectrum_.designT.size() - 1;
+    if (!spectrum_.fromFile) {
+        std::size_t reached = last;
+        while (reached > 1 && spectrum_.designT[reached] == 0 && spectrum_.designSa[reached] == 0) --reached;
+        last = std::min(last, reached + 1);
+    }
     for (std::size_t i = 1; i < last && i < spectrum_.designSa.size(); ++i) {
         curve.x.push_back(spectrum_.designT[i]);
         curve.y.push_back(spectrum_.designSa[i]);

@@ -171,6 +171,32 @@ TEST(CalculateSaWindow, ShowDiagramBuildsItsOwnSpectrumOverThePeriodAxis) {
     EXPECT_TRUE(readout.endsWith("  "));
 }
 
+TEST(CalculateSaWindow, ALaterTStartDrawsOnlyThePeriodsItsLoopReached) {
+    Calculator c;
+    CalculateSaWindow* w = c.window.get();
+    typeInto(c.box("tstart"), "0.5");
+    clickButton(w, "Command6");
+    const CalculatorSpectrum& s = w->spectrum();
+    ASSERT_EQ(s.designT.size(), 401u);
+    EXPECT_EQ(s.designT[1], 0.5);
+    EXPECT_EQ(s.designT[351], 4);
+    EXPECT_EQ(s.designT[352], 0) << "elements the loop did not reach belong to no period";
+    EXPECT_DOUBLE_EQ(w->plot->xMax(), 4);
+    // At 2 s the only ink is the spectrum itself (about 0.59 g of 2.43): nothing runs along the
+    // bottom back to the period 0.
+    const QImage& surface = w->plot->surfaceImage();
+    ASSERT_FALSE(surface.isNull());
+    const int x = surface.width() / 2;
+    int redBelow = 0, redAbove = 0;
+    for (int y = 0; y < surface.height(); ++y) {
+        const QColor pixel = surface.pixelColor(x, y);
+        if (pixel.red() < 200 || pixel.green() > 120 || pixel.blue() > 120) continue;
+        (y > surface.height() * 0.85 ? redBelow : redAbove) += 1;
+    }
+    EXPECT_GT(redAbove, 0) << "the spectrum is drawn";
+    EXPECT_EQ(redBelow, 0);
+}
+
 TEST(CalculateSaWindow, ARefusedSpectrumSaysWhyAndKeepsTheOneShown) {
     Calculator c;
     CalculateSaWindow* w = c.window.get();
