@@ -219,8 +219,8 @@ bool selectTargetStep(TEffectiveState& state, TEffectiveBoxes& boxes, int index)
     }
     state.Ks = point.baseForce / point.displacement;
     boxes.Text4 = "1";
+    // setKiPoint enables "Show Ki Line"; a point 1 without a secant ends the operation before.
     setKiPoint(state, boxes);
-    boxes.Check1Enabled = true;
     return true;
 }
 

@@ -82,8 +82,8 @@ void loadPushoverCurve(TEffectiveState& state, TEffectiveBoxes& boxes, PushoverC
 
 // Operation 1, a step table row chosen: the point `index` (data row index + 1 in the table)
 // becomes the target: targetIndex, targetDisplacement and targetForce at once, Ks = force /
-// displacement; Text4 becomes "1" (running setKiPoint) and "Show Ki Line" is enabled. The marker
-// goes to the point. Silent: a point whose displacement is 0 becomes the target with Ks NaN (the
+// displacement; Text4 becomes "1", running setKiPoint, which enables "Show Ki Line" (not when
+// point 1 has no secant). The marker goes to the point. Silent: a point whose displacement is 0 becomes the target with Ks NaN (the
 // search then refuses it) and changes nothing else; an index outside the curve changes nothing
 // and returns false.
 bool selectTargetStep(TEffectiveState& state, TEffectiveBoxes& boxes, int index);

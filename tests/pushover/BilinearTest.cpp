@@ -274,6 +274,20 @@ TEST(SelectTargetStep, TheRowsPointBecomesTheTargetAtOnce) {
     EXPECT_EQ(w.boxes.txtKi, "766.667");
     EXPECT_EQ(w.boxes.Label10, "Current Progress , K=766.667");
     EXPECT_FALSE(w.boxes.Check1Enabled);
+
+    // A point 1 without a secant (displacement 0) ends the row change at the point number: Ki
+    // keeps its value and "Show Ki Line" stays disabled.
+    PushoverCurve flatStart = workedCurve();
+    flatStart[1].displacement = 0;
+    Window f(flatStart);
+    f.state.Ki = 5;
+    f.boxes.Check1Enabled = false;
+    EXPECT_TRUE(selectTargetStep(f.state, f.boxes, 4));
+    EXPECT_EQ(f.state.targetIndex, 4);
+    EXPECT_EQ(f.state.Ks, 625);
+    EXPECT_EQ(f.boxes.Text4, "1");
+    EXPECT_EQ(f.state.Ki, 5);
+    EXPECT_FALSE(f.boxes.Check1Enabled);
     EXPECT_FALSE(selectTargetStep(w.state, w.boxes, 6));
     EXPECT_EQ(w.state.targetIndex, 0);
 }
