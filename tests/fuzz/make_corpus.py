@@ -160,6 +160,22 @@ def period_sa_file():
     }
 
 
+CAPACITY = Path(__file__).resolve().parent.parent / "data" / "capacity"
+
+
+def capacity_file():
+    # the file
+    return {
+        "fixture": (CAPACITY / "capacity.txt").read_bytes(),
+        "layouts": b"Step Teff Betaeff\r\n 1 0.6 7 12 0.13 13 0.11 0.81 1.31\r\n12 0.63 8.9 24 0.24 26 0.21 0.81 1.316\n"
+                   b"\t3\t0.67\t10\t36\t0.32\t39\t0.28\t0.80\t1.31\t\r\n\r\n  \t \r4\t 0.7\t 11 48 0.37 52 0.33 0.8 1.3  \n",
+        "shapes-skipped": b"Teff\n1 2 3 4 5 6 7 8\n1 2 3 4 5 6 7 8 9 10\n1\t\t2 3 4 5 6 7 8 9\n1 \t2 3 4 5 6 7 8 9\n",
+        "no-header": b" 1 0.6 7 12 0.13 13 0.11 0.81 1.31\r\n",
+        "later-teff": b"x Teff\rTeff 0.1 2 3 4 5 6 7 8\r",
+        "not-text": b"Teff\n 1 2 3 4 5 6 7 8 9\n\x00\n",
+    }
+
+
 PUSHOVER = Path(__file__).resolve().parent.parent / "data" / "pushover"
 
 
@@ -190,6 +206,7 @@ def main():
         "fuzz_pushover_ods": pushover("worked.ods", "quirks.ods", "damaged-xml.ods", "announces-too-much.ods"),
         "fuzz_pushover_csv": pushover_csv(),
         "fuzz_period_sa_file": period_sa_file(),
+        "fuzz_capacity_file": capacity_file(),
     }.items():
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)
