@@ -70,6 +70,9 @@ void tEffective(TEffectiveState& state, TEffectiveBoxes& boxes, const Messages& 
 void yieldChanged(TEffectiveState& state, TEffectiveBoxes& boxes, const Messages& messages) {
     const double x = leadingNumber(boxes.txtXC2), y = leadingNumber(boxes.txtYC2);
     if (x == 0 || y == 0) return;
+    // No target in the curve (a read that gave no rows): nothing to compute with while the user
+    // types; "Manual Yeld Point" says so.
+    if (!inCurve(state.curve, state.targetIndex)) return;
     double alfa1 = 0;
     try {
         alfa1 = divideOrFault(divideOrFault(state.targetForce - y, state.targetDisplacement - x), divideOrFault(y, x));
@@ -269,6 +272,9 @@ void yieldEdited(TEffectiveState& state, TEffectiveBoxes& boxes) { yieldChanged(
 
 void manualYieldPoint(TEffectiveState& state, TEffectiveBoxes& boxes) {
     requireCurve(state);
+    if (!inCurve(state.curve, state.targetIndex)) {
+        throw refusal("No target step is chosen: select one step in the step table.");
+    }
     requireKiPoint(state, boxes.Text4, false);
     const double x = leadingNumber(boxes.txtXC2), y = leadingNumber(boxes.txtYC2);
     if (x != 0 && y != 0 && x == state.targetDisplacement) {

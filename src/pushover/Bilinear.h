@@ -104,7 +104,8 @@ void computeTEffective(TEffectiveState& state, TEffectiveBoxes& boxes);
 // Operation 6, txtXC2 or txtYC2 changed: when the lenient values x and y of both are not 0,
 // alfa1 = ((targetForce - y) / (targetDisplacement - x)) / (y / x) goes into Text11 (rounded
 // half-even to 2 decimals) and the T-effective computation runs (its failure is thrown). Silent
-// (nothing changes) when alfa1 cannot be formed, as for dy equal to the target displacement.
+// (nothing changes) when alfa1 cannot be formed, as for dy equal to the target displacement, and
+// when the target is no point of the curve.
 void yieldEdited(TEffectiveState& state, TEffectiveBoxes& boxes);
 
 // Operation 7, "Manual Yeld Point": "Calculate Target Displacement" and "Show Ki Line" enabled,

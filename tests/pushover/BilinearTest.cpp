@@ -377,6 +377,26 @@ TEST(ManualYield, YieldDisplacementAtTheTargetIsSilentWhileTypingAndRefusedOnThe
     EXPECT_FALSE(w.state.manualYield);
 }
 
+TEST(ManualYield, NoTargetInTheCurveIsSilentWhileTypingAndRefusedOnTheButton) {
+    // A read whose first step cell is empty leaves the single zero point and no target row.
+    Window w(workedCurve());
+    loadPushoverCurve(w.state, w.boxes, PushoverCurve{PushoverPoint{}});
+    w.boxes.txtXC2 = "2";
+    w.boxes.txtYC2 = "2000";
+    EXPECT_NO_THROW(yieldEdited(w.state, w.boxes));
+    EXPECT_EQ(w.boxes.Text11, "");
+    EXPECT_EQ(w.boxes.txtKE, "0");
+    EXPECT_FALSE(w.boxes.lines.shown);
+    w.boxes.Text4 = "0";
+    try {
+        manualYieldPoint(w.state, w.boxes);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("No target step"));
+    }
+    EXPECT_FALSE(w.state.manualYield);
+}
+
 TEST(TiEdited, RescalesTEffectiveAndClearsRm2AndRu) {
     Window w(workedCurve());
     RecordingSearch search;
