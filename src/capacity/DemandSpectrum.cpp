@@ -82,12 +82,12 @@ DemandSpectrum computeDemandSpectrum(const DemandBoxes& boxes) {
     spectrum.designSa.assign(size, 0.0);
     std::size_t k = 1;
     for (double t = tStart; t <= tEnd; t += step, ++k) {
-        if (t < 0) continue;
         if (k >= size) {
             throw Error("T start = " + shortestText(tStart) + " gives more periods up to T end = " + shortestText(tEnd) +
                         " than the " + std::to_string(count) +
                         " places that T end / Step makes; the demand spectrum is not built.");
         }
+        if (t < 0) continue;  // a period below 0 stores nothing but takes its place
         spectrum.designSa[k] = demandAcceleration(boxes.soil, boxes.risk, a, t);
         // The period the ordinate was computed at, computed for k rather than summed, to 15 digits.
         spectrum.designT[k] = shortestTextValue(tStart + static_cast<double>(k - 1) * step);

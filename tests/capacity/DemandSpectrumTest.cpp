@@ -84,6 +84,8 @@ TEST(DemandSpectrumTest, StartPeriodsAndRefusedBoxes) {
 
     boxes.tstart = "-0.04";  // two skipped periods still take places
     EXPECT_THAT(errorOf([&] { computeDemandSpectrum(boxes); }), HasSubstr("more periods"));
+    boxes.tstart = "-1E9";  // refused at the first place beyond specCount, not after 5E10 steps
+    EXPECT_THAT(errorOf([&] { computeDemandSpectrum(boxes); }), HasSubstr("more periods"));
 
     boxes = {};
     boxes.xscale = "0.35g";
