@@ -176,6 +176,25 @@ def capacity_file():
     }
 
 
+def capacity_search():
+    # m, type, g, T0, capacity rows, period rows; per row step byte and int16 Teff (ms), Sd (1/100),
+    # Sa (1/10000), Pf_fi (1/1000); then int16 demand Sa (1/1000) per row
+    def seed(m, kind, g, t0, periods, rows, demand):
+        head = bytes([m, kind, g, t0, len(rows), periods])
+        body = b"".join(bytes([step]) + int16s([t, sd, sa, pf]) for step, t, sd, sa, pf in rows)
+        return head + body + int16s(demand)
+
+    curve = [(k, 600 + 40 * k, 1000 * k, int(4500 * math.tanh(0.3 * k)), 1310) for k in range(1, 9)]
+    return {
+        "crossing": seed(2, 0, 0, 0, 15, curve, [9000] * 5 + [0] * 3),
+        "two-crossings": seed(1, 1, 0, 0, 10, curve, [9000, 0, 9000, 0, 0, 0, 0, 0]),
+        "no-crossing-type-c": seed(0, 2, 1, 1, 4, curve, [100] * 8),
+        "empty-step": seed(2, 0, 0, 0, 8, [(1, 600, 100, 500, 1300), (0, 700, 200, 900, 1300)], [9000, 0]),
+        "bad-m": seed(4, 0, 0, 0, 8, curve, [0] * 8),
+        "zero-slope-row": seed(1, 0, 0, 0, 8, [(1, 600, 100, 500, 1300), (2, 700, 0, 900, 1300)], [9000, 0]),
+    }
+
+
 PUSHOVER = Path(__file__).resolve().parent.parent / "data" / "pushover"
 
 
@@ -207,6 +226,7 @@ def main():
         "fuzz_pushover_csv": pushover_csv(),
         "fuzz_period_sa_file": period_sa_file(),
         "fuzz_capacity_file": capacity_file(),
+        "fuzz_capacity_search": capacity_search(),
     }.items():
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)
