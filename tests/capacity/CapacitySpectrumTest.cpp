@@ -180,6 +180,23 @@ TEST(CapacitySpectrumTest, ZeroDifferenceIsNoCrossingAndTablesGrow) {
     EXPECT_EQ(grown.table.stepColour[11], StepColour::Blue);
 }
 
+TEST(CapacitySpectrumTest, TwoEqualReducedDemandsCapTheLaterOnes) {
+    // m = 3: rows 1 to 3 have B0 = 0 and so the same SRV; equal demand on rows 1 and 2 sets the cap.
+    CalculateBoxes boxes;
+    boxes.T4 = "3";
+    const CapacitySpectrumResult r = calculate(boxes, capacityOf(fiveRows), demandOf({1, 1, 2, 2, 0.5}));
+    const auto& rows = r.table.rows;
+    const double srv5 = (2.31 - 0.41 * std::log(5.0)) / 1.65;
+    EXPECT_EQ(rows[0][resSaReduce], formatPattern(srv5, 4));
+    EXPECT_EQ(rows[2][resSa], "2.0000");
+    EXPECT_EQ(rows[2][resSaReduce], rows[0][resSaReduce]);  // 2 SRV is capped at SRV
+    EXPECT_EQ(rows[4][resSaReduce], formatPattern(0.5 * leadingNumber(rows[4][resSRV]), 4));  // below the cap
+    // A demand row without "Sa" (an empty cell) reads as 0.
+    DemandTable holes = demandOf({1, 1, 2, 2, 0.5});
+    holes.rows[4][demSa].clear();
+    EXPECT_EQ(calculate(boxes, capacityOf(fiveRows), holes).table.rows[4][resSdReduce], "0.0000");
+}
+
 TEST(CapacitySpectrumTest, ClipboardLeavesHiddenColumnsOut) {
     const CapacitySpectrumResult r = calculate({}, capacityOf(fiveRows), demandOf({100, 100, 100, 100, 0}));
     const std::string all = resultClipboardText(r.table, {});
