@@ -231,6 +231,47 @@ CapacitySpectrumResult calculate(const CalculateBoxes& boxes, const CapacityTabl
     return result;
 }
 
+ResultDiagram readDiagramSeries(const ResultTable& table) {
+    ResultDiagram diagram;
+    const auto put = [](std::vector<double>& values, std::size_t i, const std::string& cell) {
+        if (cell.empty()) return;
+        if (values.size() <= i) values.resize(i + 1, 0.0);
+        values[i] = leadingNumber(cell);
+    };
+    for (std::size_t i = 1; i <= table.rows.size(); ++i) {
+        const ResultRow& row = table.rows[i - 1];
+        put(diagram.demand.x, i, row[resSdDemand]);
+        put(diagram.demand.y, i, row[resSaDemand]);
+        put(diagram.reducedDemand.x, i, row[resSdReDemand]);
+        put(diagram.reducedDemand.y, i, row[resSaReDemand]);
+        put(diagram.capacity.x, i, row[resSdpi]);
+        put(diagram.capacity.y, i, row[resSapi]);
+        put(diagram.bilinear.x, i, row[resBilinearX]);
+        put(diagram.bilinear.y, i, row[resBilinearY]);
+        if (i < table.rows.size()) {
+            put(diagram.banana.x, i, table.rows[i][resSdReduce]);
+            put(diagram.banana.y, i, table.rows[i][resSaReduce]);
+        }
+        if (!row[resSdpi].empty()) diagram.xRange = std::max(diagram.xRange, leadingNumber(row[resSdpi]));
+    }
+    return diagram;
+}
+
+double diagramReadoutValue(const ResultDiagram& diagram, double x) {
+    const std::vector<double>& sd = diagram.capacity.x;
+    const std::vector<double>& sa = diagram.capacity.y;
+    const auto xs = static_cast<float>(x);
+    double value = 0;
+    for (std::size_t k = 1; k + 1 < sa.size() && k < sd.size(); ++k) {
+        if (static_cast<float>(sd[k - 1]) < xs && xs < static_cast<float>(sd[k])) value = sa[k];
+    }
+    return value;
+}
+
+std::string diagramReadoutText(const ResultDiagram& diagram, double x) {
+    return "X: " + formatPattern(x, 2) + ", Y: " + formatPattern(diagramReadoutValue(diagram, x), 2) + "  ";
+}
+
 std::string resultClipboardText(const ResultTable& table, const std::vector<std::size_t>& selected) {
     std::string text;
     const auto line = [&text](const auto& cells) {

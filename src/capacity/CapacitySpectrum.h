@@ -115,6 +115,31 @@ inline constexpr std::string_view noPerformancePointMessage =
 CapacitySpectrumResult calculate(const CalculateBoxes& boxes, const CapacityTable& capacity,
                                  const DemandTable& demand);
 
+// The series of the "Diagram" window, read from the ResultTable: element i (from 1) of a series
+// holds the number of table row i, for a column whose cell is not empty (places skipped are 0);
+// Banana.Cr takes "Sd(Reduce)" and "Sa(Reduce)" of row i + 1. xRange is the largest "S(dpi)"
+// (from 0). Without a performance point the bilinear columns are empty and hasBilinear is false:
+// the window leaves that series out.
+struct DiagramSeries {
+    std::vector<double> x, y;  // element 0 is 0
+};
+struct ResultDiagram {
+    DiagramSeries demand;         // blue: "Sd(demand)", "Sa(demand)"
+    DiagramSeries reducedDemand;  // green "R.Demand": "Sd(Re)(demand)", "Sa(Re)(demand)"
+    DiagramSeries capacity;       // red: "S(dpi)", "S(api)"
+    DiagramSeries bilinear;       // black: the two "bilinear" columns
+    DiagramSeries banana;         // cyan "Banana.Cr": "Sd(Reduce)", "Sa(Reduce)" of the next row
+    double xRange = 0;
+    bool hasBilinear() const { return bilinear.y.size() > 1; }
+};
+ResultDiagram readDiagramSeries(const ResultTable& table);
+
+// The readout of the diagram at the displacement x: "S(api)"(k) of the last k from 1 to the last
+// index of the capacity series - 1 with "S(dpi)"(k - 1) < x < "S(dpi)"(k), compared in single
+// precision; 0 when none. Label7: "X: " + x in "0.00" + ", Y: " + the value in "0.00" + two blanks.
+double diagramReadoutValue(const ResultDiagram& diagram, double x);
+std::string diagramReadoutText(const ResultDiagram& diagram, double x);
+
 // The clipboard copy of the ResultTable: the header and the chosen rows (`selected`, table rows
 // 1 up, in table order; every row when empty), each line the cells of the shown columns with a tab
 // before every column but column 0, so each line starts with a tab, ended by CR LF.

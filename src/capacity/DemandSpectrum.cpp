@@ -104,6 +104,20 @@ DemandSpectrum readDemandSpectrumFile(const std::filesystem::path& path) {
     return spectrum;
 }
 
+double demandReadoutValue(const DemandSpectrum& spectrum, double x) {
+    const std::vector<double>& T = spectrum.designT;
+    const auto xs = static_cast<float>(x);
+    double value = 0;
+    for (std::size_t k = 1; k + 1 < T.size() && k < spectrum.designSa.size(); ++k) {
+        if (static_cast<float>(T[k - 1]) < xs && xs < static_cast<float>(T[k])) value = spectrum.designSa[k];
+    }
+    return value;
+}
+
+std::string demandReadoutText(const DemandSpectrum& spectrum, double x) {
+    return "T(Period): " + formatPattern(x, 2) + ", B.A: " + formatPattern(demandReadoutValue(spectrum, x), 2) + "  ";
+}
+
 DemandTable calculare_sa(const DemandSpectrum& spectrum, const CapacityTable& capacity, std::string_view xstep,
                          std::string_view tend) {
     const double step = boxValue(xstep, "Step");

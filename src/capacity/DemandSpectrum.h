@@ -72,6 +72,12 @@ DemandSpectrum computeDemandSpectrum(const DemandBoxes& boxes);
 // with the reason for a file that cannot be read, is too large, is not text or holds no number.
 DemandSpectrum readDemandSpectrumFile(const std::filesystem::path& path);
 
+// The readout of the Demand page's plot at the period x: designSa[k] of the last k (1 to the upper
+// index - 1) with designT[k - 1] < x < designT[k], compared in single precision; 0 when none.
+double demandReadoutValue(const DemandSpectrum& spectrum, double x);
+// Label7: "T(Period): " + x in "0.00" + ", B.A: " + the readout value in "0.00" + two blanks.
+std::string demandReadoutText(const DemandSpectrum& spectrum, double x);
+
 // The DemandTable (grid FG2): rows[0] is table row 1, with the columns "Teff", "Sa", "T", "SA".
 inline constexpr std::array<std::string_view, 4> demandHeaders = {"Teff", "Sa", "T", "SA"};
 enum DemandColumn : std::size_t { demTeff = 0, demSa = 1, demT = 2, demSA = 3 };

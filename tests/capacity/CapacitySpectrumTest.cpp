@@ -197,6 +197,29 @@ TEST(CapacitySpectrumTest, TwoEqualReducedDemandsCapTheLaterOnes) {
     EXPECT_EQ(calculate(boxes, capacityOf(fiveRows), holes).table.rows[4][resSdReduce], "0.0000");
 }
 
+TEST(CapacitySpectrumTest, DiagramSeriesAndReadout) {
+    const CapacitySpectrumResult r = calculate({}, capacityOf(fiveRows), demandOf({100, 100, 100, 100, 0}));
+    const ResultDiagram diagram = readDiagramSeries(r.table);
+    EXPECT_EQ(diagram.xRange, 50);
+    ASSERT_EQ(diagram.capacity.y.size(), 6u);  // rows 1 to 5, element 0 unused
+    EXPECT_EQ(diagram.capacity.y[5], 0.4);
+    EXPECT_EQ(diagram.demand.x.size(), 8u);    // the demand rows 1 to 7
+    EXPECT_EQ(diagram.banana.x[1], leadingNumber(r.table.rows[1][resSdReduce]));  // from the next row
+    EXPECT_EQ(diagram.banana.x.size(), 5u);
+    EXPECT_TRUE(diagram.hasBilinear());
+    EXPECT_EQ(diagram.bilinear.x.size(), 4u);
+    EXPECT_EQ(diagramReadoutValue(diagram, 25), 0.35);
+    EXPECT_EQ(diagramReadoutValue(diagram, 45), 0);  // the last capacity interval gives no readout
+    EXPECT_EQ(diagramReadoutText(diagram, 25), "X: 25.00, Y: 0.35  ");
+
+    const CapacitySpectrumResult none = calculate({}, capacityOf(fiveRows), demandOf({0, 0, 0, 0, 0}));
+    EXPECT_FALSE(readDiagramSeries(none.table).hasBilinear());
+
+    const DemandSpectrum spectrum = computeDemandSpectrum({});
+    EXPECT_EQ(demandReadoutText(spectrum, 0.02), "T(Period): 0.02, B.A: 1.45  ");  // the ordinate of 0.03 s
+    EXPECT_EQ(demandReadoutValue(spectrum, 5), 0);
+}
+
 TEST(CapacitySpectrumTest, ClipboardLeavesHiddenColumnsOut) {
     const CapacitySpectrumResult r = calculate({}, capacityOf(fiveRows), demandOf({100, 100, 100, 100, 0}));
     const std::string all = resultClipboardText(r.table, {});

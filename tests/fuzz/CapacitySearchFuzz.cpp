@@ -83,6 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         require(table.rows[0][resBilinearX] == "0" && !table.rows[2][resBilinearY].empty(), "three bilinear rows");
     }
+    const ResultDiagram diagram = readDiagramSeries(table);
+    require(diagram.capacity.y.size() == processed + 1, "the capacity series holds the processed rows");
+    require(diagram.hasBilinear() == result.found, "the bilinear series comes with a point");
+    require(diagram.xRange >= 0, "the x range starts from 0");
     const std::size_t expectedDemandRows = periods >= 2 ? periods - 1 : 1;
     require(result.demandRows == expectedDemandRows, "the demand rows are 1 to N - 1");
     return 0;
