@@ -257,6 +257,13 @@ ResultDiagram readDiagramSeries(const ResultTable& table) {
     return diagram;
 }
 
+double diagramLabelStep(double xRange) {
+    if (!(xRange > 0) || !std::isfinite(xRange)) return 0;
+    if (xRange < 1) return xRange / 10;
+    const double step = std::floor(roundHalfEven(xRange, 0) / 10);
+    return step > 0 ? step : xRange / 10;
+}
+
 double diagramReadoutValue(const ResultDiagram& diagram, double x) {
     const std::vector<double>& sd = diagram.capacity.x;
     const std::vector<double>& sa = diagram.capacity.y;

@@ -134,6 +134,11 @@ struct ResultDiagram {
 };
 ResultDiagram readDiagramSeries(const ResultTable& table);
 
+// The step of the diagram's x labels for the x range W: W / 10 below 1, else the whole part of
+// (W rounded half-even) / 10, and W / 10 where that gives 0 (W from 1 to below 9.5). 0 for a W
+// that is 0 or not a positive finite number: the window labels 0 alone then.
+double diagramLabelStep(double xRange);
+
 // The readout of the diagram at the displacement x: "S(api)"(k) of the last k from 1 to the last
 // index of the capacity series - 1 with "S(dpi)"(k - 1) < x < "S(dpi)"(k), compared in single
 // precision; 0 when none. Label7: "X: " + x in "0.00" + ", Y: " + the value in "0.00" + two blanks.

@@ -212,6 +212,14 @@ TEST(CapacitySpectrumTest, DiagramSeriesAndReadout) {
     EXPECT_EQ(diagramReadoutValue(diagram, 45), 0);  // the last capacity interval gives no readout
     EXPECT_EQ(diagramReadoutText(diagram, 25), "X: 25.00, Y: 0.35  ");
 
+    struct Step {
+        double range, step;
+    };
+    for (const Step c : {Step{0.5, 0.05}, Step{4, 0.4}, Step{9.4, 0.94}, Step{9.5, 1}, Step{50, 5}, Step{154.9, 15},
+                         Step{0, 0}, Step{-3, 0}}) {
+        EXPECT_DOUBLE_EQ(diagramLabelStep(c.range), c.step) << c.range;
+    }
+
     const CapacitySpectrumResult none = calculate({}, capacityOf(fiveRows), demandOf({0, 0, 0, 0, 0}));
     EXPECT_FALSE(readDiagramSeries(none.table).hasBilinear());
 
