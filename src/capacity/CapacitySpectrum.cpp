@@ -54,11 +54,23 @@ ReductionMinimum minimumReductionFactors(StructureType type) {
 }
 
 const std::array<std::string_view, resultColumnCount>& header() {
-    static constexpr std::array<std::string_view, resultColumnCount> texts = {
-        "Sort",   "Target", "step",  "S(dpi)", "S(api)", "T",          "Sa",         "Sa(Reduce)", "final",
-        "Sd(Reduce)", "A",  "m",     "x",      "A1",     "dy",         "ay",         "Es0",        "ED",
-        "B0",     "Lambda", "K",     "Beff",   "SRA",    "SRV",        "T(Sec)",     "Sa(demand)", "Sd(demand)",
-        "Sa(Re)(demand)", "Sa(tarsim)", "Sd(Re)(demand)", "PFPhi", "bilinear", "bilinear"};
+    static constexpr std::array<std::string_view, resultColumnCount> texts = {"Sort",       "Target",
+                                                                              "step",       "S(dpi)",
+                                                                              "S(api)",     "T",
+                                                                              "Sa",         "Sa(Reduce)",
+                                                                              "final",      "Sd(Reduce)",
+                                                                              "A",          "m",
+                                                                              "x",          "A1",
+                                                                              "dy",         "ay",
+                                                                              "Es0",        "ED",
+                                                                              "B0",         "Lambda",
+                                                                              "K",          "Beff",
+                                                                              "SRA",        "SRV",
+                                                                              "T(Sec)",     "Sa(demand)",
+                                                                              "Sd(demand)", "Sa(Re)(demand)",
+                                                                              "Sa(tarsim)", "Sd(Re)(demand)",
+                                                                              "PFPhi",      "bilinear",
+                                                                              "bilinear"};
     return texts;
 }
 
@@ -74,8 +86,9 @@ CapacitySpectrumResult calculate(const CalculateBoxes& boxes, const CapacityTabl
     std::size_t n = 0;  // rows 1 to n are processed: up to the first empty "Step" cell
     while (n < capacity.rows.size() && !capacity.rows[n][capStep].empty()) ++n;
     if (n == 0) {
-        throw Error("The capacity table has no row to search (its first \"Step\" cell is empty or it has no row); "
-                    "read a capacity file first.");
+        throw Error(
+            "The capacity table has no row to search (its first \"Step\" cell is empty or it has no row); "
+            "read a capacity file first.");
     }
     if (!(mValue >= 0 && mValue < static_cast<double>(n) && mValue == std::floor(mValue))) {
         throw Error("\"step m\" must be a whole number from 0 to " + std::to_string(n - 1) +

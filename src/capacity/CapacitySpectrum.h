@@ -38,11 +38,39 @@ std::string gravityText(std::string_view unit);
 
 inline constexpr std::size_t resultColumnCount = 33;
 enum ResultColumn : std::size_t {
-    resSort = 0, resTarget = 1, resStep = 2, resSdpi = 3, resSapi = 4, resT = 5, resSa = 6, resSaReduce = 7,
-    resFinal = 8, resSdReduce = 9, resA = 10, resM = 11, resX = 12, resA1 = 13, resDy = 14, resAy = 15,
-    resEs0 = 16, resED = 17, resB0 = 18, resLambda = 19, resK = 20, resBeff = 21, resSRA = 22, resSRV = 23,
-    resTSec = 24, resSaDemand = 25, resSdDemand = 26, resSaReDemand = 27, resSaTarsim = 28, resSdReDemand = 29,
-    resPFPhi = 30, resBilinearX = 31, resBilinearY = 32
+    resSort = 0,
+    resTarget = 1,
+    resStep = 2,
+    resSdpi = 3,
+    resSapi = 4,
+    resT = 5,
+    resSa = 6,
+    resSaReduce = 7,
+    resFinal = 8,
+    resSdReduce = 9,
+    resA = 10,
+    resM = 11,
+    resX = 12,
+    resA1 = 13,
+    resDy = 14,
+    resAy = 15,
+    resEs0 = 16,
+    resED = 17,
+    resB0 = 18,
+    resLambda = 19,
+    resK = 20,
+    resBeff = 21,
+    resSRA = 22,
+    resSRV = 23,
+    resTSec = 24,
+    resSaDemand = 25,
+    resSdDemand = 26,
+    resSaReDemand = 27,
+    resSaTarsim = 28,
+    resSdReDemand = 29,
+    resPFPhi = 30,
+    resBilinearX = 31,
+    resBilinearY = 32
 };
 
 // The header row of the ResultTable (procedure header) and its hidden columns ("Sort", "x",
@@ -77,12 +105,12 @@ ReductionMinimum minimumReductionFactors(StructureType type);
 // Re3 ("SRV="), Re4 ("Beff=") in "0.0000", all empty without a crossing; and the point's values.
 struct CapacitySpectrumResult {
     ResultTable table;
-    std::array<std::string, 4> boxes;  // Re1 to Re4
-    bool found = false;                // a crossing was found
-    double targetDisplacement = 0;     // roof displacement of the point, length unit of the file
+    std::array<std::string, 4> boxes;   // Re1 to Re4
+    bool found = false;                 // a crossing was found
+    double targetDisplacement = 0;      // roof displacement of the point, length unit of the file
     double SRA = 0, SRV = 0, Beff = 0;  // at the point (Beff in percent)
-    std::size_t capacityRows = 0;      // the capacity rows processed (rows 1 to capacityRows)
-    std::size_t demandRows = 0;        // the demand rows written (rows 1 to demandRows)
+    std::size_t capacityRows = 0;       // the capacity rows processed (rows 1 to capacityRows)
+    std::size_t demandRows = 0;         // the demand rows written (rows 1 to demandRows)
 };
 
 // The message shown when no performance point was found.
@@ -105,15 +133,14 @@ inline constexpr std::string_view noPerformancePointMessage =
 // SRA, SRV, Beff, dp, ap and the roof displacement dp PFPhi are interpolated to F = 0; the bilinear
 // rows become (0, 0), (dy, ay) of the row before and the point; "Target" of both rows is their
 // roof displacement and their "step" cells red; a later crossing replaces the boxes and the
-// bilinear rows. The demand rows 1 to N - 1 (N of the DemandTable) get T, SA, Sd = (T / 2 pi)^2 SA g,
+// bilinear rows. The demand rows 1 to N - 1 (N of the DemandTable) get T, SA, Sd = (T / 6.283185308)^2 SA g,
 // and SA and Sd reduced with the point's factors. Numbers in "0.0000", the displacement and
 // reduced cells of the demand rows "0" when exactly 0. The table has the DemandTable's row count
 // - 1 rows, more when the rows written need them.
 // Throws quelvar::Error before anything is computed: naming the box for g, T0 or m holding
 // something other than a number; for no processed capacity row; for an m that is not a whole
 // number from 0 to the processed rows - 1, or whose row m + 1 has S(dpi) = 0 in "0.0000".
-CapacitySpectrumResult calculate(const CalculateBoxes& boxes, const CapacityTable& capacity,
-                                 const DemandTable& demand);
+CapacitySpectrumResult calculate(const CalculateBoxes& boxes, const CapacityTable& capacity, const DemandTable& demand);
 
 // The series of the "Diagram" window, read from the ResultTable: element i (from 1) of a series
 // holds the number of table row i, for a column whose cell is not empty (places skipped are 0);

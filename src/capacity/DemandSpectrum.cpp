@@ -83,9 +83,9 @@ DemandSpectrum computeDemandSpectrum(const DemandBoxes& boxes) {
     std::size_t k = 1;
     for (double t = tStart; t <= tEnd; t += step, ++k) {
         if (k >= size) {
-            throw Error("T start = " + shortestText(tStart) + " gives more periods up to T end = " + shortestText(tEnd) +
-                        " than the " + std::to_string(count) +
-                        " places that T end / Step makes; the demand spectrum is not built.");
+            throw Error("T start = " + shortestText(tStart) +
+                        " gives more periods up to T end = " + shortestText(tEnd) + " than the " +
+                        std::to_string(count) + " places that T end / Step makes; the demand spectrum is not built.");
         }
         if (t < 0) continue;  // a period below 0 stores nothing but takes its place
         spectrum.designSa[k] = demandAcceleration(boxes.soil, boxes.risk, a, t);
@@ -150,7 +150,8 @@ DemandTable calculare_sa(const DemandSpectrum& spectrum, const CapacityTable& ca
         const double t = step * static_cast<double>(r);
         table.rows[r - 1][demT] = shortestText(t);
         if (static_cast<double>(r) > n - 1) continue;
-        if (const std::optional<double> sa = spectrumAt(spectrum, t, false)) table.rows[r - 1][demSA] = shortestText(*sa);
+        if (const std::optional<double> sa = spectrumAt(spectrum, t, false))
+            table.rows[r - 1][demSA] = shortestText(*sa);
     }
     return table;
 }

@@ -77,8 +77,8 @@ TEST(CapacitySpectrumTest, RefusedBeforeTheSearch) {
         const char* m;
         const char* message;
     };
-    const Case cases[] = {{"1.5", "whole number from 0 to 4"}, {"-1", "whole number"}, {"5", "whole number"},
-                          {"2a", "\"step m\""}};
+    const Case cases[] = {
+        {"1.5", "whole number from 0 to 4"}, {"-1", "whole number"}, {"5", "whole number"}, {"2a", "\"step m\""}};
     for (const Case& c : cases) {
         CalculateBoxes boxes;
         boxes.T4 = c.m;
@@ -139,7 +139,9 @@ TEST(CapacitySpectrumTest, CrossingInTheLastIntervalAndTwoCrossings) {
     const double t = f4 / (f4 - f5);
     EXPECT_NEAR(last.targetDisplacement, 52 + t * 13, 1e-3);
     EXPECT_EQ(last.boxes[0], formatPattern(last.targetDisplacement, 4));
-    EXPECT_NEAR(last.SRV, leadingNumber(rows[3][resSRV]) + t * (leadingNumber(rows[4][resSRV]) - leadingNumber(rows[3][resSRV])), 1e-3);
+    EXPECT_NEAR(last.SRV,
+                leadingNumber(rows[3][resSRV]) + t * (leadingNumber(rows[4][resSRV]) - leadingNumber(rows[3][resSRV])),
+                1e-3);
     EXPECT_EQ(rows[0][resBilinearX], "0");
     EXPECT_EQ(rows[1][resBilinearX], rows[3][resDy]);
     EXPECT_EQ(rows[1][resBilinearY], rows[3][resAy]);
@@ -189,7 +191,7 @@ TEST(CapacitySpectrumTest, TwoEqualReducedDemandsCapTheLaterOnes) {
     const double srv5 = (2.31 - 0.41 * std::log(5.0)) / 1.65;
     EXPECT_EQ(rows[0][resSaReduce], formatPattern(srv5, 4));
     EXPECT_EQ(rows[2][resSa], "2.0000");
-    EXPECT_EQ(rows[2][resSaReduce], rows[0][resSaReduce]);  // 2 SRV is capped at SRV
+    EXPECT_EQ(rows[2][resSaReduce], rows[0][resSaReduce]);                                    // 2 SRV is capped at SRV
     EXPECT_EQ(rows[4][resSaReduce], formatPattern(0.5 * leadingNumber(rows[4][resSRV]), 4));  // below the cap
     // A demand row without "Sa" (an empty cell) reads as 0.
     DemandTable holes = demandOf({1, 1, 2, 2, 0.5});
@@ -203,7 +205,7 @@ TEST(CapacitySpectrumTest, DiagramSeriesAndReadout) {
     EXPECT_EQ(diagram.xRange, 50);
     ASSERT_EQ(diagram.capacity.y.size(), 6u);  // rows 1 to 5, element 0 unused
     EXPECT_EQ(diagram.capacity.y[5], 0.4);
-    EXPECT_EQ(diagram.demand.x.size(), 8u);    // the demand rows 1 to 7
+    EXPECT_EQ(diagram.demand.x.size(), 8u);                                       // the demand rows 1 to 7
     EXPECT_EQ(diagram.banana.x[1], leadingNumber(r.table.rows[1][resSdReduce]));  // from the next row
     EXPECT_EQ(diagram.banana.x.size(), 5u);
     EXPECT_TRUE(diagram.hasBilinear());

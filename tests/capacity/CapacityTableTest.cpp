@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const CapacityRow typical = {"3", " 0.6717", " 10.509", " 36.000", " 0.32108",
+const CapacityRow typical = {"3",       " 0.6717",  " 10.509", " 36.000", " 0.32108",
                              " 39.600", " 0.28897", " 0.8080", " 1.3190"};
 
 TEST(CapacityFieldsTest, LineShapes) {

@@ -60,7 +60,7 @@ TEST(DemandSpectrumTest, SoilAndRiskBranches) {
         double S, T0, Ts;
     };
     const Case cases[] = {
-        {Soil::I, DemandRisk::High, 1.5, 0.1, 0.4},    {Soil::II, DemandRisk::Low, 1.5, 0.1, 0.5},
+        {Soil::I, DemandRisk::High, 1.5, 0.1, 0.4},     {Soil::II, DemandRisk::Low, 1.5, 0.1, 0.5},
         {Soil::III, DemandRisk::High, 1.75, 0.15, 0.7}, {Soil::IV, DemandRisk::Low, 2.25, 0.15, 1.0},
         {Soil::IV, DemandRisk::High, 1.75, 0.15, 1.0},
     };
@@ -104,7 +104,7 @@ TEST(CalculareSaTest, FillsTheFourColumns) {
     EXPECT_EQ(table.rows[0][demTeff], " 0.6088");  // copied unchanged
     const double at0608 = s.designSa[30] + (0.6088 - 0.59) * (s.designSa[31] - s.designSa[30]) / 0.02;
     EXPECT_NEAR(leadingNumber(table.rows[0][demSa]), at0608, 1e-14);
-    EXPECT_EQ(table.rows[1][demSa], "0");                          // Te = 0
+    EXPECT_EQ(table.rows[1][demSa], "0");                            // Te = 0
     EXPECT_EQ(table.rows[2][demSa], shortestText(s.designSa[200]));  // the last period counts inside
     EXPECT_EQ(table.rows[3][demSa], shortestText((s.designSa[1] + s.designSa[2]) / 2));
     EXPECT_EQ(table.rows[4][demSa], shortestText(1.15));
@@ -112,7 +112,7 @@ TEST(CalculareSaTest, FillsTheFourColumns) {
 
     EXPECT_EQ(table.rows[0][demT], "0.02");
     EXPECT_EQ(table.rows[199][demT], "4");
-    EXPECT_EQ(table.rows[0][demSA], table.rows[3][demSa]);  // 0.02 s, between 0.01 and 0.03
+    EXPECT_EQ(table.rows[0][demSA], table.rows[3][demSa]);       // 0.02 s, between 0.01 and 0.03
     const double at398 = leadingNumber(table.rows[198][demSA]);  // between the ordinates of 3.97 and 3.99 s
     EXPECT_GT(at398, s.designSa[200]);
     EXPECT_LT(at398, s.designSa[199]);
@@ -122,10 +122,11 @@ TEST(CalculareSaTest, FillsTheFourColumns) {
 TEST(CalculareSaTest, FailuresAndGrowth) {
     const DemandSpectrum s = computeDemandSpectrum({});
     EXPECT_EQ(errorOf([&] { calculare_sa(s, capacityWithPeriods({" 1"}), "0", "4"); }), "Error Time Step");
-    EXPECT_THAT(errorOf([&] { calculare_sa(s, capacityWithPeriods({" 1", " 4.5"}), "0.02", "4"); }),
+    EXPECT_THAT(errorOf([&] {
+                    calculare_sa(s, capacityWithPeriods({" 1", " 4.5"}), "0.02", "4");
+                }),
                 HasSubstr("Teff = 4.5 s (row 2)"));
-    EXPECT_THAT(errorOf([&] { calculare_sa(s, capacityWithPeriods({" 0.005"}), "0.02", "4"); }),
-                HasSubstr("0.005"));
+    EXPECT_THAT(errorOf([&] { calculare_sa(s, capacityWithPeriods({" 0.005"}), "0.02", "4"); }), HasSubstr("0.005"));
     EXPECT_THAT(errorOf([&] { calculare_sa(DemandSpectrum{}, capacityWithPeriods({" 1"}), "0.02", "4"); }),
                 HasSubstr("no demand spectrum"));
     EXPECT_THAT(errorOf([&] { calculare_sa(s, capacityWithPeriods({" 1"}), "0.02", "4s"); }), HasSubstr("\"T end\""));
@@ -154,8 +155,7 @@ TEST(CalculareSaTest, FileSpectrumLastWriteWinsAndPadIsNoPeriod) {
     EXPECT_EQ(table.rows[2][demSa], "0");
     EXPECT_EQ(table.rows[0][demSA], "1");
     EXPECT_EQ(table.rows[3][demSA], "6");
-    EXPECT_THAT(errorOf([&] { calculare_sa(s, capacityWithPeriods({" 0.45"}), "0.1", "0.5"); }),
-                HasSubstr("0.45"));
+    EXPECT_THAT(errorOf([&] { calculare_sa(s, capacityWithPeriods({" 0.45"}), "0.1", "0.5"); }), HasSubstr("0.45"));
 }
 
 }  // namespace

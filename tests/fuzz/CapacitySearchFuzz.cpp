@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const StepColour colour = table.stepColour[i];
         require((i < processed) == (colour != StepColour::None), "every processed row, and no other, is coloured");
         red = red || colour == StepColour::Red;
-        require((colour == StepColour::Red) == !table.rows[i][resTarget].empty(), "red rows, and only they, hold Target");
+        require((colour == StepColour::Red) == !table.rows[i][resTarget].empty(),
+                "red rows, and only they, hold Target");
         if (i < processed) require(table.rows[i][resStep] == capacity.rows[i][capStep], "step is copied");
     }
     require(red == result.found, "a point comes with red step cells");
