@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "pushover/Bilinear.h"
 #include "pushover/SpectralAcceleration.h"
+#include "spectra/DesignSpectrum.h"
 #include "spectra/PeriodSaFile.h"
 #include "text/Numbers.h"
 
@@ -74,24 +75,21 @@ DemandSpectrum computeDemandSpectrum(const DemandBoxes& boxes) {
         throw Error("\"Scale(A)\" and \"T start\" must be finite numbers; the demand spectrum is not built.");
     }
 
+    const std::string tooMany =
+        "T start = " + shortestText(tStart) + " gives more periods up to T end = " + shortestText(tEnd) + " than the " +
+        std::to_string(count) + " places that T end / Step makes; the demand spectrum is not built.";
+    // A period below 0 stores nothing but takes its place.
+    PeriodOrdinates ordinates = periodOrdinates(
+        tStart, tEnd, step, count,
+        [&](double t) {
+            return t < 0 ? std::nullopt : std::optional<double>(demandAcceleration(boxes.soil, boxes.risk, a, t));
+        },
+        tooMany);
     DemandSpectrum spectrum;
     spectrum.scaleA = a;
     spectrum.specCount = count;
-    const auto size = static_cast<std::size_t>(count) + 1;
-    spectrum.designT.assign(size, 0.0);
-    spectrum.designSa.assign(size, 0.0);
-    std::size_t k = 1;
-    for (double t = tStart; t <= tEnd; t += step, ++k) {
-        if (k >= size) {
-            throw Error("T start = " + shortestText(tStart) +
-                        " gives more periods up to T end = " + shortestText(tEnd) + " than the " +
-                        std::to_string(count) + " places that T end / Step makes; the demand spectrum is not built.");
-        }
-        if (t < 0) continue;  // a period below 0 stores nothing but takes its place
-        spectrum.designSa[k] = demandAcceleration(boxes.soil, boxes.risk, a, t);
-        // The period the ordinate was computed at, computed for k rather than summed, to 15 digits.
-        spectrum.designT[k] = shortestTextValue(tStart + static_cast<double>(k - 1) * step);
-    }
+    spectrum.designT = std::move(ordinates.designT);
+    spectrum.designSa = std::move(ordinates.designSa);
     return spectrum;
 }
 

@@ -1,6 +1,7 @@
 #include "pushover/SpectralAcceleration.h"
 
 #include "base/Error.h"
+#include "spectra/DesignSpectrum.h"
 #include "spectra/PeriodSaFile.h"
 #include "text/Numbers.h"
 
@@ -21,25 +22,19 @@ CalculatorSpectrum computeCalculatorSpectrum(const CalculateSaBoxes& boxes) {
                     "); the design spectrum is not built.");
     }
 
+    const std::string tooMany = "T (start) = " + shortestText(tStart) +
+                                " gives more periods up to T (end) = " + shortestText(tEnd) + " than the " +
+                                std::to_string(count) +
+                                " places that T (end) / Step makes; choose a T (start) above 0. The spectrum is "
+                                "not built.";
+    PeriodOrdinates ordinates = periodOrdinates(
+        tStart, tEnd, step, count,
+        [&](double t) { return std::optional<double>(designAcceleration(boxes.soil, boxes.hazard, a, t)); }, tooMany);
     CalculatorSpectrum spectrum;
     spectrum.scaleA = a;
     spectrum.specCount = count;
-    const auto size = static_cast<std::size_t>(count) + 1;
-    spectrum.designT.assign(size, 0.0);
-    spectrum.designSa.assign(size, 0.0);
-    std::size_t k = 1;
-    for (double t = tStart; t <= tEnd; t += step, ++k) {
-        if (k >= size) {
-            throw Error("T (start) = " + shortestText(tStart) + " gives more periods up to T (end) = " +
-                        shortestText(tEnd) + " than the " + std::to_string(count) +
-                        " places that T (end) / Step makes; choose a T (start) above 0. The spectrum is not "
-                        "built.");
-        }
-        spectrum.designSa[k] = designAcceleration(boxes.soil, boxes.hazard, a, t);
-        // The period the ordinate belongs to, computed for k rather than summed, and taken to the
-        // 15 digits the program writes, so that the default grid holds 0.01, 0.02, ... exactly.
-        spectrum.designT[k] = shortestTextValue(tStart + static_cast<double>(k - 1) * step);
-    }
+    spectrum.designT = std::move(ordinates.designT);
+    spectrum.designSa = std::move(ordinates.designSa);
     return spectrum;
 }
 

@@ -105,6 +105,24 @@ double designAcceleration(Soil soil, Hazard hazard, double a, double t) {
 
 std::int32_t designPeriodCount(double tEnd, double step) { return periodCount(tEnd, step); }
 
+PeriodOrdinates periodOrdinates(double tStart, double tEnd, double step, std::int32_t count,
+                                const std::function<std::optional<double>(double t)>& ordinate,
+                                const std::string& tooMany) {
+    PeriodOrdinates spectrum;
+    const auto size = static_cast<std::size_t>(std::max(count, 0)) + 1;
+    spectrum.designT.assign(size, 0.0);
+    spectrum.designSa.assign(size, 0.0);
+    std::size_t k = 1;
+    for (double t = tStart; t <= tEnd; t += step, ++k) {
+        if (k >= size) throw Error(tooMany);
+        const std::optional<double> value = ordinate(t);
+        if (!value) continue;
+        spectrum.designSa[k] = *value;
+        spectrum.designT[k] = shortestTextValue(tStart + static_cast<double>(k - 1) * step);
+    }
+    return spectrum;
+}
+
 void computeDesignSpectrum(ProjectState& state, Soil soil, Hazard hazard, double a, double tStart, double tEnd,
                            double step) {
     const std::int32_t count = periodCount(tEnd, step);

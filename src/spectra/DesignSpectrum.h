@@ -5,6 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace quelvar {
 
@@ -21,6 +25,19 @@ double designAcceleration(Soil soil, Hazard hazard, double a, double t);
 // specCount of the grid that ends at tEnd with `step`: tEnd / step rounded half-even. Throws
 // quelvar::Error for the grids computeDesignSpectrum refuses.
 std::int32_t designPeriodCount(double tEnd, double step);
+
+// The ordinates of a spectrum window of its own (the Sa calculator, the capacity spectrum's demand),
+// in places 1 .. count: place k takes the k-th period t = tStart, + step, ... <= tEnd (repeated
+// addition, as the loop runs) with designSa[k] = ordinate(t) and designT[k] = tStart + (k - 1) x step
+// computed for k and taken to 15 significant digits, the period the ordinate belongs to. An
+// ordinate without a value stores nothing but takes its place. Throws quelvar::Error(tooMany) when
+// the loop needs more than count places; places it does not reach stay 0.
+struct PeriodOrdinates {
+    std::vector<double> designT, designSa;  // index 0 unused
+};
+PeriodOrdinates periodOrdinates(double tStart, double tEnd, double step, std::int32_t count,
+                                const std::function<std::optional<double>(double t)>& ordinate,
+                                const std::string& tooMany);
 
 // Computes the design spectrum on the period grid tStart, tStart + step, ... <= tEnd (periods by
 // repeated addition): scaleA = a, specCount = tEnd / step rounded half-even, designSa[k] = Sa of

@@ -37,7 +37,9 @@ TEST(CapacityFieldsTest, LineShapes) {
     for (const Case& c : cases) {
         const auto row = capacityFields(c.line);
         ASSERT_EQ(row.has_value(), c.accepted) << c.line;
-        if (row) EXPECT_EQ(*row, typical) << c.line;
+        if (row) {
+            EXPECT_EQ(*row, typical) << c.line;
+        }
     }
     // Two tabs with one field fewer give an empty field in its place.
     const auto shifted = capacityFields("3\t\t10.509 36.000 0.32108 39.600 0.28897 0.8080 1.3190");
