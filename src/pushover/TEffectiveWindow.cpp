@@ -60,12 +60,6 @@ constexpr int blinkMilliseconds = 250;
 // While the search runs, the window is painted at most this often; the eye sees no difference.
 constexpr qint64 paintInterval = 15;
 
-void setTextColour(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
 void setBold(QWidget* widget) {
     QFont font = widget->font();
     font.setBold(true);

@@ -102,12 +102,6 @@ void setBase(QLineEdit* box, const QColor& colour) {
     box->setPalette(palette);
 }
 
-void setTextColour(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
 // A caption font of the design: family, size in points at 96 dots per inch.
 void setLook(QWidget* widget, const QString& family, double points, bool bold = false, bool italic = false) {
     QFont font = widget->font();

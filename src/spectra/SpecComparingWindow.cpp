@@ -110,9 +110,7 @@ void SpecComparingWindow::layOut() {
     const Form readouts = form.on(plot->picContainer);
     const auto readout = [&](const char* name, const QColor& colour, int left) {
         QLabel* label = readouts.label(name, QStringLiteral("X: 0.00"), {left, 75, 2160, 270});
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        label->setPalette(palette);
+        setTextColour(label, colour);
         return label;
     };
     LabelBlue = readout("LabelBlue", QColor(0, 0, 255), 2880);

@@ -62,6 +62,13 @@ inline void useCaptionFont(QWidget* widget, bool bold = false) {
     widget->setFont(font);
 }
 
+// The colour of a control's text (a caption's colour of the design).
+inline void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
 // A font with Arabic script for a Persian caption: Tahoma where installed, as on the desktop the
 // windows were laid out for, else DejaVu Sans.
 inline QFont persianFont(const QFont& base) {

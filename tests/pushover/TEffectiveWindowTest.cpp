@@ -82,18 +82,6 @@ QString cell(const QTableView* view, int row, int column) {
     return view->model()->index(row, column).data().toString();
 }
 
-QRect twipsRect(int left, int top, int width, int height) {
-    return {qRound(left / 15.0), qRound(top / 15.0), qRound(width / 15.0), qRound(height / 15.0)};
-}
-
-QString captionOf(const QWidget* control) {
-    if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
-    if (auto* box = qobject_cast<const QLineEdit*>(control)) return box->text();
-    if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
-    if (auto* frame = qobject_cast<const QGroupBox*>(control)) return frame->title();
-    return {};
-}
-
 QColor textColour(const QWidget* control) { return control->palette().color(QPalette::WindowText); }
 
 // Whether the diagram's plotting area shows `colour` within a pixel of a data point.

@@ -80,18 +80,6 @@ struct TargetRoad {
     }
 };
 
-QRect twipsRect(int left, int top, int width, int height) {
-    return {qRound(left / 15.0), qRound(top / 15.0), qRound(width / 15.0), qRound(height / 15.0)};
-}
-
-QString captionOf(const QWidget* control) {
-    if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
-    if (auto* box = qobject_cast<const QLineEdit*>(control)) return box->text();
-    if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
-    if (auto* frame = qobject_cast<const QGroupBox*>(control)) return frame->title();
-    return {};
-}
-
 TEST(TargetDisplacementWindow, ControlsStandAtTheirPlacesWithTheirCaptionsAndColours) {
     TargetRoad road;
     TargetDisplacementWindow* window = road.window.get();

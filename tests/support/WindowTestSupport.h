@@ -7,6 +7,7 @@
 #include "support/ScriptedPrompts.h"
 
 #include <QLineEdit>
+#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -51,6 +52,12 @@ void typeInto(QLineEdit* edit, const QString& text);
 
 // Clicks a button (by name) of `parent` with the mouse.
 void clickButton(const QObject* parent, const char* name);
+
+// A place in twips as the pixels of a control's geometry.
+QRect twipsRect(int left, int top, int width, int height);
+
+// The caption a control shows: a label's or button's text, a box's text, a frame's title.
+QString captionOf(const QWidget* control);
 
 // Writes `text` as given to `path`.
 void writeFile(const QString& path, const QByteArray& text);
