@@ -3,10 +3,15 @@
 
 #include "base/ProjectState.h"
 #include "records/RecordFile.h"
+#include "text/TextFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +71,31 @@ void BM_ReadRecordFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * record.bytes(record.x()));
 }
 BENCHMARK(BM_ReadRecordFile)->Unit(benchmark::kMillisecond);
+
+// The yardstick for BM_ReadRecordFile: a plain loop over the same file's bytes, already in
+// memory, that finds each line end with memchr, reads the line's number with std::from_chars and
+// keeps the largest magnitude. It keeps no table, knows only the "-0.0123456" form of this file
+// and does not read the file (BM_ReadRecordFile does).
+void BM_FromCharsLoop(benchmark::State& state) {
+    const auto& record = files();
+    const std::string text = quelvar::readTextFile(record.x());
+    for (auto _ : state) {
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        double peak = 0;
+        while (p < end) {
+            const auto* lineEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (!lineEnd) lineEnd = end;
+            double value = 0;
+            std::from_chars(p, lineEnd, value);
+            peak = std::max(peak, std::fabs(value));
+            p = lineEnd + 1;
+        }
+        benchmark::DoNotOptimize(peak);
+    }
+    state.SetBytesProcessed(state.iterations() * record.bytes(record.x()));
+}
+BENCHMARK(BM_FromCharsLoop)->Unit(benchmark::kMillisecond);
 
 // Both components read and built over all their lines. The peak is changed and a scaling factor
 // applied, so that the scaled texts have their full 15 digits (the slowest case).
