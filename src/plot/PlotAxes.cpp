@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace quelvar {
 
@@ -225,6 +226,167 @@ std::vector<AxisMark> amplitudeAxis(double yMax, double stripWidth, double strip
         marks.push_back(std::move(mark));
     }
     return marks;
+}
+
+YAxisSpan spectrumYSpan(double yMax, double stripHeight, double plotHeight) {
+    YAxisSpan span;
+    span.low = 0;
+    span.high = yMax;
+    span.bottomY = stripHeight;
+    span.topY = stripHeight - plotHeight;
+    span.tickX1 = 200;
+    span.tickX2 = 300;
+    span.wholeTwips = true;
+    return span;
+}
+
+YAxisSpan recordYSpan(double yMax, double stripWidth, double stripHeight) {
+    YAxisSpan span;
+    span.low = -yMax;
+    span.high = yMax;
+    span.bottomY = stripHeight;
+    span.topY = 0;
+    span.tickX1 = 0.8 * stripWidth;
+    span.tickX2 = stripWidth;
+    return span;
+}
+
+YAxisSpan amplitudeYSpan(double yMax, double stripWidth, double stripHeight) {
+    YAxisSpan span = recordYSpan(yMax, stripWidth, stripHeight);
+    span.low = 0;
+    return span;
+}
+
+namespace {
+
+// A span whose range and heights can place a label.
+bool usableSpan(const YAxisSpan& span) {
+    return std::isfinite(span.low) && std::isfinite(span.high) && span.high > span.low &&
+           std::isfinite(span.high - span.low) && std::isfinite(span.bottomY) && std::isfinite(span.topY) &&
+           span.bottomY > span.topY;
+}
+
+// The first and last multiple j of `step` with low <= j x step <= high (with the loop slack).
+std::pair<double, double> multiplesIn(double low, double high, double step) {
+    const double first = std::ceil(low / step - slack);
+    const double last = std::floor(high / step + slack);
+    return {first, last};
+}
+
+// The decimals that write every multiple of `step` exactly: the fewest d with step x 10^d whole.
+int decimalsOf(double step) {
+    double scaled = step;
+    for (int d = 0; d <= 15; ++d, scaled *= 10) {
+        if (std::abs(scaled - std::round(scaled)) <= 1e-9 * std::max(1.0, scaled)) return d;
+    }
+    return 16;
+}
+
+}  // namespace
+
+bool readableYMarks(const std::vector<AxisMark>& marks, const YAxisSpan& span, double labelHeight) {
+    std::vector<double> tops, ticks;
+    std::size_t shown = 0;
+    for (const AxisMark& mark : marks) {
+        if (!mark.text.empty()) {
+            tops.push_back(mark.textTop);
+            if (mark.tickY1 >= span.topY - 1 && mark.tickY1 <= span.bottomY + 1) ++shown;
+        }
+        ticks.push_back(mark.tickY1);
+    }
+    if (shown < 3) return false;
+    std::sort(tops.begin(), tops.end());
+    for (std::size_t i = 1; i < tops.size(); ++i) {
+        if (!(tops[i] - tops[i - 1] >= labelHeight - slack)) return false;
+    }
+    std::sort(ticks.begin(), ticks.end());
+    ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        if (!(ticks[i] - ticks[i - 1] >= minimumTickGap)) return false;
+    }
+    return true;
+}
+
+double scaleStep(double low, double high, double length, double labelHeight) {
+    const double range = high - low;
+    if (!std::isfinite(low) || !std::isfinite(high) || !(range > 0) || !std::isfinite(range) || !(length > 0) ||
+        !std::isfinite(length))
+        return 0;
+    const auto distance = [](double count) { return count < 4 ? 4 - count : count > 8 ? count - 8 : 0; };
+    double best = 0, bestDistance = std::numeric_limits<double>::infinity();
+    // From a step giving a hundred labels or more upwards, until at most one label is left.
+    for (int e = int(std::floor(std::log10(range))) - 2; e < 400; ++e) {
+        for (const double m : {1.0, 2.0, 5.0}) {
+            const double step = m * std::pow(10.0, e);
+            if (!(step > 0) || !std::isfinite(step)) continue;
+            const auto [first, last] = multiplesIn(low, high, step);
+            const double count = std::max(0.0, last - first + 1);
+            const bool apart = count <= 1 || step / range * length >= labelHeight - slack;
+            if (apart && distance(count) < bestDistance) {
+                best = step;
+                bestDistance = distance(count);
+            }
+            if (count <= 1) return best == 0 ? step : best;
+        }
+    }
+    return best;
+}
+
+std::vector<ScaleLabel> scaleLabels(double low, double high, double step) {
+    std::vector<ScaleLabel> labels;
+    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(low) || !std::isfinite(high)) return labels;
+    const auto [first, last] = multiplesIn(low, high, step);
+    if (!(last - first < 1000)) return labels;
+    const int decimals = decimalsOf(step);
+    const double scale = std::pow(10.0, decimals);
+    const double units = std::round(step * scale);  // the step in units of the last decimal
+    for (double j = first; j <= last; ++j) {
+        // j x units / 10^d keeps 0.3 from coming out as 0.30000000000000004.
+        const double value = decimals <= 15 ? j * units / scale : j * step;
+        ScaleLabel label;
+        label.value = value == 0 ? 0 : value;  // no "-0"
+        label.text = decimals <= 8 ? formatPattern(label.value, decimals) : shortestText(label.value);
+        labels.push_back(std::move(label));
+    }
+    return labels;
+}
+
+std::vector<AxisMark> readableYAxis(std::vector<AxisMark> marks, const YAxisSpan& span, double labelHeight) {
+    if (!usableSpan(span) || readableYMarks(marks, span, labelHeight)) return marks;
+    const double length = span.bottomY - span.topY;
+    const double step = scaleStep(span.low, span.high, length, labelHeight);
+    if (!(step > 0)) return marks;
+    std::vector<AxisMark> stepped;
+    for (ScaleLabel& label : scaleLabels(span.low, span.high, step)) {
+        double above = (label.value - span.low) / (span.high - span.low) * length;
+        if (span.wholeTwips) above = roundHalfEven(above, 0);
+        AxisMark mark;
+        mark.text = std::move(label.text);
+        mark.tickX1 = span.tickX1;
+        mark.tickX2 = span.tickX2;
+        mark.tickY1 = mark.tickY2 = span.bottomY - above;
+        mark.textLeft = span.textLeft;
+        mark.textTop = mark.tickY1 - labelHeight / 2;
+        stepped.push_back(std::move(mark));
+    }
+    return stepped;
+}
+
+std::vector<AxisMark> readableSpectrumYAxis(double yMax, int tickStep, int labelStep, double stripHeight,
+                                            double plotHeight, double labelHeight) {
+    return readableYAxis(spectrumYAxis(yMax, tickStep, labelStep, stripHeight, plotHeight),
+                         spectrumYSpan(yMax, stripHeight, plotHeight), labelHeight);
+}
+
+std::vector<AxisMark> readableRecordYAxis(double yMax, int labelStep, double stripWidth, double stripHeight,
+                                          double labelHeight) {
+    return readableYAxis(recordYAxis(yMax, labelStep, stripWidth, stripHeight),
+                         recordYSpan(yMax, stripWidth, stripHeight), labelHeight);
+}
+
+std::vector<AxisMark> readableAmplitudeAxis(double yMax, double stripWidth, double stripHeight, double labelHeight) {
+    return readableYAxis(amplitudeAxis(yMax, stripWidth, stripHeight, labelHeight),
+                         amplitudeYSpan(yMax, stripWidth, stripHeight), labelHeight);
 }
 
 std::int64_t readoutIndex(double x) { return toInt32(x); }

@@ -130,6 +130,64 @@ std::vector<AxisMark> frequencyAxis(double n, double deltaOmega, double stripWid
 // strip stays readable for a large amplitude. The marks are in twips of a strip of the given size.
 std::vector<AxisMark> amplitudeAxis(double yMax, double stripWidth, double stripHeight, double labelHeight);
 
+// A readable y scale. A y-label rule is kept where it prints at least three labels whose text
+// boxes (each `labelHeight` twips high, from its textTop down) do not overlap and no two of its
+// ticks stand closer than minimumTickGap; otherwise the labels take a 1-2-5 step (..., 0.01, 0.02,
+// 0.05, 0.1, 0.2, 0.5, 1, 2, 5, ...) that gives four to eight labels over the shown range, with the
+// decimals the step needs, a tick at each label and the label centred on its tick.
+inline constexpr double minimumTickGap = 60;  // twips: four pixels; closer ticks run together
+
+// Where a y strip shows its values: `low` stands at strip height bottomY and `high` at topY (twips
+// from the strip's top, topY < bottomY); ticks run across from tickX1 to tickX2, labels start at
+// textLeft. wholeTwips rounds a tick's height above bottomY half to even, as the spectrum layout does.
+struct YAxisSpan {
+    double low = 0, high = 1;
+    double bottomY = 0, topY = 0;
+    double tickX1 = 0, tickX2 = 0;
+    double textLeft = 0;
+    bool wholeTwips = false;
+};
+
+// The spans of the three y rules above, in their own coordinates: the spectrum layout (0 at the
+// strip's bottom, Ymax plotHeight above it, ticks 200..300), the record layout (-Ymax at the bottom,
+// +Ymax at the top, ticks 80..100 of 100 across) and the Fourier amplitude axis (0 at the bottom,
+// Ymax at the top, ticks 80..100 of 100 across).
+YAxisSpan spectrumYSpan(double yMax, double stripHeight, double plotHeight);
+YAxisSpan recordYSpan(double yMax, double stripWidth, double stripHeight);
+YAxisSpan amplitudeYSpan(double yMax, double stripWidth, double stripHeight);
+
+// Whether `marks` print at least three labels at heights inside the span, no two label text boxes
+// overlap and no two ticks stand closer than minimumTickGap.
+bool readableYMarks(const std::vector<AxisMark>& marks, const YAxisSpan& span, double labelHeight);
+
+// A label of a stepped scale: its value and its text.
+struct ScaleLabel {
+    double value = 0;
+    std::string text;
+};
+
+// The 1-2-5 step for the range low..high shown over `length` twips: the smallest step whose labels
+// (the multiples of the step in the range) stand at least labelHeight apart and number four to
+// eight. Where no step gives four to eight (a symmetric range can give 3 or 9), the count nearest
+// to that, the larger count on a tie; where labels of every such step would overlap, the smallest
+// step whose labels do not. 0 for an empty or non-finite range or length.
+double scaleStep(double low, double high, double length, double labelHeight);
+// The multiples of `step` from low to high, written with the decimals the step needs ("0" for a
+// step of 1 or more, "0.00" for 0.05; a step below 1E-08 writes the shortest text). At most 1000.
+std::vector<ScaleLabel> scaleLabels(double low, double high, double step);
+
+// `marks` where readableYMarks holds; otherwise the stepped labels of the span's range, each with a
+// tick at its height and the text centred on it. `marks` also stay where the span has no range.
+std::vector<AxisMark> readableYAxis(std::vector<AxisMark> marks, const YAxisSpan& span, double labelHeight);
+
+// The rules above made readable: spectrumYAxis, recordYAxis and amplitudeAxis with their arguments,
+// passed through readableYAxis over their span.
+std::vector<AxisMark> readableSpectrumYAxis(double yMax, int tickStep, int labelStep, double stripHeight,
+                                            double plotHeight, double labelHeight);
+std::vector<AxisMark> readableRecordYAxis(double yMax, int labelStep, double stripWidth, double stripHeight,
+                                          double labelHeight);
+std::vector<AxisMark> readableAmplitudeAxis(double yMax, double stripWidth, double stripHeight, double labelHeight);
+
 // Element read at index coordinate x: x rounded half to even (10.5 reads 10, 11.5 reads 12);
 // throws quelvar::Error beyond the 32-bit range.
 std::int64_t readoutIndex(double x);
