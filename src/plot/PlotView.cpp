@@ -278,6 +278,13 @@ void PlotView::setLevelMarks(std::vector<std::pair<double, QColor>> marks) {
     picNemodar->update();
 }
 
+std::vector<PlotCurve> PlotView::drawnCurves() const {
+    std::vector<PlotCurve> curves;
+    curves.reserve(curves_.size());
+    for (const Curve& c : curves_) curves.push_back({c.x, c.y, c.colour, c.width});
+    return curves;
+}
+
 double PlotView::valueAt(double x) const {
     try {
         return seriesValueAt(series_, x);

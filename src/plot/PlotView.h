@@ -148,6 +148,9 @@ public:
     QLineF line3() const { return line3_; }
     // The drawn surface without crosshair: background, curves, zero line.
     const QImage& surfaceImage() const { return image_; }
+    // The curves of the drawing, in the order drawn; an indexed series (drawCurve, addCurve) has
+    // empty x and its elements as y, unscaled.
+    std::vector<PlotCurve> drawnCurves() const;
 
 signals:
     // After the view redrew itself at a new zoom.

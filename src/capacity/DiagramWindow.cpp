@@ -1,0 +1,277 @@
+#include "capacity/DiagramWindow.h"
+
+#include "base/Twips.h"
+#include "plot/PlotView.h"
+#include "text/Numbers.h"
+#include "ui/FormBuilder.h"
+#include "ui/Prompts.h"
+#include "ui/WindowChain.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+
+#include <cmath>
+#include <exception>
+#include <vector>
+
+namespace quelvar {
+
+const std::array<DiagramSeriesStyle, 5> diagramLegend = {{
+    {"Demand", QColor(0, 0, 255)},
+    {"R.Demand", QColor(0, 255, 0)},
+    {"Capacity", QColor(255, 0, 0)},
+    {"Banana.Cr", QColor(0, 255, 255)},
+    {"bilinear", QColor(0, 0, 0)},
+}};
+
+namespace {
+
+const QString readFailure = QStringLiteral("Error Reading File");
+const QString errorTitle = QStringLiteral("Error");
+
+constexpr int windowWidthTwips = 10485;
+constexpr int windowHeightTwips = 6480;
+// The print capture: picContainer's size from the window, into pic1.
+const QSize containerTwips(10200, 5310);
+const QSize pic1Twips(10170, 5625);
+
+// The plot of the diagram: a tall plot window with the surface 60 twips below its top.
+PlotGeometry diagramGeometry() {
+    PlotGeometry g;
+    g.containerWidth = containerTwips.width();
+    g.containerHeight = containerTwips.height();
+    g.yStrip = {150, 315, 300, 4635};
+    g.plotWindow = {480, 405, 9165, 4515};
+    g.surfaceLeft = 0;
+    g.surfaceTop = 60;
+    g.surfaceHeight = 4455;
+    g.xStrip = {450, 4965, 9195, 330};
+    g.readoutWidth = 2115;
+    return g;
+}
+
+// The x labels: i = 0, step, 2 step, ... up to the x range W, each "0.00" with its left edge at
+// d - h - o (d = surface width / W x i rounded, h = half its width rounded, o = 100 x scroll) and a
+// tick two pixels wide at that left edge. A step of 0 (no usable range) labels 0 alone.
+std::vector<AxisMark> diagramXAxis(const XAxisFrame& frame) {
+    constexpr int maxLabels = 1000;
+    const double range = frame.xMax;
+    const double step = diagramLabelStep(range);
+    const double width = surfaceWidth(frame.zoom);
+    const double o = double(scrollUnit) * frame.scrollValue;
+    const double last = range + 1e-12 * std::abs(range);  // the label at W itself is not lost to rounding
+    std::vector<AxisMark> marks;
+    for (int k = 0; k < maxLabels; ++k) {
+        const double i = k * step;
+        if (k > 0 && (!(step > 0) || i > last)) break;
+        AxisMark mark;
+        const double d = range > 0 ? roundHalfEven(width / range * i, 0) : 0;
+        mark.text = formatPattern(i, 2);
+        const double h = roundHalfEven(frame.textWidth(mark.text) / 2, 0);
+        mark.textLeft = d - h - o;
+        mark.textTop = 100;
+        mark.tickX1 = mark.tickX2 = d - h - o;
+        mark.tickY1 = 0;
+        mark.tickY2 = 100;
+        mark.penWidth = 2;
+        marks.push_back(std::move(mark));
+    }
+    return marks;
+}
+
+// The legend: a white box with a short line in each series' colour and its name.
+QWidget* makeLegend(QWidget* parent) {
+    auto* legend = new QFrame(parent);
+    legend->setFrameShape(QFrame::Box);
+    legend->setAutoFillBackground(true);
+    QPalette palette = legend->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    legend->setPalette(palette);
+    const Form form(legend);
+    constexpr int rowTwips = 300, topTwips = 15;
+    for (std::size_t k = 0; k < diagramLegend.size(); ++k) {
+        const int top = topTwips + int(k) * rowTwips;
+        auto* line = new QFrame(legend);
+        line->setAutoFillBackground(true);
+        QPalette colour = line->palette();
+        colour.setColor(QPalette::Window, diagramLegend[k].colour);
+        line->setPalette(colour);
+        line->setGeometry(twips(120), twips(top + rowTwips / 2) - 1, twips(360), 2);
+        form.label("", QString::fromLatin1(diagramLegend[k].name), {570, top, 780, rowTwips});
+    }
+    return legend;
+}
+
+}  // namespace
+
+DiagramWindow::DiagramWindow(QWidget* source, Prompts& prompts, Printing& printing, QWidget* parent)
+    : QWidget(parent), source_(source), prompts_(prompts), printing_(printing) {
+    setObjectName(QStringLiteral("DiagramWindow"));
+    setWindowTitle(QStringLiteral("Diagram"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(twips(windowWidthTwips), twips(windowHeightTwips));
+    useCaptionFont(this);
+    layOut();
+    fitCaptions(this);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { closeChild(this); });
+    connect(Command2, &QPushButton::clicked, this, &DiagramWindow::print);
+    // The view redrew its curves at the new width; a drawing pass follows, as a new drawing does.
+    connect(plot, &PlotView::zoomChanged, this, [this] {
+        if (activated_) drawSeries();
+    });
+}
+
+DiagramWindow::~DiagramWindow() = default;
+
+void DiagramWindow::layOut() {
+    const Form form(this);
+    plot = form.add(new PlotView(PlotLayout::Spectrum, QStringLiteral("Label7"), diagramGeometry(), this), "PlotView",
+                    {195, 120, containerTwips.width(), containerTwips.height()});
+    plot->setFixedSize(twips(containerTwips.width()), twips(containerTwips.height()));
+    plot->setXLabelRule(diagramXAxis);
+    plot->setReadoutRule([this](double x, double) {
+        return Readout{diagramReadoutValue(diagram_, x), diagramReadoutText(diagram_, x)};
+    });
+    // The view's scroll bar, zoom caption and slider stand at the window's own places below the plot.
+    for (QWidget* control : {static_cast<QWidget*>(plot->HScroll1), static_cast<QWidget*>(plot->Label6),
+                             static_cast<QWidget*>(plot->Slider1)}) {
+        control->setParent(this);
+        control->show();
+    }
+    HScroll1 = form.add(plot->HScroll1, "HScroll1", {105, 5730, 10215, 225});
+    Label11 = form.add(plot->Label6, "Label11", {105, 6105, 1530, 255});
+    Slider1 = form.add(plot->Slider1, "Slider1", {1650, 6060, 2040, 225});
+    // The zoom follows the slider when it is released, not at every value it is dragged over.
+    Slider1->setTracking(false);
+
+    // The legend over the top right of the plot.
+    Picture1 = form.add(makeLegend(this), "Picture1", {8520, 525, 1365, 1530});
+    Picture1->raise();
+
+    Label1 = form.label("Label1", QStringLiteral("Select Device :"), {3840, 6105, 1170, 255});
+    xprinter = form.add(new QComboBox(this), "xprinter", {5055, 6075, 2580, 315});
+    xprinter->setEditable(false);
+    Label1->setBuddy(xprinter);
+    Command2 = form.button("Command2", QStringLiteral("Print"), {7695, 6030, 1260, 360});
+    Command1 = form.button("Command1", QStringLiteral("Close"), {9030, 6030, 1260, 360});
+}
+
+bool DiagramWindow::event(QEvent* event) {
+    // A fixed window: its frame in the document area has a close button only.
+    if (event->type() == QEvent::ParentChange) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->setWindowFlags(frame->windowFlags() &
+                                  ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    }
+    return QWidget::event(event);
+}
+
+void DiagramWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    activate();
+}
+
+void DiagramWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) activate();
+    QWidget::changeEvent(event);
+}
+
+void DiagramWindow::activate() {
+    if (activated_) return;
+    activated_ = true;
+    fillPrinterList(*xprinter, printing_);
+    double scaleA = 0;
+    if (const auto* source = dynamic_cast<const DiagramSource*>(source_.data())) {
+        diagram_ = readDiagramSeries(source->resultTable());
+        scaleA = source->demandScaleA();
+        firstTexts_ = source->resultTexts();
+    }
+    plot->setScaleA(scaleA);
+    plot->clearSurface();
+    drawSeries();
+}
+
+void DiagramWindow::drawSeries() {
+    struct Entry {
+        const DiagramSeries& series;
+        QColor colour;
+    };
+    // Drawing order: Demand, R.Demand, Capacity, bilinear, Banana.Cr. Without a performance point
+    // there is no bilinear curve to draw, which is no failure.
+    std::vector<Entry> order{{diagram_.demand, diagramLegend[0].colour},
+                             {diagram_.reducedDemand, diagramLegend[1].colour},
+                             {diagram_.capacity, diagramLegend[2].colour}};
+    if (diagram_.hasBilinear()) order.push_back({diagram_.bilinear, diagramLegend[4].colour});
+    order.push_back({diagram_.banana, diagramLegend[3].colour});
+
+    // y from 0 to 1.5 x the last capacity S(api), x from 0 to the x range; without both no series
+    // can be placed.
+    const double range = diagram_.xRange;
+    const double top = diagram_.capacity.y.size() > 1 ? 1.5 * diagram_.capacity.y.back() : 0;
+    const bool scaled = range > 0 && std::isfinite(range) && top > 0 && std::isfinite(top);
+
+    std::vector<PlotCurve> curves;
+    int failed = 0;
+    for (const Entry& entry : order) {
+        const DiagramSeries& s = entry.series;
+        // Elements 1 to the last of y, each with its x.
+        if (!scaled || s.y.size() < 2 || s.x.size() < s.y.size()) {
+            ++failed;
+            continue;
+        }
+        PlotCurve curve;
+        curve.x.assign(s.x.begin() + 1, s.x.begin() + std::ptrdiff_t(s.y.size()));
+        curve.y.assign(s.y.begin() + 1, s.y.end());
+        curve.colour = entry.colour;
+        curve.width = 2;
+        curves.push_back(std::move(curve));
+    }
+    if (scaled)
+        plot->drawCurves(range, top, std::move(curves));
+    else
+        plot->clearSurface();
+    for (int k = 0; k < failed; ++k) prompts_.message(readFailure, QString(), Buttons::Ok, Icon::None);
+}
+
+DiagramResultTexts DiagramWindow::resultTexts() const {
+    if (const auto* source = dynamic_cast<const DiagramSource*>(source_.data())) return source->resultTexts();
+    return firstTexts_;
+}
+
+PrintPage DiagramWindow::printPage() {
+    // The diagram as shown, from the window's pixel (20, 10), shifted and stretched as the print
+    // capture does; the legend and both label strips come with it.
+    pic1_ = capturePrintImage(*this, containerTwips, pic1Twips);
+    PrintPage page;
+    page.unit = PageUnit::Twips;
+    page.images.push_back({pic1_, QRectF(20, 1400, pic1Twips.width(), pic1Twips.height())});
+    page.texts.push_back({QStringLiteral("Diagram & Result"), QPointF(100, 100), QString(), 0});
+    const DiagramResultTexts texts = resultTexts();
+    const auto line = [&](double top, const QString& text) {
+        page.texts.push_back({text, QPointF(100, top), QStringLiteral("Tahoma"), 7});
+    };
+    line(400, QStringLiteral("Target.Disp : ") + qtext(texts.targetDisp) + QLatin1Char(' ') + qtext(texts.unit));
+    line(700, QStringLiteral("SRA= ") + qtext(texts.sra));
+    line(1000, QStringLiteral("SRV= ") + qtext(texts.srv));
+    line(1300, QStringLiteral("Beff= ") + qtext(texts.beff));
+    return page;
+}
+
+void DiagramWindow::print() {
+    takePrinterChoice(*xprinter, printing_);
+    try {
+        printing_.print(printPage());
+    } catch (const std::exception& e) {
+        prompts_.message(qtext(e.what()), errorTitle, Buttons::Ok, Icon::Error);
+    }
+}
+
+}  // namespace quelvar
