@@ -1,0 +1,891 @@
+#include "records/RecordFormats.h"
+
+#include "base/Error.h"
+#include "text/Numbers.h"
+#include "text/TextFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+namespace quelvar {
+namespace {
+
+using Lines = std::vector<std::string_view>;
+
+// The same limit as readRecordFile: rows are counted in an int and offsets are 32-bit.
+constexpr std::uintmax_t maxRecordBytes = std::numeric_limits<std::int32_t>::max();
+
+constexpr double timeStepTolerance = 1e-6;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && (isBlank(text.front()) || text.front() == '\f' || text.front() == '\v'))
+        text.remove_prefix(1);
+    while (!text.empty() && (isBlank(text.back()) || text.back() == '\f' || text.back() == '\v')) text.remove_suffix(1);
+    return text;
+}
+
+bool isBlankLine(std::string_view line) { return trim(line).empty(); }
+
+// Position of `word` in `text`, letter case ignored.
+std::size_t findNoCase(std::string_view text, std::string_view word, std::size_t from = 0) {
+    if (word.empty() || text.size() < word.size()) return std::string_view::npos;
+    for (std::size_t i = from; i + word.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < word.size() && upper(text[i + k]) == upper(word[k])) ++k;
+        if (k == word.size()) return i;
+    }
+    return std::string_view::npos;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view word) {
+    return text.size() >= word.size() && findNoCase(text.substr(0, word.size()), word) == 0;
+}
+
+std::string shownToken(std::string_view text) {
+    // A long or binary token is shortened so the message stays readable.
+    std::string shown(text.substr(0, 40));
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    if (text.size() > 40) shown += "...";
+    return "\"" + shown + "\"";
+}
+
+std::string lineName(std::size_t index) { return "Line " + std::to_string(index + 1); }
+
+// A number as the layouts write them: optional sign, digits with an optional "." (".5" and "5."
+// too), an optional exponent (E or D). The value is the one the leading-number rule gives the
+// same text, so the table built from the sample texts holds exactly these samples.
+bool isNumberToken(std::string_view token) {
+    std::size_t i = 0;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < token.size() && isDigit(token[i])) ++i, ++digits;
+    if (i < token.size() && token[i] == '.') {
+        ++i;
+        while (i < token.size() && isDigit(token[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < token.size() && (upper(token[i]) == 'E' || upper(token[i]) == 'D')) {
+        ++i;
+        if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+        std::size_t exponent = 0;
+        while (i < token.size() && isDigit(token[i])) ++i, ++exponent;
+        if (exponent == 0) return false;
+    }
+    return i == token.size();
+}
+
+std::optional<double> numberValue(std::string_view token) {
+    if (token.empty()) return std::nullopt;
+    // The common forms in one step; "+", "D" exponents and values out of range take the rule.
+    if (token[0] != '+') {
+        double value = 0;
+        const auto result = std::from_chars(token.data(), token.data() + token.size(), value);
+        if (result.ec == std::errc() && result.ptr == token.data() + token.size()) {
+            // from_chars also takes "inf" and "nan", which are no numbers here.
+            if (isDigit(token.back()) || token.back() == '.') return value;
+        }
+    }
+    if (!isNumberToken(token)) return std::nullopt;
+    const double value = leadingNumber(token);
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// Whitespace-separated tokens of a line; with `commas`, "," and ";" separate as well.
+template <class Visit>
+void forEachToken(std::string_view line, bool commas, Visit visit) {
+    std::size_t i = 0;
+    const auto separates = [commas](char c) { return isBlank(c) || (commas && (c == ',' || c == ';')); };
+    while (i < line.size()) {
+        while (i < line.size() && separates(line[i])) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !separates(line[i])) ++i;
+        if (i > start) {
+            if (!visit(line.substr(start, i - start))) return;
+        }
+    }
+}
+
+[[noreturn]] void notANumber(RecordLayout layout, std::size_t line, std::string_view token) {
+    throw Error(lineName(line) + " of the " + layoutName(layout) + " file holds " + shownToken(token) +
+                " where a number is expected");
+}
+
+// The sample texts and values of one record being read.
+struct SampleSink {
+    LayoutRecord record;
+    void add(std::string_view text, double value) {
+        record.samples.push_back(value);
+        record.sampleText.append(text);
+        record.sampleText.push_back('\n');
+    }
+};
+
+int toPoints(std::size_t count) {
+    if (count > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw Error("The record holds too many points");
+    return static_cast<int>(count);
+}
+
+// The number that follows `key` in `line` (after blanks and an optional "=" or ":"), as written.
+std::optional<std::string_view> numberAfter(std::string_view line, std::size_t keyEnd) {
+    std::size_t i = keyEnd;
+    while (i < line.size() && isBlank(line[i])) ++i;
+    if (i < line.size() && (line[i] == '=' || line[i] == ':')) ++i;
+    while (i < line.size() && isBlank(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && (isDigit(line[i]) || line[i] == '.' || line[i] == '-' || line[i] == '+' ||
+                               upper(line[i]) == 'E' || upper(line[i]) == 'D'))
+        ++i;
+    // An exponent mark with nothing after it belongs to the following word ("5 SEC" is not "5 S").
+    std::string_view token = line.substr(start, i - start);
+    while (!token.empty() && !isDigit(token.back()) && token.back() != '.') token.remove_suffix(1);
+    if (token.empty()) return std::nullopt;
+    return token;
+}
+
+std::string requireKnownUnit(RecordLayout layout, std::size_t line, std::string_view written) {
+    const std::string unit(trim(written));
+    if (unit.empty()) throw Error(lineName(line) + " of the " + layoutName(layout) + " file names no unit");
+    if (!knownUnit(unit)) {
+        throw Error(lineName(line) + " of the " + layoutName(layout) + " file gives the unit " + shownToken(unit) +
+                    ", which is not an acceleration unit this reader knows (g, g/10, gal, cm/s^2, m/s^2, mm/s^2)");
+    }
+    return unit;
+}
+
+void requireTimeStep(RecordLayout layout, std::size_t line, std::optional<double> dt, std::string_view what) {
+    const std::string where = lineName(line) + " of the " + layoutName(layout) + " file";
+    if (!dt) throw Error(where + " gives no " + std::string(what));
+    if (*dt == 0) throw Error(where + " gives a " + std::string(what) + " of 0");
+    if (!(*dt > 0) || !std::isfinite(*dt))
+        throw Error(where + " gives a " + std::string(what) + " that is not positive");
+}
+
+std::string ignoredNote(std::size_t points, std::size_t line) {
+    return "the file goes on after the " + std::to_string(points) + " points (from line " + std::to_string(line + 1) +
+           "); the rest is ignored";
+}
+
+// Reads whitespace-separated values from line `from` on, at most `wanted` of them. Returns the
+// line index where something remains after them, or lines.size().
+std::size_t readValues(const Lines& lines, std::size_t from, std::size_t wanted, RecordLayout layout,
+                       SampleSink& sink) {
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        bool full = false;
+        forEachToken(lines[i], false, [&](std::string_view token) {
+            if (sink.record.samples.size() >= wanted) {
+                full = true;
+                return false;
+            }
+            const std::optional<double> value = numberValue(token);
+            if (!value) notANumber(layout, i, token);
+            sink.add(token, *value);
+            return true;
+        });
+        if (full) return i;
+        if (sink.record.samples.size() >= wanted) {
+            // Anything but blank lines after the last value is more than the header announced.
+            for (std::size_t j = i + 1; j < lines.size(); ++j)
+                if (!isBlankLine(lines[j])) return j;
+            return lines.size();
+        }
+    }
+    return lines.size();
+}
+
+// ---- PEER NGA ----
+
+// Line 4 in its three forms: "NPTS=  16396, DT=   0.005 SEC", "NPTS=   7999, DT=   .0050 SEC,"
+// and the older "3930 0.00500 NPTS, DT" (the numbers first, in the order of the names).
+struct PeerCounts {
+    std::optional<double> npts, dt;
+};
+
+std::size_t findDtName(std::string_view line) {
+    for (std::size_t at = findNoCase(line, "DT"); at != std::string_view::npos; at = findNoCase(line, "DT", at + 1)) {
+        const bool wordStart = at == 0 || !std::isalpha(static_cast<unsigned char>(line[at - 1]));
+        const bool wordEnd = at + 2 >= line.size() || !std::isalpha(static_cast<unsigned char>(line[at + 2]));
+        if (wordStart && wordEnd) return at;
+    }
+    return std::string_view::npos;
+}
+
+PeerCounts peerCounts(std::string_view line) {
+    PeerCounts counts;
+    const std::size_t nptsAt = findNoCase(line, "NPTS");
+    const std::size_t dtAt = findDtName(line);
+    const auto keyed = [&](std::size_t at, std::size_t length) -> std::optional<double> {
+        std::size_t i = at + length;
+        while (i < line.size() && isBlank(line[i])) ++i;
+        if (i >= line.size() || (line[i] != '=' && line[i] != ':')) return std::nullopt;
+        const auto token = numberAfter(line, at + length);
+        return token ? numberValue(*token) : std::nullopt;
+    };
+    counts.npts = keyed(nptsAt, 4);
+    if (dtAt != std::string_view::npos) counts.dt = keyed(dtAt, 2);
+    if (counts.npts || counts.dt) return counts;
+
+    // Numbers before the names, taken in the order the names stand in.
+    std::vector<double> numbers;
+    const std::size_t namesAt = std::min(nptsAt, dtAt);
+    forEachToken(line.substr(0, namesAt), true, [&](std::string_view token) {
+        if (const auto value = numberValue(token)) numbers.push_back(*value);
+        return true;
+    });
+    const bool nptsFirst = dtAt == std::string_view::npos || nptsAt < dtAt;
+    if (numbers.size() >= 1) (nptsFirst ? counts.npts : counts.dt) = numbers[0];
+    if (numbers.size() >= 2 && dtAt != std::string_view::npos) (nptsFirst ? counts.dt : counts.npts) = numbers[1];
+    return counts;
+}
+
+std::optional<std::vector<LayoutRecord>> readPeer(const Lines& lines) {
+    constexpr RecordLayout layout = RecordLayout::PeerNga;
+    // The counts line is line 4; a blank line or two before the title still leaves it among the first lines.
+    std::size_t countsLine = std::string_view::npos;
+    for (std::size_t i = 2; i < std::min<std::size_t>(lines.size(), 8); ++i) {
+        if (findNoCase(lines[i], "NPTS") != std::string_view::npos && findDtName(lines[i]) != std::string_view::npos) {
+            countsLine = i;
+            break;
+        }
+    }
+    if (countsLine == std::string_view::npos) return std::nullopt;
+    std::size_t unitLine = std::string_view::npos;
+    for (std::size_t i = 0; i < countsLine; ++i)
+        if (findNoCase(lines[i], "UNITS OF") != std::string_view::npos) unitLine = i;
+    if (unitLine == std::string_view::npos) {
+        throw Error("The PEER NGA header (lines 1 to " + std::to_string(countsLine) +
+                    ") names no unit (\"... IN UNITS OF G\")");
+    }
+
+    SampleSink sink;
+    RecordInfo& info = sink.record.info;
+    info.layout = layout;
+    std::string_view unit = lines[unitLine].substr(findNoCase(lines[unitLine], "UNITS OF") + 8);
+    unit = trim(unit);
+    while (!unit.empty() && (unit.back() == '.' || unit.back() == ',' || unit.back() == ';')) unit.remove_suffix(1);
+    info.unit = requireKnownUnit(layout, unitLine, unit);
+
+    // Line 2: "event, date, station, component" (the older files: "event date, station, component").
+    if (countsLine >= 3) {
+        std::vector<std::string_view> parts;
+        std::string_view title = lines[countsLine - 2];
+        for (std::size_t comma; (comma = title.find(',')) != std::string_view::npos; title.remove_prefix(comma + 1))
+            parts.push_back(trim(title.substr(0, comma)));
+        parts.push_back(trim(title));
+        if (parts.size() >= 3) {
+            info.component = std::string(parts.back());
+            info.station = std::string(parts[parts.size() - 2]);
+            std::string event;
+            for (std::size_t k = 0; k + 2 < parts.size(); ++k) event += (k ? ", " : "") + std::string(parts[k]);
+            info.event = event;
+        }
+    }
+
+    const PeerCounts counts = peerCounts(lines[countsLine]);
+    const std::string where = lineName(countsLine) + " of the PEER NGA file";
+    if (!counts.npts || !(*counts.npts >= 1) || *counts.npts != std::floor(*counts.npts) || *counts.npts > 2e9)
+        throw Error(where + " gives no number of points (NPTS) of 1 or more");
+    requireTimeStep(layout, countsLine, counts.dt, "time step (DT)");
+    info.dt = *counts.dt;
+
+    const auto wanted = static_cast<std::size_t>(*counts.npts);
+    sink.record.samples.reserve(wanted);
+    sink.record.sampleText.reserve(wanted * 14);
+    const std::size_t rest = readValues(lines, countsLine + 1, wanted, layout, sink);
+    if (sink.record.samples.size() < wanted) {
+        throw Error(where + " promises " + std::to_string(wanted) + " points (NPTS) but the file holds " +
+                    std::to_string(sink.record.samples.size()));
+    }
+    if (rest < lines.size()) info.notes.push_back(ignoredNote(wanted, rest));
+    info.points = toPoints(wanted);
+    std::vector<LayoutRecord> records;
+    records.push_back(std::move(sink.record));
+    return records;
+}
+
+// ---- K-NET and KiK-net ----
+
+// The text after a header label ("Sampling Freq(Hz) 100Hz" gives "100Hz").
+std::string_view labelValue(std::string_view line, std::string_view label) { return trim(line.substr(label.size())); }
+
+// The first line that starts (after blanks) as a number does: where the data begin.
+std::size_t firstNumericLine(const Lines& lines, std::size_t from) {
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        const std::string_view t = trim(lines[i]);
+        if (!t.empty() && (isDigit(t[0]) || t[0] == '-' || t[0] == '+' || t[0] == '.')) return i;
+    }
+    return lines.size();
+}
+
+std::optional<std::vector<LayoutRecord>> readKnet(const Lines& lines) {
+    const std::size_t headerEnd = std::min(firstNumericLine(lines, 0), lines.size());
+    std::size_t freqLine = std::string_view::npos, scaleLine = std::string_view::npos;
+    std::size_t durationLine = std::string_view::npos, memoLine = std::string_view::npos;
+    std::size_t dirLine = std::string_view::npos, stationLine = std::string_view::npos;
+    std::size_t originLine = std::string_view::npos;
+    for (std::size_t i = 0; i < std::min<std::size_t>(headerEnd, 40); ++i) {
+        const std::string_view t = trim(lines[i]);
+        if (startsWithNoCase(t, "Sampling Freq"))
+            freqLine = i;
+        else if (startsWithNoCase(t, "Scale Factor"))
+            scaleLine = i;
+        else if (startsWithNoCase(t, "Duration Time"))
+            durationLine = i;
+        else if (startsWithNoCase(t, "Memo"))
+            memoLine = i;
+        else if (startsWithNoCase(t, "Dir."))
+            dirLine = i;
+        else if (startsWithNoCase(t, "Station Code"))
+            stationLine = i;
+        else if (startsWithNoCase(t, "Origin Time"))
+            originLine = i;
+    }
+    if (freqLine == std::string_view::npos || scaleLine == std::string_view::npos) return std::nullopt;
+
+    const auto value = [&](std::size_t line, std::string_view label) {
+        return line == std::string_view::npos ? std::string_view() : labelValue(trim(lines[line]), label);
+    };
+    const std::string_view dir = value(dirLine, "Dir.");
+    const bool kiknet = dir.size() == 1 && dir[0] >= '1' && dir[0] <= '6';
+    const RecordLayout layout = kiknet ? RecordLayout::Kiknet : RecordLayout::Knet;
+    const std::string name = layoutName(layout);
+
+    SampleSink sink;
+    RecordInfo& info = sink.record.info;
+    info.layout = layout;
+    info.component = std::string(dir);
+    info.station = std::string(value(stationLine, "Station Code"));
+    info.event = std::string(value(originLine, "Origin Time"));
+
+    // "Sampling Freq(Hz) 100Hz": the number after the label's "(Hz)".
+    std::string_view freqText = value(freqLine, "Sampling Freq");
+    if (startsWithNoCase(freqText, "(Hz)")) freqText = trim(freqText.substr(4));
+    const auto freqToken = numberAfter(freqText, 0);
+    const std::optional<double> freq = freqToken ? numberValue(*freqToken) : std::nullopt;
+    requireTimeStep(layout, freqLine, freq, "sampling frequency");
+    info.dt = 1 / *freq;
+
+    // "Scale Factor 7845(gal)/8223790": value = count x 7845 / 8223790, in gal.
+    const std::string_view scale = value(scaleLine, "Scale Factor");
+    const std::string scaleWhere = lineName(scaleLine) + " of the " + name + " file";
+    const auto numeratorToken = numberAfter(scale, 0);
+    const std::size_t open = scale.find('('), close = scale.find(')'), slash = scale.rfind('/');
+    if (!numeratorToken || open == std::string_view::npos || close == std::string_view::npos || close < open ||
+        slash == std::string_view::npos || slash < close) {
+        throw Error(scaleWhere + " gives no scale factor of the form \"7845(gal)/8223790\"");
+    }
+    const std::optional<double> numerator = numberValue(*numeratorToken);
+    const std::string_view denominatorText = trim(scale.substr(slash + 1));
+    const std::optional<double> denominator = numberValue(denominatorText);
+    if (!numerator || !denominator)
+        throw Error(scaleWhere + " gives no scale factor of the form \"7845(gal)/8223790\"");
+    if (*denominator == 0) throw Error(scaleWhere + " gives a scale factor whose denominator is 0");
+    info.unit = requireKnownUnit(layout, scaleLine, scale.substr(open + 1, close - open - 1));
+
+    const std::size_t dataFrom = memoLine != std::string_view::npos ? std::max(memoLine + 1, headerEnd) : headerEnd;
+    std::vector<double> counts;
+    counts.reserve(lines.size() > dataFrom ? (lines.size() - dataFrom) * 8 : 0);
+    double sum = 0;
+    for (std::size_t i = dataFrom; i < lines.size(); ++i) {
+        forEachToken(lines[i], false, [&](std::string_view token) {
+            const std::optional<double> count = numberValue(token);
+            if (!count) notANumber(layout, i, token);
+            counts.push_back(*count);
+            sum += *count;
+            return true;
+        });
+    }
+    if (counts.empty()) throw Error("The " + name + " file holds no counts after its header");
+    // "Duration Time(s)" is whole seconds: a record more than a second shorter is cut.
+    if (durationLine != std::string_view::npos) {
+        std::string_view durationText = value(durationLine, "Duration Time");
+        if (startsWithNoCase(durationText, "(s)")) durationText = trim(durationText.substr(3));
+        const auto token = numberAfter(durationText, 0);
+        const std::optional<double> duration = token ? numberValue(*token) : std::nullopt;
+        if (duration && *duration > 0 && static_cast<double>(counts.size()) < (*duration - 1) * *freq) {
+            throw Error(lineName(durationLine) + " of the " + name + " file promises " + shortestText(*duration) +
+                        " s (" + shortestText(std::round(*duration * *freq)) + " points) but the file holds " +
+                        std::to_string(counts.size()) + " points");
+        }
+    }
+
+    // The counts carry an offset: the mean of the whole record is removed.
+    const double mean = sum * *numerator / *denominator / static_cast<double>(counts.size());
+    sink.record.samples.reserve(counts.size());
+    sink.record.sampleText.reserve(counts.size() * 12);
+    char buffer[shortestTextCapacity];
+    for (const double count : counts) {
+        const double sample = count * *numerator / *denominator - mean;
+        if (!std::isfinite(sample)) throw Error(scaleWhere + " gives a scale factor that makes a sample infinite");
+        const std::size_t length = shortestText(sample, buffer);
+        // The sample is what its text reads back as, so the table and the samples agree.
+        sink.add(std::string_view(buffer, length), leadingNumber(std::string_view(buffer, length)));
+    }
+    info.points = toPoints(counts.size());
+    info.notes.push_back("mean removed");
+    std::vector<LayoutRecord> records;
+    records.push_back(std::move(sink.record));
+    return records;
+}
+
+// ---- ESM ASCII ----
+
+std::optional<std::vector<LayoutRecord>> readEsm(const Lines& lines) {
+    constexpr RecordLayout layout = RecordLayout::Esm;
+    const std::size_t headerEnd = firstNumericLine(lines, 0);
+    std::size_t ndataLine = std::string_view::npos, dtLine = std::string_view::npos, unitLine = std::string_view::npos;
+    std::string station, network, stream, eventId, eventName;
+    for (std::size_t i = 0; i < headerEnd; ++i) {
+        const std::string_view t = trim(lines[i]);
+        const std::size_t colon = t.find(':');
+        if (colon == std::string_view::npos) continue;
+        const std::string_view key = trim(t.substr(0, colon));
+        const std::string_view text = trim(t.substr(colon + 1));
+        const auto is = [&](std::string_view name) { return key.size() == name.size() && startsWithNoCase(key, name); };
+        if (is("NDATA"))
+            ndataLine = i;
+        else if (is("SAMPLING_INTERVAL_S"))
+            dtLine = i;
+        else if (is("UNITS"))
+            unitLine = i;
+        else if (is("STATION_CODE"))
+            station = text;
+        else if (is("NETWORK"))
+            network = text;
+        else if (is("STREAM"))
+            stream = text;
+        else if (is("EVENT_ID"))
+            eventId = text;
+        else if (is("EVENT_NAME"))
+            eventName = text;
+    }
+    if (ndataLine == std::string_view::npos || (dtLine == std::string_view::npos && unitLine == std::string_view::npos))
+        return std::nullopt;
+
+    const auto valueOf = [&](std::size_t line) {
+        const std::string_view t = trim(lines[line]);
+        return trim(t.substr(t.find(':') + 1));
+    };
+    SampleSink sink;
+    RecordInfo& info = sink.record.info;
+    info.layout = layout;
+    info.station = network.empty() || station.empty() ? station : network + "." + station;
+    info.component = stream;
+    info.event = !eventId.empty() ? eventId : eventName;
+
+    const std::string where = lineName(ndataLine) + " of the ESM file";
+    const std::optional<double> ndata = numberValue(valueOf(ndataLine));
+    if (!ndata || !(*ndata >= 1) || *ndata != std::floor(*ndata) || *ndata > 2e9)
+        throw Error(where + " gives no number of points (NDATA) of 1 or more");
+    if (dtLine == std::string_view::npos) throw Error("The ESM header gives no time step (SAMPLING_INTERVAL_S)");
+    requireTimeStep(layout, dtLine, numberValue(valueOf(dtLine)), "time step (SAMPLING_INTERVAL_S)");
+    info.dt = *numberValue(valueOf(dtLine));
+    if (unitLine == std::string_view::npos) throw Error("The ESM header names no unit (UNITS)");
+    info.unit = requireKnownUnit(layout, unitLine, valueOf(unitLine));
+
+    const auto wanted = static_cast<std::size_t>(*ndata);
+    sink.record.samples.reserve(wanted);
+    sink.record.sampleText.reserve(wanted * 14);
+    const std::size_t rest = readValues(lines, headerEnd, wanted, layout, sink);
+    if (sink.record.samples.size() < wanted) {
+        throw Error(where + " promises " + std::to_string(wanted) + " points (NDATA) but the file holds " +
+                    std::to_string(sink.record.samples.size()));
+    }
+    if (rest < lines.size()) info.notes.push_back(ignoredNote(wanted, rest));
+    info.points = toPoints(wanted);
+    std::vector<LayoutRecord> records;
+    records.push_back(std::move(sink.record));
+    return records;
+}
+
+// ---- BHRC V1 / V2 ----
+
+constexpr std::size_t bhrcColumn = 13;
+
+// The values of a line in fixed columns of 13 characters: their number, or none when a column
+// holds no number or a blank column stands between numbers.
+std::optional<std::size_t> fixedColumns(std::string_view line, std::vector<std::string_view>* fields = nullptr) {
+    std::size_t count = 0;
+    bool ended = false;
+    for (std::size_t at = 0; at < line.size(); at += bhrcColumn) {
+        const std::string_view field = trim(line.substr(at, bhrcColumn));
+        if (field.empty()) {
+            ended = true;
+            continue;
+        }
+        if (ended || !numberValue(field)) return std::nullopt;
+        if (fields) fields->push_back(field);
+        ++count;
+    }
+    return count;
+}
+
+bool isBhrcEnd(std::string_view line) {
+    const std::string_view t = trim(line);
+    return t.starts_with("/&") || (startsWithNoCase(t, "END") && t.size() <= 12);
+}
+
+LayoutRecord readBhrcComponent(const Lines& lines, std::size_t from, std::size_t to, std::size_t pointsLine) {
+    constexpr RecordLayout layout = RecordLayout::Bhrc;
+    SampleSink sink;
+    RecordInfo& info = sink.record.info;
+    info.layout = layout;
+
+    const std::string_view counts = lines[pointsLine];
+    const std::string where = lineName(pointsLine) + " of the BHRC file";
+    const auto pointsToken = numberAfter(counts, findNoCase(counts, "NO. OF POINTS") + 13);
+    const std::optional<double> npts = pointsToken ? numberValue(*pointsToken) : std::nullopt;
+    if (!npts || !(*npts >= 1) || *npts != std::floor(*npts) || *npts > 2e9)
+        throw Error(where + " gives no number of points (NO. OF POINTS) of 1 or more");
+    const std::size_t durationAt = findNoCase(counts, "DURATION");
+    std::optional<double> duration;
+    if (durationAt != std::string_view::npos) {
+        const auto token = numberAfter(counts, durationAt + 8);
+        if (token) duration = numberValue(*token);
+    }
+    requireTimeStep(layout, pointsLine, duration, "duration (DURATION)");
+    const auto wanted = static_cast<std::size_t>(*npts);
+    // The duration spans the points: NO. OF POINTS x dt.
+    info.dt = *duration / static_cast<double>(wanted);
+
+    std::size_t unitLine = std::string_view::npos;
+    for (std::size_t i = from; i < to; ++i) {
+        const std::string_view t = trim(lines[i]);
+        if (startsWithNoCase(t, "UNITS ARE")) {
+            unitLine = i;
+            break;
+        }
+    }
+    if (unitLine == std::string_view::npos)
+        throw Error("The BHRC component at line " + std::to_string(from + 1) + " names no unit (\"UNITS ARE ...\")");
+    {
+        // "UNITS ARE SECONDS AND G/10": the acceleration unit follows the last "AND".
+        std::string_view unit = trim(trim(lines[unitLine]).substr(9));
+        for (std::size_t at = findNoCase(unit, " AND "); at != std::string_view::npos; at = findNoCase(unit, " AND "))
+            unit = trim(unit.substr(at + 5));
+        while (!unit.empty() && (unit.back() == '.' || unit.back() == ',')) unit.remove_suffix(1);
+        info.unit = requireKnownUnit(layout, unitLine, unit);
+    }
+    for (std::size_t i = from; i < unitLine; ++i) {
+        const std::string_view t = trim(lines[i]);
+        const std::size_t stationAt = findNoCase(t, "Station");
+        if (startsWithNoCase(t, "COMP") && info.component.empty())
+            info.component = std::string(trim(t.substr(4)));
+        else if (stationAt != std::string_view::npos && stationAt > 0 && info.station.empty())
+            info.station = std::string(trim(t.substr(0, stationAt)));
+        else if (startsWithNoCase(t, "Origin Time") && info.event.empty()) {
+            std::string_view event = trim(t.substr(11));
+            if (event.starts_with(':')) event = trim(event.substr(1));
+            info.event = std::string(event);
+        }
+    }
+
+    // The data are the block of lines in equal columns before the end line; the header blocks of
+    // integers and reals above them have another width. Found from the end, so the header's own
+    // length does not matter.
+    std::size_t last = to;
+    while (last > unitLine + 1 && isBlankLine(lines[last - 1])) --last;
+    std::size_t total = 0, width = 0, blockStart = last, exactStart = std::string_view::npos;
+    for (std::size_t i = last; i > unitLine + 1; --i) {
+        const std::optional<std::size_t> n = fixedColumns(lines[i - 1]);
+        if (!n || *n == 0) break;
+        if (i != last) {
+            if (width == 0) width = *n;
+            if (*n != width) break;
+        }
+        total += *n;
+        blockStart = i - 1;
+        if (total == wanted && exactStart == std::string_view::npos) exactStart = i - 1;
+    }
+    if (total < wanted) {
+        throw Error(where + " promises " + std::to_string(wanted) + " points (NO. OF POINTS) but the component holds " +
+                    std::to_string(total) +
+                    (total ? " (lines " + std::to_string(blockStart + 1) + " to " + std::to_string(last) + ")"
+                           : std::string()));
+    }
+    const std::size_t start = exactStart != std::string_view::npos ? exactStart : blockStart;
+    sink.record.samples.reserve(wanted);
+    sink.record.sampleText.reserve(wanted * 14);
+    std::vector<std::string_view> fields;
+    for (std::size_t i = start; i < last && sink.record.samples.size() < wanted; ++i) {
+        fields.clear();
+        fixedColumns(lines[i], &fields);
+        for (const std::string_view field : fields) {
+            if (sink.record.samples.size() == wanted) {
+                info.notes.push_back(ignoredNote(wanted, i));
+                break;
+            }
+            sink.add(field, *numberValue(field));
+        }
+    }
+    info.points = toPoints(wanted);
+    return std::move(sink.record);
+}
+
+std::optional<std::vector<LayoutRecord>> readBhrc(const Lines& lines) {
+    bool points = false, units = false;
+    for (std::size_t i = 0; i < std::min<std::size_t>(lines.size(), 40); ++i) {
+        points = points || findNoCase(lines[i], "NO. OF POINTS") != std::string_view::npos;
+        units = units || startsWithNoCase(trim(lines[i]), "UNITS ARE");
+    }
+    if (!points || !units) return std::nullopt;
+
+    // Each component runs up to its end line ("/&"); the last may end with the file.
+    std::vector<LayoutRecord> records;
+    std::size_t from = 0;
+    while (from < lines.size()) {
+        std::size_t to = from;
+        while (to < lines.size() && !isBhrcEnd(lines[to])) ++to;
+        std::size_t pointsLine = std::string_view::npos;
+        for (std::size_t i = from; i < to; ++i) {
+            if (findNoCase(lines[i], "NO. OF POINTS") != std::string_view::npos) {
+                pointsLine = i;
+                break;
+            }
+        }
+        if (pointsLine != std::string_view::npos) {
+            records.push_back(readBhrcComponent(lines, from, to, pointsLine));
+        } else {
+            for (std::size_t i = from; i < to; ++i) {
+                if (!isBlankLine(lines[i])) {
+                    throw Error("Lines " + std::to_string(from + 1) + " to " + std::to_string(to) +
+                                " of the BHRC file hold no \"NO. OF POINTS =\" header");
+                }
+            }
+        }
+        from = to + 1;
+    }
+    const int count = static_cast<int>(records.size());
+    for (int k = 0; k < count; ++k) {
+        records[static_cast<std::size_t>(k)].info.componentIndex = k + 1;
+        records[static_cast<std::size_t>(k)].info.componentCount = count;
+    }
+    return records;
+}
+
+// ---- Plain columns ----
+
+// The values of a line split at blanks, tabs, commas and semicolons; none when one is no number.
+bool lineValues(std::string_view line, std::vector<std::string_view>& tokens, std::vector<double>& values) {
+    tokens.clear();
+    values.clear();
+    bool numeric = true;
+    forEachToken(line, true, [&](std::string_view token) {
+        const std::optional<double> value = numberValue(token);
+        if (!value) {
+            numeric = false;
+            return false;
+        }
+        tokens.push_back(token);
+        values.push_back(*value);
+        return true;
+    });
+    return numeric && !values.empty();
+}
+
+std::optional<std::vector<LayoutRecord>> readColumns(const Lines& lines) {
+    // Header lines are the leading lines that are not all numbers.
+    std::vector<std::string_view> tokens;
+    std::vector<double> values;
+    std::size_t first = 0;
+    while (first < lines.size() && !lineValues(lines[first], tokens, values)) ++first;
+    if (first >= lines.size() || values.size() < 2) return std::nullopt;
+    const std::size_t width = values.size();
+    std::size_t second = first + 1;
+    while (second < lines.size() && isBlankLine(lines[second])) ++second;
+    // A second line of another width (a one-value file whose first line holds "0.05<tab>9") is
+    // read one value per line.
+    if (second < lines.size() && (!lineValues(lines[second], tokens, values) || values.size() != width))
+        return std::nullopt;
+
+    // Reading the values row by row, checking every line's width; the last line may be shorter.
+    std::vector<std::size_t> rowLines;
+    std::vector<std::string_view> allTokens;
+    std::vector<double> allValues;
+    allTokens.reserve((lines.size() - first) * width);
+    allValues.reserve((lines.size() - first) * width);
+    std::size_t lastWidth = width;
+    std::size_t lastLine = first;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        if (isBlankLine(lines[i])) continue;
+        if (!lineValues(lines[i], tokens, values)) {
+            std::string_view bad;
+            forEachToken(lines[i], true, [&](std::string_view token) {
+                if (numberValue(token)) return true;
+                bad = token;
+                return false;
+            });
+            notANumber(RecordLayout::Columns, i, bad);
+        }
+        if (lastWidth != width) {
+            throw Error(lineName(lastLine) + " of the columns file holds " + std::to_string(lastWidth) +
+                        " values where " + std::to_string(width) + " are expected");
+        }
+        if (values.size() > width) {
+            throw Error(lineName(i) + " of the columns file holds " + std::to_string(values.size()) + " values where " +
+                        std::to_string(width) + " are expected");
+        }
+        lastWidth = values.size();
+        lastLine = i;
+        rowLines.push_back(i);
+        allTokens.insert(allTokens.end(), tokens.begin(), tokens.end());
+        allValues.insert(allValues.end(), values.begin(), values.end());
+    }
+
+    SampleSink sink;
+    RecordInfo& info = sink.record.info;
+    const std::size_t rows = rowLines.size();
+    const bool pairs = width == 2 && lastWidth == 2 && rows >= 3;
+    const auto time = [&](std::size_t row) { return allValues[2 * row]; };
+    bool timeColumn = false;
+    if (pairs) {
+        bool increasing = true;
+        for (std::size_t r = 1; r < rows && increasing; ++r) increasing = time(r) > time(r - 1);
+        // A first column that starts as a uniform grid is a time column even where it goes wrong later.
+        const auto sameStep = [&](std::size_t r) {
+            const double step = time(1) - time(0);
+            return std::fabs((time(r + 1) - time(r)) - step) <= timeStepTolerance * std::fabs(step);
+        };
+        const bool startsUniform = rows >= 4 && time(1) > time(0) && time(0) >= 0 && sameStep(1) && sameStep(2);
+        timeColumn = increasing || startsUniform;
+    }
+    if (timeColumn) {
+        info.layout = RecordLayout::TimeColumns;
+        // Every step is the first one to 1e-6 relative; the time step is their mean.
+        const double first = time(1) - time(0);
+        for (std::size_t r = 1; r < rows; ++r) {
+            const double step = time(r) - time(r - 1);
+            if (!(std::fabs(step - first) <= timeStepTolerance * std::fabs(first))) {
+                throw Error(lineName(rowLines[r]) + " of the time and acceleration file: the time " +
+                            std::string(allTokens[2 * r]) + " does not follow the step " + shortestText(first) +
+                            " s of the first column (the steps must agree to 1e-6 relative)");
+            }
+        }
+        info.dt = (time(rows - 1) - time(0)) / static_cast<double>(rows - 1);
+        sink.record.samples.reserve(rows);
+        for (std::size_t r = 0; r < rows; ++r) sink.add(allTokens[2 * r + 1], allValues[2 * r + 1]);
+    } else {
+        info.layout = RecordLayout::Columns;
+        sink.record.samples.reserve(allValues.size());
+        for (std::size_t k = 0; k < allValues.size(); ++k) sink.add(allTokens[k], allValues[k]);
+    }
+    info.points = toPoints(sink.record.samples.size());
+    std::vector<LayoutRecord> records;
+    records.push_back(std::move(sink.record));
+    return records;
+}
+
+std::string noCaseCompact(std::string_view text) {
+    std::string out;
+    for (const char c : text)
+        if (!isBlank(c)) out.push_back(lower(c));
+    return out;
+}
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+std::string layoutName(RecordLayout layout) {
+    switch (layout) {
+        case RecordLayout::OneValuePerLine: return "one value per line";
+        case RecordLayout::PeerNga: return "PEER NGA";
+        case RecordLayout::Knet: return "K-NET";
+        case RecordLayout::Kiknet: return "KiK-net";
+        case RecordLayout::Esm: return "ESM";
+        case RecordLayout::Bhrc: return "BHRC";
+        case RecordLayout::Columns: return "columns";
+        case RecordLayout::TimeColumns: return "time and acceleration";
+    }
+    return "record";
+}
+
+std::optional<std::string> knownUnit(std::string_view written) {
+    std::string unit = noCaseCompact(written);
+    replaceAll(unit, "sec", "s");
+    replaceAll(unit, "**2", "^2");
+    replaceAll(unit, "/s/s", "/s^2");
+    if (unit.ends_with("/s2")) unit.replace(unit.size() - 1, 1, "^2");
+    if (unit == "gals") unit = "gal";
+    if (unit == "cm/s^2" || unit == "gal") return unit;
+    for (const char* known : {"g", "g/10", "m/s^2", "mm/s^2"})
+        if (unit == known) return unit;
+    return std::nullopt;
+}
+
+std::vector<LayoutRecord> readRecordLayouts(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    const Lines lines = splitLines(text);
+    // The layouts with a header first: their keys do not occur in plain numbers.
+    for (auto reader : {readPeer, readKnet, readEsm, readBhrc, readColumns}) {
+        if (std::optional<std::vector<LayoutRecord>> records = reader(lines)) return std::move(*records);
+    }
+    return {};
+}
+
+std::vector<LayoutRecord> readRecordLayoutFile(const std::filesystem::path& path) {
+    const std::string text = readTextFile(path, maxRecordBytes, "record file");
+    if (text.empty() || std::memchr(text.data(), '\0', text.size()) != nullptr) return {};
+    std::vector<LayoutRecord> records = readRecordLayouts(text);
+    for (LayoutRecord& record : records) record.info.source = path.filename().string();
+    return records;
+}
+
+RecordTable layoutTable(LayoutRecord record) {
+    const bool allZero =
+        std::all_of(record.samples.begin(), record.samples.end(), [](double sample) { return sample == 0; });
+    if (allZero) {
+        throw Error("Every sample of the " + layoutName(record.info.layout) +
+                    " record is 0; it has no peak to be normalised by");
+    }
+    return RecordTable(std::move(record.sampleText), 1);
+}
+
+std::string describeRecord(const RecordInfo& info) {
+    if (info.layout == RecordLayout::OneValuePerLine)
+        return "one value per line, " + std::to_string(info.points) + " lines";
+    std::string text = layoutName(info.layout);
+    if (info.componentCount > 1) {
+        text += ", component " + (info.component.empty() ? std::to_string(info.componentIndex) : info.component) +
+                " (" + std::to_string(info.componentIndex) + " of " + std::to_string(info.componentCount) + ")";
+    }
+    text += ", " + std::to_string(info.points) + " points";
+    if (info.dt > 0) text += ", dt " + shortestText(info.dt) + " s";
+    if (!info.unit.empty()) text += ", unit " + knownUnit(info.unit).value_or(info.unit);
+    for (const std::string& note : info.notes) text += ", " + note;
+    return text;
+}
+
+void checkComponentsMatch(const RecordInfo& x, const RecordInfo& y) {
+    if (x.layout == RecordLayout::OneValuePerLine || y.layout == RecordLayout::OneValuePerLine) return;
+    const bool bothTimed = x.dt > 0 && y.dt > 0;
+    const bool sameStep = !bothTimed || std::fabs(x.dt - y.dt) <= timeStepTolerance * std::max(x.dt, y.dt);
+    if (sameStep && x.points == y.points) return;
+    const auto named = [](const char* which, const RecordInfo& info) {
+        std::string text = std::string("the ") + which + " record";
+        if (!info.source.empty()) text += " \"" + info.source + "\"";
+        text += " has " + std::to_string(info.points) + " points";
+        if (info.dt > 0) text += " at dt " + shortestText(info.dt) + " s";
+        return text;
+    };
+    throw Error("The two components of an earthquake must have the same time step and number of points: " +
+                named("X", x) + ", " + named("Y", y) + ". The Y record is not read.");
+}
+
+}  // namespace quelvar

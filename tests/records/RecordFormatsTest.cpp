@@ -1,0 +1,492 @@
+#include "base/Error.h"
+#include "records/RecordFormats.h"
+#include "text/Numbers.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace quelvar {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+// ---- Files in the layouts, as the databases write them ----
+
+std::string joinLines(const std::vector<std::string>& lines, const char* end = "\r\n") {
+    std::string text;
+    for (const std::string& line : lines) text += line + end;
+    return text;
+}
+
+// Values `perLine` to a line, each right-aligned in `width` characters.
+std::vector<std::string> valueLines(const std::vector<std::string>& values, std::size_t perLine, int width) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        char field[64];
+        std::snprintf(field, sizeof field, "%*s", width, values[i].c_str());
+        line += field;
+        if ((i + 1) % perLine == 0 || i + 1 == values.size()) {
+            lines.push_back(line);
+            line.clear();
+        }
+    }
+    return lines;
+}
+
+std::string peer(const std::string& countsLine, const std::vector<std::string>& values,
+                 const std::string& unitLine = "ACCELERATION TIME SERIES IN UNITS OF G") {
+    std::vector<std::string> lines = {"PEER NGA STRONG MOTION DATABASE RECORD",
+                                      "Imperial Valley-06, 10/15/1979, El Centro Array #6, 230", unitLine, countsLine};
+    for (const std::string& line : valueLines(values, 5, 15)) lines.push_back(line);
+    return joinLines(lines);
+}
+
+std::string knet(const std::vector<long>& counts, const std::string& freq = "100Hz",
+                 const std::string& scale = "7845(gal)/8223790", const std::string& dir = "N-S",
+                 const std::string& duration = "1") {
+    std::vector<std::string> lines = {"Origin Time       2011/03/11 14:46:00",
+                                      "Lat.              38.103",
+                                      "Long.             142.860",
+                                      "Depth. (km)       24",
+                                      "Mag.              9.0",
+                                      "Station Code      MYG004",
+                                      "Station Lat.      38.7294",
+                                      "Station Long.     141.0217",
+                                      "Station Height(m) 230",
+                                      "Record Time       2011/03/11 14:46:45",
+                                      "Sampling Freq(Hz) " + freq,
+                                      "Duration Time(s)  " + duration,
+                                      "Dir.              " + dir,
+                                      "Scale Factor      " + scale,
+                                      "Max. Acc. (gal)   2700.236",
+                                      "Last Correction   2011/03/11 14:46:30",
+                                      "Memo."};
+    std::vector<std::string> texts;
+    for (const long count : counts) texts.push_back(std::to_string(count));
+    for (const std::string& line : valueLines(texts, 8, 9)) lines.push_back(line + " ");
+    return joinLines(lines, "\n");
+}
+
+std::string esm(const std::string& ndata, const std::string& interval, const std::string& units,
+                const std::vector<std::string>& values) {
+    std::vector<std::string> lines = {"EVENT_NAME: CENTRAL_ITALY",
+                                      "EVENT_ID: EMSC-20161030_0000029",
+                                      "EVENT_DATE_YYYYMMDD: 20161030",
+                                      "MAGNITUDE_W: 6.5",
+                                      "NETWORK: IT",
+                                      "STATION_CODE: NRC",
+                                      "STATION_NAME: NORCIA",
+                                      "VS30_M/S: 498",
+                                      "LOCATION:",
+                                      "DATE_TIME_FIRST_SAMPLE_YYYYMMDD_HHMMSS: 20161030_064009.000",
+                                      "SAMPLING_INTERVAL_S: " + interval,
+                                      "NDATA: " + ndata,
+                                      "DURATION_S: 83.500000",
+                                      "STREAM: HGE",
+                                      "UNITS: " + units,
+                                      "PGA_CM/S^2: -628.483963",
+                                      "DATA_TYPE: ACCELERATION",
+                                      "USER1: MEAN REMOVED (-0.088 cm/s^2)",
+                                      "USER2:"};
+    for (const std::string& value : values) lines.push_back(value);
+    return joinLines(lines);
+}
+
+// One component of a BHRC V1 file: its text header, the integer and real header blocks, the
+// values in columns of 13 characters, ten to a line, and the end line.
+std::string bhrcComponent(const std::string& letter, const std::string& comp, const std::string& pointsLine,
+                          const std::vector<std::string>& values, const std::string& units = "G/10") {
+    std::vector<std::string> lines = {
+        "* VOL1DS FILE:  5522/01",
+        "Inst Type = SSA-2",
+        "Origin Time : 2012/08/11   12:23:16",
+        "",
+        letter,
+        "",
+        "COMP " + comp,
+        "Ajab Shir                 Station   37.485 N 45.891 E   Altitude 1333m   Azimuth L 324   T 54 ",
+        "Epicenter 38.520 N 46.860 E   FD 12 Km mb      Ms      Mw6.1   M        ML   (BHRC   )",
+        "INSTR PERIOD =  .019 SEC   DAMPING =  .640",
+        pointsLine,
+        "UNITS ARE SECONDS AND " + units,
+        ""};
+    for (int k = 0; k < 6; ++k)
+        lines.push_back("    0    0    0    0    0    0    0    0    0    0    0    0    0    0");
+    lines.push_back("    0    0    0    0");
+    lines.push_back("  .193424E-01  .640000E+00  .499200E+02  .000000E+00  .100000E+00  .00");
+    for (int k = 0; k < 5; ++k)
+        lines.push_back("  .200000E+03  .000000E+00  .000000E+00  .000000E+00  .000000E+00  .00");
+    lines.push_back("  .000000E+00  .000000E+00");
+    for (const std::string& line : valueLines(values, 10, 13)) lines.push_back(line);
+    lines.push_back("/&");
+    return joinLines(lines);
+}
+
+std::vector<double> valuesOf(const std::vector<std::string>& texts) {
+    std::vector<double> values;
+    for (const std::string& text : texts) values.push_back(std::stod(text));
+    return values;
+}
+
+const std::vector<std::string> peerValues = {".2436112E-04",  ".2434317E-04", "-.1183610E-02", ".8857350E-03",
+                                             "-.4511028E-01", ".3392876E-01", ".1000000E+00"};
+const std::vector<std::string> bhrcValues = {"-.114699E-01", "-.658472E-02", ".318568E-02",  ".807088E-02",
+                                             ".129561E-01",  ".178413E-01",  "-.505396E-01", ".373821E-01",
+                                             "-.169952E-02", ".227265E-01",  ".276117E-01",  "-.212403E-01"};
+
+// ---- Recognised layouts: samples, time step, points, unit and header fields ----
+
+struct LayoutCase {
+    const char* name;
+    std::string text;
+    RecordLayout layout;
+    std::vector<double> samples;
+    double dt;
+    std::string unit;
+    std::string station, component;
+    std::vector<std::string> notes;
+};
+
+class Layouts : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layouts, SamplesTimeStepAndHeader) {
+    const LayoutCase& c = GetParam();
+    const std::vector<LayoutRecord> records = readRecordLayouts(c.text);
+    ASSERT_EQ(records.size(), 1u);
+    const LayoutRecord& record = records[0];
+    EXPECT_EQ(record.info.layout, c.layout);
+    EXPECT_EQ(record.samples, c.samples);
+    EXPECT_EQ(record.info.points, static_cast<int>(c.samples.size()));
+    EXPECT_DOUBLE_EQ(record.info.dt, c.dt);
+    EXPECT_EQ(record.info.unit, c.unit);
+    EXPECT_EQ(record.info.station, c.station);
+    EXPECT_EQ(record.info.component, c.component);
+    EXPECT_EQ(record.info.notes, c.notes);
+    // The sample texts are one per line and read back as the samples.
+    const RecordTable table = layoutTable(record);
+    ASSERT_EQ(table.lineCount(), static_cast<int>(c.samples.size()));
+    for (int row = 1; row <= table.lineCount(); ++row) EXPECT_EQ(table.sample(row), c.samples[row - 1]) << row;
+}
+
+const std::vector<std::string> fiveMore = {".1", ".2", ".3", ".4", ".5"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, Layouts,
+    testing::Values(LayoutCase{"peer_keyed",
+                               peer("NPTS=      7, DT=   0.005 SEC", peerValues),
+                               RecordLayout::PeerNga,
+                               valuesOf(peerValues),
+                               0.005,
+                               "G",
+                               "El Centro Array #6",
+                               "230",
+                               {}},
+                    // A leading point and a trailing comma; the values beyond NPTS are ignored with a note.
+                    LayoutCase{"peer_leading_point_and_more_values",
+                               peer("NPTS=      5, DT=   .0050 SEC,", peerValues),
+                               RecordLayout::PeerNga,
+                               valuesOf({peerValues.begin(), peerValues.begin() + 5}),
+                               0.005,
+                               "G",
+                               "El Centro Array #6",
+                               "230",
+                               {"the file goes on after the 5 points (from line 6); the rest is ignored"}},
+                    LayoutCase{
+                        "peer_older_numbers_first",
+                        peer("   7    0.01000   NPTS, DT", peerValues, " ACCELERATION TIME HISTORY IN UNITS OF G"),
+                        RecordLayout::PeerNga,
+                        valuesOf(peerValues),
+                        0.01,
+                        "G",
+                        "El Centro Array #6",
+                        "230",
+                        {}},
+                    LayoutCase{"esm",
+                               esm("4", "0.005000", "cm/s^2", {"-0.140000e-01", "0.283000e+00", "-.5", "1.25E+1"}),
+                               RecordLayout::Esm,
+                               {-0.014, 0.283, -0.5, 12.5},
+                               0.005,
+                               "cm/s^2",
+                               "IT.NRC",
+                               "HGE",
+                               {}},
+                    LayoutCase{"bhrc_one_component",
+                               bhrcComponent("L", "L1", "NO. OF POINTS =     12      DURATION =   0.060", bhrcValues),
+                               RecordLayout::Bhrc,
+                               valuesOf(bhrcValues),
+                               0.005,
+                               "G/10",
+                               "Ajab Shir",
+                               "L1",
+                               {}},
+                    LayoutCase{"columns_four_per_line",
+                               "Record 7, acceleration in g\r\n0.1 0.2 -0.3 0.4\r\n0.5\t0.6\t0.7\t0.8\r\n-0.9 1.0\r\n",
+                               RecordLayout::Columns,
+                               {0.1, 0.2, -0.3, 0.4, 0.5, 0.6, 0.7, 0.8, -0.9, 1.0},
+                               0,
+                               "",
+                               "",
+                               "",
+                               {}},
+                    LayoutCase{"time_and_acceleration",
+                               "Time (s), Acc (g)\n0.00, 0.001\n0.02, -0.015\n0.04, 0.02\n0.06, 0.0\n\n",
+                               RecordLayout::TimeColumns,
+                               {0.001, -0.015, 0.02, 0.0},
+                               0.02,
+                               "",
+                               "",
+                               "",
+                               {}},
+                    // Acceleration pairs: a first column that does not increase is no time.
+                    LayoutCase{"two_values_per_line",
+                               "0.1 0.2\n-0.3 0.4\n0.2 0.1\n",
+                               RecordLayout::Columns,
+                               {0.1, 0.2, -0.3, 0.4, 0.2, 0.1},
+                               0,
+                               "",
+                               "",
+                               "",
+                               {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecordFormats, KnetCountsAreScaledToGalAndTheirMeanRemoved) {
+    const std::vector<long> counts = {
+        -18205, -17995, -17836, -17940, -18086, -18136, -18047, -17988, -17900, -17911, -18044, -18076, -18075,
+        -17963, -17929, -17958, -18011, -18045, -18094, -18031, -17914, -17870, -18001, -18129, -18185, -18011,
+        -17874, -17892, -18030, -18182, -18148, -17937, -17886, -17949, -18054, -18144, -18024, -17912, -17872,
+        -17998, -18126, -18019, -17948, -17907, -17961, -18079, -18067, -18013, -17960, -17964, -18075, -18054,
+        -17986, -17947, -18044, -18056, -17940, -17956, -17985, -18047, -18069, -17926, -17910, -18049, -18112,
+        -18071, -17956, -17932, -17994, -17990, -18049, -18012, -17993, -17980, -17951, -17980, -18053, -18078,
+        -18039, -17934, -17915, -18071, -18187, -18041, -17936, -17928, -17985, -18005, -18025, -17928, -17951,
+        -18031, -18039, -18042, -17946, -17953, -18046, -18026, -17964, -17946};
+    for (const auto& [dir, layout] :
+         {std::pair{"N-S", RecordLayout::Knet}, {"E-W", RecordLayout::Knet}, {"4", RecordLayout::Kiknet}}) {
+        SCOPED_TRACE(dir);
+        const std::vector<LayoutRecord> records = readRecordLayouts(knet(counts, "100Hz", "7845(gal)/8223790", dir));
+        ASSERT_EQ(records.size(), 1u);
+        const LayoutRecord& record = records[0];
+        EXPECT_EQ(record.info.layout, layout);
+        EXPECT_EQ(record.info.points, 100);
+        EXPECT_DOUBLE_EQ(record.info.dt, 0.01);
+        EXPECT_EQ(record.info.unit, "gal");
+        EXPECT_EQ(record.info.station, "MYG004");
+        EXPECT_EQ(record.info.component, dir);
+        EXPECT_EQ(record.info.event, "2011/03/11 14:46:00");
+        EXPECT_EQ(record.info.notes, std::vector<std::string>{"mean removed"});
+        // Reference: each count in gal, less the mean of them all (a direct sum done apart).
+        long double mean = 0;
+        for (const long count : counts) mean += static_cast<long double>(count) * 7845 / 8223790;
+        mean /= counts.size();
+        ASSERT_EQ(record.samples.size(), counts.size());
+        double sum = 0;
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            const double expected = static_cast<double>(static_cast<long double>(counts[i]) * 7845 / 8223790 - mean);
+            EXPECT_NEAR(record.samples[i], expected, 1e-12) << i;
+            sum += record.samples[i];
+        }
+        EXPECT_NEAR(sum / counts.size(), 0, 1e-12);
+        EXPECT_THAT(describeRecord(record.info), HasSubstr("mean removed"));
+    }
+}
+
+TEST(RecordFormats, ABhrcFileOfThreeComponentsGivesEachWithItsName) {
+    const std::vector<std::string> vertical(bhrcValues.rbegin(), bhrcValues.rend());
+    const std::vector<std::string> shorter(bhrcValues.begin(), bhrcValues.begin() + 10);
+    const std::string text =
+        bhrcComponent("L", "L1", "NO. OF POINTS =     12      DURATION =   0.060", bhrcValues) +
+        bhrcComponent("V", "V2", "NO. OF POINTS =     12      DURATION =   0.060", vertical) +
+        bhrcComponent("T", "T3", "NO. OF POINTS =     10      DURATION =   0.100", shorter, "CM/SEC/SEC") + "\r\n";
+    const std::vector<LayoutRecord> records = readRecordLayouts(text);
+    ASSERT_EQ(records.size(), 3u);
+    const std::vector<std::string> names = {"L1", "V2", "T3"};
+    const std::vector<std::vector<std::string>> values = {bhrcValues, vertical, shorter};
+    const std::vector<double> steps = {0.005, 0.005, 0.01};
+    const std::vector<std::string> units = {"G/10", "G/10", "CM/SEC/SEC"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(names[k]);
+        EXPECT_EQ(records[k].info.component, names[k]);
+        EXPECT_EQ(records[k].info.componentIndex, static_cast<int>(k + 1));
+        EXPECT_EQ(records[k].info.componentCount, 3);
+        EXPECT_EQ(records[k].samples, valuesOf(values[k]));
+        EXPECT_DOUBLE_EQ(records[k].info.dt, steps[k]);
+        EXPECT_EQ(records[k].info.unit, units[k]);
+    }
+    EXPECT_EQ(describeRecord(records[2].info), "BHRC, component T3 (3 of 3), 10 points, dt 0.01 s, unit cm/s^2");
+}
+
+TEST(RecordFormats, OneValuePerLineFilesAreLeftToTheLineReader) {
+    for (const char* text : {"0.1\r\n-0.3\r\n0.2\r\n0.05\t9\r\n", "Quake 3, component X\nunits: g\n0.01\n0.02\n",
+                             "0.05\t9\r\n0.1\r\n0.2\r\n", "", "abc\ndef\n", "1 2\n3\n4\n"}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(readRecordLayouts(text).empty());
+    }
+}
+
+// ---- Input that cannot be used: a clear message naming the line ----
+
+struct RefusalCase {
+    const char* name;
+    std::string text;
+    std::string message;  // a part of the message
+};
+
+class Refusals : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusals, NameTheLine) {
+    const RefusalCase& c = GetParam();
+    try {
+        readRecordLayouts(c.text);
+        ADD_FAILURE() << "not refused";
+    } catch (const Error& e) {
+        EXPECT_THAT(e.what(), HasSubstr(c.message));
+    }
+}
+
+const std::vector<long> someCounts = {12, -40, 33, 7, -2, 9, 11, 0, 5, -8};
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, Refusals,
+    testing::Values(
+        RefusalCase{"peer_fewer_points", peer("NPTS=      9, DT=   0.005 SEC", peerValues),
+                    "Line 4 of the PEER NGA file promises 9 points (NPTS) but the file holds 7"},
+        RefusalCase{"peer_dt_0", peer("NPTS=      7, DT=   0.000 SEC", peerValues),
+                    "Line 4 of the PEER NGA file gives a time step (DT) of 0"},
+        RefusalCase{"peer_no_dt", peer("NPTS=      7, DT=", peerValues),
+                    "Line 4 of the PEER NGA file gives no time step (DT)"},
+        RefusalCase{"peer_velocity",
+                    peer("NPTS=      7, DT=   0.005 SEC", peerValues, "VELOCITY TIME SERIES IN UNITS OF CM/S"),
+                    "Line 3 of the PEER NGA file gives the unit \"CM/S\", which is not an acceleration unit"},
+        RefusalCase{"peer_no_unit",
+                    "PEER NGA STRONG MOTION DATABASE RECORD\nX\nACCELERATION\nNPTS= 2, DT= 0.01 SEC\n1 2\n",
+                    "names no unit"},
+        RefusalCase{"peer_text_in_data", peer("NPTS=      8, DT=   0.005 SEC", {".1", ".2", "0.3", "abc", ".4"}),
+                    "Line 5 of the PEER NGA file holds \"abc\" where a number is expected"},
+        RefusalCase{"knet_frequency_0", knet(someCounts, "0Hz"),
+                    "Line 11 of the K-NET file gives a sampling frequency of 0"},
+        RefusalCase{"knet_no_frequency", knet(someCounts, "Hz"),
+                    "Line 11 of the K-NET file gives no sampling frequency"},
+        RefusalCase{"knet_denominator_0", knet(someCounts, "100Hz", "7845(gal)/0"),
+                    "Line 14 of the K-NET file gives a scale factor whose denominator is 0"},
+        RefusalCase{"knet_unknown_unit", knet(someCounts, "100Hz", "7845(kine)/8223790"),
+                    "Line 14 of the K-NET file gives the unit \"kine\""},
+        RefusalCase{"knet_shorter_than_its_duration", knet(someCounts, "100Hz", "7845(gal)/8223790", "N-S", "60"),
+                    "Line 12 of the K-NET file promises 60 s (6000 points) but the file holds 10 points"},
+        RefusalCase{"knet_text_in_data", knet(someCounts) + "  12  x3  \n",
+                    "Line 20 of the K-NET file holds \"x3\" where a number is expected"},
+        RefusalCase{"esm_fewer_points", esm("5", "0.01", "cm/s^2", {"0.1", "0.2"}),
+                    "Line 12 of the ESM file promises 5 points (NDATA) but the file holds 2"},
+        RefusalCase{"esm_interval_0", esm("2", "0.0", "cm/s^2", {"0.1", "0.2"}),
+                    "Line 11 of the ESM file gives a time step (SAMPLING_INTERVAL_S) of 0"},
+        RefusalCase{"esm_velocity", esm("2", "0.01", "cm/s", {"0.1", "0.2"}),
+                    "Line 15 of the ESM file gives the unit \"cm/s\""},
+        RefusalCase{"esm_text_in_data", esm("3", "0.01", "cm/s^2", {"0.1", "0.2,", "0.3"}),
+                    "Line 21 of the ESM file holds \"0.2,\" where a number is expected"},
+        RefusalCase{"bhrc_fewer_points",
+                    bhrcComponent("L", "L1", "NO. OF POINTS =     14      DURATION =   0.070", bhrcValues),
+                    "Line 11 of the BHRC file promises 14 points (NO. OF POINTS) but the component holds 12"},
+        RefusalCase{"bhrc_duration_0",
+                    bhrcComponent("L", "L1", "NO. OF POINTS =     12      DURATION =   0.000", bhrcValues),
+                    "Line 11 of the BHRC file gives a duration (DURATION) of 0"},
+        RefusalCase{"bhrc_no_duration", bhrcComponent("L", "L1", "NO. OF POINTS =     12", bhrcValues),
+                    "Line 11 of the BHRC file gives no duration (DURATION)"},
+        RefusalCase{"bhrc_unknown_unit",
+                    bhrcComponent("L", "L1", "NO. OF POINTS =     12      DURATION =   0.060", bhrcValues, "CM/SEC"),
+                    "Line 12 of the BHRC file gives the unit \"CM/SEC\""},
+        RefusalCase{"time_not_uniform", "t a\n0.00 0.1\n0.01 0.2\n0.02 0.3\n0.0301 0.4\n0.04 0.5\n",
+                    "Line 5 of the time and acceleration file: the time 0.0301 does not follow the step 0.01 s"},
+        RefusalCase{"time_going_back", "0.00 0.1\n0.01 0.2\n0.02 0.3\n0.03 0.4\n0.02 0.5\n",
+                    "Line 5 of the time and acceleration file: the time 0.02 does not follow"},
+        RefusalCase{"columns_text_in_data", "0.1 0.2 0.3\n0.4 0.5 0.6\n0.7 n/a 0.9\n",
+                    "Line 3 of the columns file holds \"n/a\" where a number is expected"},
+        RefusalCase{"columns_short_line_inside", "0.1 0.2 0.3\n0.4 0.5 0.6\n0.7 0.8\n0.9 1.0 1.1\n",
+                    "Line 3 of the columns file holds 2 values where 3 are expected"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Units, descriptions, and two components of one earthquake ----
+
+TEST(RecordFormats, KnownUnitsWhateverTheirSpelling) {
+    const std::pair<const char*, const char*> known[] = {{"G", "g"},
+                                                         {" g ", "g"},
+                                                         {"G/10", "g/10"},
+                                                         {"gal", "gal"},
+                                                         {"GALS", "gal"},
+                                                         {"cm/s^2", "cm/s^2"},
+                                                         {"CM/SEC/SEC", "cm/s^2"},
+                                                         {"cm/s/s", "cm/s^2"},
+                                                         {"cm/s**2", "cm/s^2"},
+                                                         {"cm/s2", "cm/s^2"},
+                                                         {"m/s^2", "m/s^2"},
+                                                         {"M/S/S", "m/s^2"},
+                                                         {"mm/s^2", "mm/s^2"}};
+    for (auto [written, canonical] : known) EXPECT_EQ(knownUnit(written), std::optional<std::string>(canonical));
+    for (const char* unknown : {"", "cm/s", "CM/SEC", "kine", "g/100", "counts", "m"})
+        EXPECT_EQ(knownUnit(unknown), std::nullopt) << unknown;
+}
+
+TEST(RecordFormats, DescriptionsSayWhatWasRead) {
+    RecordInfo peerInfo{RecordLayout::PeerNga, 7999, 0.005, "G"};
+    EXPECT_EQ(describeRecord(peerInfo), "PEER NGA, 7999 points, dt 0.005 s, unit g");
+    RecordInfo columns{RecordLayout::Columns, 20};
+    EXPECT_EQ(describeRecord(columns), "columns, 20 points");
+    RecordInfo lines{RecordLayout::OneValuePerLine, 3500};
+    EXPECT_EQ(describeRecord(lines), "one value per line, 3500 lines");
+}
+
+TEST(RecordFormats, ComponentsOfOneEarthquakeMustShareTheirTimeStepAndPoints) {
+    RecordInfo x{RecordLayout::PeerNga, 7999, 0.005, "G"};
+    x.source = "RSN6_IMPVALL.I_I-ELC180.AT2";
+    RecordInfo y = x;
+    y.source = "RSN6_IMPVALL.I_I-ELC270.AT2";
+    EXPECT_NO_THROW(checkComponentsMatch(x, y));
+    y.dt = 0.005 * (1 + 1e-9);
+    EXPECT_NO_THROW(checkComponentsMatch(x, y));
+
+    y.dt = 0.01;
+    try {
+        checkComponentsMatch(x, y);
+        ADD_FAILURE() << "not refused";
+    } catch (const Error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("the X record \"RSN6_IMPVALL.I_I-ELC180.AT2\" has 7999 points at dt 0.005 s"));
+        EXPECT_THAT(e.what(), HasSubstr("the Y record \"RSN6_IMPVALL.I_I-ELC270.AT2\" has 7999 points at dt 0.01 s"));
+    }
+    y.dt = 0.005;
+    y.points = 8000;
+    EXPECT_THROW(checkComponentsMatch(x, y), Error);
+    // A record read one value per line has no header to compare.
+    RecordInfo lines{RecordLayout::OneValuePerLine, 3};
+    EXPECT_NO_THROW(checkComponentsMatch(x, lines));
+    EXPECT_NO_THROW(checkComponentsMatch(lines, y));
+}
+
+TEST(RecordFormats, ATableOfZerosHasNoPeakAndFilesThatAreNoTextAreLeftToTheLineReader) {
+    std::vector<LayoutRecord> records = readRecordLayouts(esm("2", "0.01", "g", {"0.0", "0"}));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_THROW(layoutTable(records[0]), Error);
+
+    const fs::path folder = fs::temp_directory_path() / ("quelvar-formats-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(folder / name, std::ios::binary) << text;
+        return folder / name;
+    };
+    EXPECT_TRUE(readRecordLayoutFile(write("empty.AT2", "")).empty());
+    EXPECT_TRUE(readRecordLayoutFile(write("nul.AT2", peer("NPTS= 7, DT= .005", peerValues) + '\0')).empty());
+    records = readRecordLayoutFile(write("quake.AT2", peer("NPTS= 7, DT= .005", peerValues)));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].info.source, "quake.AT2");
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace quelvar
