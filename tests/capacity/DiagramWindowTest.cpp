@@ -375,6 +375,16 @@ TEST(DiagramWindow, ASeriesThatCannotBeDrawnIsSaidOncePerPassAndTheOthersAreDraw
     EXPECT_EQ(w->plot->drawnCurves().size(), 2u);
     EXPECT_EQ(w->Label11->text(), "X Axis Scale :3X");
     EXPECT_TRUE(w->HScroll1->isEnabled());
+
+    // An empty table has no range to draw in: every series fails, nothing is drawn, the readout
+    // stays empty.
+    DiagramRoad empty{ResultTable{}};
+    DiagramWindow* e = empty.open();
+    EXPECT_EQ(empty.prompts.messages().size(), 4u);
+    EXPECT_TRUE(e->plot->drawnCurves().empty());
+    EXPECT_TRUE(e->plot->xMarks().empty());
+    QTest::mouseMove(e->plot->picNemodar, QPoint(100, 200));
+    EXPECT_EQ(child<QLabel>(e, "Label7")->text(), "");
 }
 
 TEST(DiagramWindow, OnlyTheFirstActivationReadsTheSource) {
