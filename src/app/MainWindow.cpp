@@ -6,6 +6,7 @@
 #include "base/Error.h"
 #include "base/ProjectState.h"
 #include "base/Twips.h"
+#include "capacity/CapacitySpecWindow.h"
 #include "pushover/TEffectiveWindow.h"
 #include "records/RecordInputWindow.h"
 #include "text/Numbers.h"
@@ -39,9 +40,7 @@ MainWindow::MainWindow(ProjectState& state, Prompts& prompts, Printing& printing
     addSeparator(project, "sp2");
     addItem(project, "PUSHOVER", QStringLiteral("Coefficient Method"), &MainWindow::coefficientMethod);
     addSeparator(project, "sep");
-    QAction* capacity =
-        addItem(project, "menu_adrs", QStringLiteral("Capacity Spec Method"), &MainWindow::capacitySpecMethod);
-    capacity->setEnabled(false);  // created disabled; nothing enables it
+    addItem(project, "menu_adrs", QStringLiteral("Capacity Spec Method"), &MainWindow::capacitySpecMethod);
     addSeparator(project, "sp6");
     addItem(project, "menu_exit", QStringLiteral("Exit"), &MainWindow::exitProgram);
     addItem(nullptr, "help", QStringLiteral("About"), &MainWindow::about);
@@ -211,7 +210,21 @@ void MainWindow::coefficientMethod() {
     showAt(window, 5160, 1350);
 }
 
-void MainWindow::capacitySpecMethod() {}
+CapacitySpecWindow* MainWindow::capacitySpecWindow() const { return capacitySpecWindow_.data(); }
+
+void MainWindow::capacitySpecMethod() {
+    // One window at a time, as the coefficient method's: a second choice brings it to the front.
+    if (capacitySpecWindow_) {
+        QMdiSubWindow* sub = subWindowOf(capacitySpecWindow_);
+        sub->show();
+        sub->raise();
+        mdiArea_->setActiveSubWindow(sub);
+        return;
+    }
+    auto* window = new CapacitySpecWindow(state_, prompts_, printing_, *this);
+    capacitySpecWindow_ = window;
+    showchild(window);
+}
 
 void MainWindow::exitProgram() { QApplication::exit(0); }
 

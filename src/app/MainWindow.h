@@ -13,6 +13,7 @@ class QMenu;
 
 namespace quelvar {
 
+class CapacitySpecWindow;
 class Printing;
 class Prompts;
 class RecordInputWindow;
@@ -39,6 +40,8 @@ public:
     RecordInputWindow* recordWindow() const;
     // The open "Calculate T-Effective" window, or nullptr.
     TEffectiveWindow* tEffectiveWindow() const;
+    // The open "Capacity Spec Method" window, or nullptr.
+    CapacitySpecWindow* capacitySpecWindow() const;
 
 public slots:
     void openAddRecord();       // menu_open
@@ -64,6 +67,7 @@ private:
     QMdiArea* mdiArea_;
     QPointer<RecordInputWindow> recordWindow_;
     QPointer<TEffectiveWindow> tEffectiveWindow_;
+    QPointer<CapacitySpecWindow> capacitySpecWindow_;
 };
 
 }  // namespace quelvar

@@ -1,4 +1,5 @@
 #include "app/AboutWindow.h"
+#include "capacity/CapacitySpecWindow.h"
 #include "support/WindowTestSupport.h"
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -26,7 +28,7 @@ TEST(MainWindow, ShowsTheProjectMenuInOrder) {
         items << action->objectName() + "=" + (action->isSeparator() ? QStringLiteral("-") : action->text()) + "/" +
                      (action->isEnabled() ? "on" : "off");
     EXPECT_EQ(items, (QStringList{"menu_open=Open/Add Record/on", "sp2=-/on", "PUSHOVER=Coefficient Method/on",
-                                  "sep=-/on", "menu_adrs=Capacity Spec Method/off", "sp6=-/on", "menu_exit=Exit/on"}));
+                                  "sep=-/on", "menu_adrs=Capacity Spec Method/on", "sp6=-/on", "menu_exit=Exit/on"}));
     QAction* about = child<QAction>(program.main.get(), "help");
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->text(), "About");
@@ -82,6 +84,39 @@ TEST(MainWindow, ShowchildCentresTheChildInTwips) {
     QApplication::processEvents();
     program.main->showchild(window);
     EXPECT_LT(sub->pos().y(), 0);
+}
+
+TEST(MainWindow, CapacitySpecMethodShowsOneWindowCentred) {
+    Program program;
+    QAction* item = child<QAction>(program.main.get(), "menu_adrs");
+    item->trigger();
+    QPointer<CapacitySpecWindow> window = program.main->capacitySpecWindow();
+    ASSERT_NE(window, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(program.main->mdiArea()->activeSubWindow(), sub);
+    // Centred as showchild places a child.
+    const QSize main = program.main->frameGeometry().size() * 15;
+    const QSize frame = sub->frameGeometry().size() * 15;
+    EXPECT_EQ(sub->pos().y(), qRound(((main.height() - 1000 - frame.height()) / 2) / 15.0));
+    EXPECT_EQ(sub->pos().x(), qRound(((main.width() - 3800 - frame.width()) / 2) / 15.0));
+
+    // A second choice brings the same window to the front.
+    auto* other = new QWidget;
+    program.main->showchild(other);
+    item->trigger();
+    EXPECT_EQ(program.main->capacitySpecWindow(), window);
+    EXPECT_EQ(program.main->mdiArea()->activeSubWindow(), sub);
+    EXPECT_EQ(program.main->mdiArea()->findChildren<CapacitySpecWindow*>().size(), 1);
+
+    // Closed, it is gone; the next choice opens a fresh one.
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(program.main->capacitySpecWindow(), nullptr);
+    item->trigger();
+    EXPECT_NE(program.main->capacitySpecWindow(), nullptr);
 }
 
 TEST(MainWindow, ControlsCarryTheirNamesAsAccessibleDescription) {
