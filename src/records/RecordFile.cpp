@@ -37,13 +37,16 @@ RecordTable::RecordTable(std::string text, double dataFirstLine) : text_(std::mo
     if (text_.size() > maxRecordBytes) throw Error(tooLargeMessage(text_.size()));
     // Editors on Windows may start a UTF-8 file with a byte order mark; it is not part of line 1.
     const std::size_t offset = std::string_view(text_).starts_with(utf8Mark) ? utf8Mark.size() : 0;
-    const auto lines = splitLines(std::string_view(text_).substr(offset));
+    const std::string_view body = std::string_view(text_).substr(offset);
 
-    starts_.reserve(lines.size());
-    lengths_.reserve(lines.size());
-    samples_.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
+    // One pass over the text: each line is found, its numbers read and the peak updated in turn.
+    const std::size_t count = countLines(body);
+    starts_.reserve(count);
+    lengths_.reserve(count);
+    samples_.reserve(count);
+    LineCursor cursor(body);
+    std::size_t i = 0;
+    for (std::string_view line; cursor.next(line); ++i) {
         starts_.push_back(static_cast<std::uint32_t>(line.data() - text_.data()));
         lengths_.push_back(static_cast<std::uint32_t>(line.size()));
 

@@ -81,53 +81,93 @@ double convertDecimal(std::string_view canonical) {
     return value == 0.0 ? 0.0 : value;
 }
 
+// 10^0 ... 10^22: every one of them is exactly a double.
+constexpr std::array<double, 23> exactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The fast path of leadingNumber: a text that is a plain decimal number (optional sign, digits,
 // optional "." and digits, optional exponent "E"/"e" with optional sign and digits) without a
 // blank inside it, perhaps with blanks before it, and ended by the end of the text, by blanks
-// up to the end, or by a character that is not a blank. Such a number is read in place with
-// from_chars, which gives what the general path gives (the same characters, read by the same
-// correctly rounded conversion). Any other text (a blank inside or after the number, a "D"
-// exponent, "&H"/"&O", no digits, a value beyond the double range) gives no value here.
-std::optional<double> readPlainNumber(std::string_view text) {
+// up to the end, or by a character that is not a blank. Any other text (a blank inside or after
+// the number, a "D" exponent, "&H"/"&O", no digits, a value beyond the double range) gives false
+// and leaves `value`. (A bool and an out value: an optional<double> comes back through memory.)
+// The digits are gathered while they are scanned. When the number is m x 10^k with m at most 2^53
+// and |k| <= 22, m and 10^|k| are exact doubles and one multiplication or division gives the
+// correctly rounded value (Clinger's fast path); record samples ("-0.0123456", "1.2345E-03") are
+// all of that form. Other numbers are read in place with from_chars. Both give what the general
+// path gives: the same characters, read by a correctly rounded conversion.
+bool readPlainNumber(std::string_view text, double& value) {
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p != end && isDroppedBlank(*p)) ++p;
     const char* start = p;
+    bool negative = false;
     if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
         if (*p == '+') start = p + 1;  // from_chars takes no "+"
         ++p;
     }
+    // m gathers the digits from the first that is not 0, as long as there are at most 19 of them
+    // (so that m stays below 10^19 < 2^64); scale is minus the number of fraction digits.
+    std::uint64_t m = 0;
+    long long significant = 0;
+    long long scale = 0;
+    const auto gather = [&](char c) {
+        if (significant == 0 && c == '0') return;
+        if (++significant <= 19) m = m * 10 + static_cast<std::uint64_t>(c - '0');
+    };
     const char* const integerStart = p;
-    while (p != end && isDigit(*p)) ++p;
+    for (; p != end && isDigit(*p); ++p) gather(*p);
     bool anyDigit = p != integerStart;
     const char* numberEnd = p;
     if (p != end && *p == '.') {
         const char* const fractionStart = ++p;
-        while (p != end && isDigit(*p)) ++p;
+        for (; p != end && isDigit(*p); ++p, --scale) gather(*p);
         if (p != fractionStart) {
             anyDigit = true;
             numberEnd = p;
         }
     }
-    if (!anyDigit) return std::nullopt;
+    if (!anyDigit) return false;
+    int exponent = 0;
     if (p != end && isExponentMark(*p)) {
         const char* e = p + 1;
-        if (e != end && (*e == '+' || *e == '-')) ++e;
+        bool negativeExponent = false;
+        if (e != end && (*e == '+' || *e == '-')) {
+            negativeExponent = *e == '-';
+            ++e;
+        }
         const char* const exponentStart = e;
-        while (e != end && isDigit(*e)) ++e;
+        for (; e != end && isDigit(*e); ++e) exponent = std::min(exponent * 10 + (*e - '0'), 100'000);
         if (e != exponentStart) {
-            if (*p == 'D' || *p == 'd') return std::nullopt;  // from_chars knows only "e"
+            if (*p == 'D' || *p == 'd') return false;  // from_chars knows only "e"
             p = numberEnd = e;
-        } else if (e != end && isDroppedBlank(*e)) {
-            return std::nullopt;  // "1E 5": the exponent digits may follow the blank
+            if (negativeExponent) exponent = -exponent;
+        } else {
+            if (e != end && isDroppedBlank(*e)) return false;  // "1E 5": the exponent digits may follow the blank
+            exponent = 0;
         }
     }
-    if (p != end && isDroppedBlank(*p) && !std::all_of(p, end, isDroppedBlank)) return std::nullopt;
+    if (p != end && isDroppedBlank(*p) && !std::all_of(p, end, isDroppedBlank)) return false;
 
-    double value = 0.0;
-    const auto result = std::from_chars(start, numberEnd, value, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != numberEnd) return std::nullopt;
-    return value == 0.0 ? 0.0 : value;  // never -0, as convertDecimal
+    if (significant == 0) {  // only zeros, whatever the exponent; never -0
+        value = 0.0;
+        return true;
+    }
+    const long long power = scale + exponent;
+    if (significant <= 19 && m <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) {
+        const double mantissa = static_cast<double>(m);
+        const double magnitude = power < 0 ? mantissa / exactPowersOfTen[static_cast<std::size_t>(-power)]
+                                           : mantissa * exactPowersOfTen[static_cast<std::size_t>(power)];
+        value = negative ? -magnitude : magnitude;
+        return true;
+    }
+    double read = 0.0;
+    const auto result = std::from_chars(start, numberEnd, read, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != numberEnd) return false;
+    value = read == 0.0 ? 0.0 : read;  // never -0, as convertDecimal
+    return true;
 }
 
 // Converts hexadecimal digits (no prefix) to the nearest double; from_chars rounds correctly
@@ -441,7 +481,8 @@ std::size_t writeShortestText(const Decimal15& decimal, char* out) {
 }  // namespace
 
 double leadingNumber(std::string_view text) {
-    if (const auto value = readPlainNumber(text)) return *value;
+    double value;
+    if (readPlainNumber(text, value)) return value;
     return detail::leadingNumberGeneral(text);
 }
 

@@ -23,6 +23,33 @@ std::string readTextFile(const std::filesystem::path& path, std::uintmax_t maxBy
 // The views point into `text`.
 std::vector<std::string_view> splitLines(std::string_view text);
 
+// The number of lines that splitLines finds in `text`, counted without building them.
+std::size_t countLines(std::string_view text);
+
+// The position of the first CR or LF in `text` at or after `from`, or text.size() when there is none.
+std::size_t findLineEnd(std::string_view text, std::size_t from);
+
+// Steps through the lines of a text one by one, as splitLines splits them, for a reader that
+// handles each line as it comes. The views point into the text.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view text) : text_(text) {}
+
+    // Sets `line` to the next line; false when there is none left.
+    bool next(std::string_view& line) {
+        if (start_ >= text_.size()) return false;
+        std::size_t end = findLineEnd(text_, start_);
+        line = text_.substr(start_, end - start_);
+        if (end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n') ++end;
+        start_ = end + 1;
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t start_ = 0;
+};
+
 // readTextFile followed by splitLines, as owned strings.
 std::vector<std::string> readLines(const std::filesystem::path& path);
 

@@ -10,7 +10,9 @@
 #include "text/Numbers.h"
 #include "text/TextFile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace quelvar {
@@ -18,28 +20,34 @@ namespace {
 
 using fuzz::require;
 
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 // What reading guarantees of a table: one row per line, the sample of the text before the tab,
-// a usable peak.
-void checkTable(const RecordTable& table, std::string_view text) {
+// the peak of the lines that count, all read as the general leading-number rule reads them.
+void checkTable(const RecordTable& table, std::string_view text, double dataFirstLine) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     const auto lines = splitLines(text);
     require(table.lineCount() == static_cast<int>(lines.size()), "one row per line");
+    double peak = 0;
     for (int row = 1; row <= table.lineCount(); ++row) {
         const std::string_view line = table.lineText(row);
         require(line == lines[static_cast<std::size_t>(row - 1)], "a row shows its line");
         require(line.find_first_of("\r\n") == std::string_view::npos, "a line holds no line end");
         require(line.starts_with(table.sampleText(row)), "the sample text starts the line");
         require(table.sampleText(row).find('\t') == std::string_view::npos, "the sample text ends at a tab");
-        require(table.sample(row) == leadingNumber(table.sampleText(row)), "the sample is its text's number");
+        require(sameBits(table.sample(row), detail::leadingNumberGeneral(table.sampleText(row))),
+                "the sample is its text's number by the general rule");
         require(table.scaledText(row) == line, "a new table shows whole lines");
+        if (row == 1 || row > dataFirstLine - 1) peak = std::max(peak, std::fabs(detail::leadingNumberGeneral(line)));
     }
+    require(sameBits(table.peak(), peak), "the peak is that of the general rule over the lines that count");
     require(table.peak() > 0 && std::isfinite(table.peak()), "a table that is read has a usable peak");
 }
 
 std::optional<RecordTable> read(fuzz::ScratchFile& file, std::string_view text, double dataFirstLine) {
     try {
         RecordTable table = readRecordFile(file.write(text), dataFirstLine);
-        checkTable(table, text);
+        checkTable(table, text, dataFirstLine);
         return table;
     } catch (const Error&) {
         return std::nullopt;

@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(pos == text.size(), "the lines and their ends make up the whole text");
     require(lines.empty() == text.empty(), "only the empty text has no line");
+    require(countLines(text) == lines.size(), "countLines counts the lines of splitLines");
 
     // A file within the limit is read as stored; a larger one is refused.
     const std::uintmax_t limits[] = {

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +115,75 @@ TEST_F(RecordFolder, ManyLinesGiveOneRowEachAndTheLargestMagnitude) {
     const auto largest = std::max_element(written.begin(), written.end(),
                                           [](double a, double b) { return std::fabs(a) < std::fabs(b); });
     EXPECT_EQ(table.peak(), std::fabs(*largest));
+}
+
+// Records in every form the fast reading meets and in forms it leaves to the general rule (tabs,
+// blanks inside a number, "D" exponents, "&H", text, long digit strings), under every line end,
+// against the lines split one by one and read with the general leading-number rule.
+TEST_F(RecordFolder, EveryLineIsReadAsTheGeneralRuleReadsIt) {
+    std::mt19937 random(9);
+    std::normal_distribution<double> acceleration(0.0, 0.2);
+    const std::vector<const char*> formats = {"%.7f", "%.7f", "%.6E", "%.17g", "%.25f", "%g"};
+    const std::vector<std::string> decorations = {"",
+                                                  "",
+                                                  "",
+                                                  " ",
+                                                  "\t",
+                                                  "\t0.5",
+                                                  "5 ",
+                                                  "1 2",
+                                                  "D3",
+                                                  "&H1F",
+                                                  "n/a",
+                                                  "E+",
+                                                  "e 2",
+                                                  "\xEF\xBB\xBF",
+                                                  "12345678901234567890123",
+                                                  ".5"};
+    const std::vector<std::string> ends = {"\r\n", "\r\n", "\r", "\n", "\r\r\n", "\n\r"};
+    for (const double dataFirstLine : {1.0, 4.0, 0.0, 1e9}) {
+        std::string text;
+        char buffer[64];
+        for (int i = 0; i < 3000; ++i) {
+            std::snprintf(buffer, sizeof buffer, formats[random() % formats.size()], acceleration(random));
+            std::string line = buffer;
+            const std::string& decoration = decorations[random() % decorations.size()];
+            switch (random() % 3) {
+                case 0: line += decoration; break;
+                case 1: line = decoration + line; break;
+                default: line.insert(random() % (line.size() + 1), decoration); break;
+            }
+            text += line + ends[random() % ends.size()];
+        }
+        text += "0.25";  // a last line without its end
+
+        std::vector<std::string_view> lines;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = start;
+            while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+            lines.push_back(std::string_view(text).substr(start, end - start));
+            start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        }
+        double peak = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const double magnitude = std::fabs(detail::leadingNumberGeneral(lines[i]));
+            if (i == 0 || static_cast<double>(i + 1) > dataFirstLine - 1) peak = std::max(peak, magnitude);
+        }
+
+        const RecordTable table(text, dataFirstLine);
+        ASSERT_EQ(table.lineCount(), static_cast<int>(lines.size()));
+        for (int row = 1; row <= table.lineCount(); ++row) {
+            const std::string_view line = lines[static_cast<std::size_t>(row - 1)];
+            ASSERT_EQ(table.lineText(row), line);
+            const std::string_view sampleText = line.substr(0, line.find('\t'));
+            ASSERT_EQ(table.sampleText(row), sampleText);
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(table.sample(row)),
+                      std::bit_cast<std::uint64_t>(detail::leadingNumberGeneral(sampleText)))
+                << "line \"" << line << "\"";
+        }
+        EXPECT_EQ(table.peak(), peak) << "first data line " << dataFirstLine;
+    }
 }
 
 struct RefusedCase {

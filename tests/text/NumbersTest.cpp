@@ -548,8 +548,44 @@ std::vector<std::string> leadingNumberTexts() {
         for (char& c : text) c = alphabet[random() % alphabet.size()];
         texts.push_back(text);
     }
+    // Digits m and a power of ten k on both sides of the limits of the exact product m x 10^k
+    // (m up to 2^53 and 19 digits, |k| up to 22), the point at any place among the digits.
+    const std::vector<std::uint64_t> digitValues = {1,
+                                                    5,
+                                                    123456,
+                                                    (std::uint64_t{1} << 53) - 1,
+                                                    std::uint64_t{1} << 53,
+                                                    (std::uint64_t{1} << 53) + 1,
+                                                    9'999'999'999'999'999'999u,
+                                                    1'000'000'000'000'000'000u};
+    for (int i = 0; i < 20'000; ++i) {
+        const std::uint64_t m = i % 3 == 0 ? digitValues[random() % digitValues.size()] : random() >> (random() % 64);
+        std::string digits = std::to_string(m);
+        digits.insert(0, random() % 3, '0');
+        digits.append(random() % 4 == 0 ? random() % 4 : 0, '0');
+        digits.insert(random() % (digits.size() + 1), ".");
+        if (digits == ".") digits = "0.";
+        const int power = static_cast<int>(random() % 61) - 30;
+        const std::string exponent = random() % 3 == 0 ? "" : (random() % 2 ? "e" : "E") + std::to_string(power);
+        texts.push_back((random() % 2 ? "-" : "") + digits + exponent);
+    }
     // The edges of the double range and digits beyond its precision.
-    for (const char* text : {"1e308",
+    for (const char* text : {"9007199254740992",
+                             "9007199254740992e22",
+                             "9007199254740993e-22",
+                             "1e22",
+                             "1e23",
+                             "1e-22",
+                             "1e-23",
+                             "0.0000000000000000000001",
+                             "0.00000000000000000000001",
+                             "1234567890123456789",
+                             "12345678901234567890",
+                             "1234567890123456789e-3",
+                             "0.3e-0",
+                             "1e-0000000000000000000000000000000005",
+                             "1e+00000000000000000000000000000000000",
+                             "1e308",
                              "1.7976931348623157e308",
                              "1.7976931348623159e308",
                              "1e309",

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +29,7 @@ class SplitLines : public testing::TestWithParam<SplitCase> {};
 TEST_P(SplitLines, EndsLinesAtCrLfCrOrLf) {
     const auto views = splitLines(GetParam().text);
     EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), GetParam().lines);
+    EXPECT_EQ(countLines(GetParam().text), GetParam().lines.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(LineEnds, SplitLines,
@@ -35,6 +41,42 @@ INSTANTIATE_TEST_SUITE_P(LineEnds, SplitLines,
                                          SplitCase{"lf_cr_is_two_ends", "a\n\rb", {"a", "", "b"}},
                                          SplitCase{"tabs_kept", "0.012\t7\r\n", {"0.012\t7"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The scans look at 16 bytes at a time; long texts dense in line ends, with CR LF pairs across
+// every block boundary, are split as a character-by-character reading splits them.
+TEST(SplitLinesLong, AgreesWithAReadingCharacterByCharacter) {
+    std::mt19937 random(5);
+    const std::string alphabet = "\r\n\r\n\t0.-5 x";
+    // Texts of nothing but line ends, beyond the 255 blocks of 16 bytes that the count adds up at once.
+    std::vector<std::string> texts = {std::string(5000, '\n'), std::string(5001, '\r'), "7" + std::string(4999, '\n')};
+    std::string pairs;
+    for (int i = 0; i < 3000; ++i) pairs += "\r\n";
+    texts.push_back(pairs);
+    texts.push_back("\n" + pairs);
+    for (int round = 0; round < 200; ++round) {
+        std::string text(random() % 9000, ' ');
+        const unsigned density = 1 + random() % 40;
+        for (char& c : text) c = random() % density == 0 ? alphabet[random() % alphabet.size()] : '7';
+        texts.push_back(text);
+    }
+    for (std::size_t round = 0; round < texts.size(); ++round) {
+        const std::string& text = texts[round];
+
+        std::vector<std::string_view> expected;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = start;
+            while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+            expected.push_back(std::string_view(text).substr(start, end - start));
+            start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        }
+        ASSERT_EQ(splitLines(text), expected) << "round " << round;
+        ASSERT_EQ(countLines(text), expected.size()) << "round " << round;
+        for (std::size_t from : {std::size_t{0}, text.size() / 3, text.size()}) {
+            EXPECT_EQ(findLineEnd(text, from), std::min(text.find_first_of("\r\n", from), text.size()));
+        }
+    }
+}
 
 class TextFileWrite : public testing::Test {
 protected:
