@@ -676,5 +676,35 @@ TEST(CapacitySpecWindow, NextOpensTheDiagramAnewAndClosingTheWindowClosesIt) {
     EXPECT_EQ(c.program.main->capacitySpecWindow(), nullptr);
 }
 
+TEST(CapacitySpecWindow, TheSampleFileRunsToAPerformancePoint) {
+    Capacity c;
+    CapacitySpecWindow* w = c.w;
+    c.browse(QStringLiteral(QUELVAR_EXAMPLES "/capacity/frame8.txt"));
+    EXPECT_EQ(modelOf(w, "Fg")->rowCount(), 24);
+    c.click("Command3");
+    c.type("xscale", "0.35");
+    w->Option2->click();
+    c.click("Command6");
+    c.click("Command7");
+    c.click("Command3");
+    c.click("Command9");
+    EXPECT_TRUE(c.program.prompts.messages().empty()) << c.shown().join('\n').toStdString();
+
+    // The same through the core: soil II, A = 0.35, the Calculate page as it starts.
+    const CapacityTable capacity =
+        readCapacityFile(QStringLiteral(QUELVAR_EXAMPLES "/capacity/frame8.txt").toStdString());
+    DemandBoxes demandBoxes;
+    demandBoxes.xscale = "0.35";
+    demandBoxes.soil = Soil::II;
+    const CapacitySpectrumResult expected =
+        quelvar::calculate({}, capacity, calculare_sa(computeDemandSpectrum(demandBoxes), capacity, "0.02", "4"));
+    ASSERT_TRUE(expected.found);
+    EXPECT_EQ(c.text("Re1"), qtext(expected.boxes[0]));
+    EXPECT_EQ(c.text("Re4"), qtext(expected.boxes[3]));
+    // About 194 mm at the roof, with an effective damping near the file's own Betaeff there.
+    EXPECT_NEAR(expected.targetDisplacement, 194.33, 0.01);
+    EXPECT_NEAR(expected.Beff, 36.16, 0.01);
+}
+
 }  // namespace
 }  // namespace quelvar::test
