@@ -487,9 +487,10 @@ TEST(CapacitySpecWindow, AFailedDemandStepLeavesNextDisabledUntilTheTableIsFille
     struct Case {
         const char* what;
         std::function<void()> act;
-        QString title;       // of the one message shown
-        QString startsWith;  // its text
-        bool calculateSa;    // "Calculate Sa" enabled afterwards
+        QString title;             // of the one message shown
+        QString startsWith;        // its text
+        bool calculateSa;          // "Calculate Sa" enabled afterwards
+        bool newSpectrum = false;  // a spectrum was built before the failing step
     };
     const QString unreadable = c.program.file("binary.txt");
     writeFile(unreadable, QByteArray("\x00\x01\x02\x03", 4));
@@ -531,7 +532,7 @@ TEST(CapacitySpecWindow, AFailedDemandStepLeavesNextDisabledUntilTheTableIsFille
              c.click("Command7");
              c.type("tend", "4");
          },
-         "Error", "The capacity period Teff = ", true},
+         "Error", "The capacity period Teff = ", true, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -540,7 +541,13 @@ TEST(CapacitySpecWindow, AFailedDemandStepLeavesNextDisabledUntilTheTableIsFille
         c.click("Command7");
         ASSERT_TRUE(c.enabled("Command3"));
         prompts.clearCalls();
+        const std::vector<double> spectrumBefore = w->demandSpectrum().designSa;
+        const std::vector<DemandRow> tableBefore = w->demandTable().rows;
         k.act();
+        // What the window held stays: the spectrum (unless one was built first) and the table.
+        if (!k.newSpectrum) EXPECT_EQ(w->demandSpectrum().designSa, spectrumBefore);
+        EXPECT_EQ(w->demandTable().rows, tableBefore);
+        EXPECT_FALSE(w->spectrumFromFile());
         const std::vector<PromptCall> messages = prompts.messages();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].title, k.title);
@@ -550,7 +557,7 @@ TEST(CapacitySpecWindow, AFailedDemandStepLeavesNextDisabledUntilTheTableIsFille
         EXPECT_EQ(c.enabled("Command7"), k.calculateSa);
         EXPECT_EQ(w->page(), 1);
     }
-    // The spectrum of a failed step stays as it was, and so does the table of a failed fill.
+    // Filled again, the table opens the way on.
     prompts.clearCalls();
     c.click("Command6");
     c.click("Command7");
