@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,6 +22,7 @@
 
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <string_view>
 
 namespace quelvar {
@@ -47,6 +49,18 @@ GridStyle recordGridStyle() {
 }
 
 }  // namespace
+
+QString recordFileFilter() {
+    return QStringLiteral(
+        "*.txt;;"
+        "Strong-motion records (*.txt *.AT2 *.at2 *.EW *.NS *.UD *.EW1 *.NS1 *.UD1 *.EW2 *.NS2 *.UD2 *.ASC *.asc "
+        "*.V1 *.V2 *.v1 *.v2 *.dat *.csv);;"
+        "PEER NGA (*.AT2 *.at2);;"
+        "K-NET, KiK-net (*.EW *.NS *.UD *.EW1 *.NS1 *.UD1 *.EW2 *.NS2 *.UD2);;"
+        "ESM (*.ASC *.asc *.txt);;"
+        "BHRC (*.V1 *.V2 *.v1 *.v2);;"
+        "Columns (*.txt *.dat *.csv)");
+}
 
 RecordInputWindow::RecordInputWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget* parent)
     : QWidget(parent), state_(state), prompts_(prompts), host_(host) {
@@ -127,6 +141,10 @@ void RecordInputWindow::layOut() {
     plot->move(twips(300), twips(5040));
     plot->setStepSource([this] { return localeNumber(xstep->text().toStdString()); });
 
+    // Under the tables, in the strip above the diagram and left of its readout.
+    lblRecordLayout = form.label("lblRecordLayout", QString(), {300, 5070, 6600, 270});
+    lblRecordLayout->raise();
+
     // Buttons at the right of the zoom slider, below the diagram.
     Command1 = form.button("Command1", QStringLiteral("Fourier"), {6270, 8985, 1335, 405});
     xBack = form.button("xBack", QStringLiteral("Back"), {7725, 8985, 1335, 405});
@@ -140,6 +158,12 @@ QTableView* RecordInputWindow::makeRecordGrid(const char* name, const TwipsRect&
     models_[quake][side(c)] = model;
     grids_[quake][side(c)] = view;
     return view;
+}
+
+const RecordInfo* RecordInputWindow::recordInfo(int quake, Component c) const {
+    if (quake < 1 || quake > maxQuakes) return nullptr;
+    const std::optional<RecordInfo>& held = infos_[quake][side(c)];
+    return held ? &*held : nullptr;
 }
 
 const RecordTable* RecordInputWindow::table(int quake, Component c) const {
@@ -168,6 +192,7 @@ void RecordInputWindow::showRecord(int quake, Component c, RecordTable table) {
 void RecordInputWindow::clearRecord(int quake, Component c) {
     model(quake, c)->clear();
     tables_[quake][side(c)].reset();
+    infos_[quake][side(c)].reset();
 }
 
 const RecordTable* RecordInputWindow::shownRecord() const { return table(state_.quakeIndex, selectedComponent()); }
@@ -180,7 +205,47 @@ std::string RecordInputWindow::timeStepText() const { return xstep->text().toStd
 
 void RecordInputWindow::disableNext() { xnext->setEnabled(false); }
 
-void RecordInputWindow::showDataFirstLine() { Xfline->setText(qtext(shortestText(state_.dataFirstLine))); }
+void RecordInputWindow::showDataFirstLine() { Xfline->setText(qtext(shortestText(firstDataLine(state_.quakeIndex)))); }
+
+double RecordInputWindow::firstDataLine(int quake) const {
+    if (quake < 1 || quake > maxQuakes) return state_.dataFirstLine;
+    bool any = false;
+    for (const std::optional<RecordInfo>& info : infos_[quake]) {
+        if (!info) continue;
+        if (info->layout == RecordLayout::OneValuePerLine) return state_.dataFirstLine;
+        any = true;
+    }
+    return any ? 1 : state_.dataFirstLine;
+}
+
+void RecordInputWindow::showRecordLayouts(int quake) {
+    const RecordInfo* x = recordInfo(quake, Component::X);
+    const RecordInfo* y = recordInfo(quake, Component::Y);
+    QString text, tip;
+    if (x && y && describeRecord(*x) == describeRecord(*y)) {
+        text = QStringLiteral("X and Y: ") + qtext(describeRecord(*x));
+    } else {
+        if (x) text = QStringLiteral("X: ") + qtext(describeRecord(*x));
+        if (y)
+            text += (text.isEmpty() ? QString() : QStringLiteral("   ")) + QStringLiteral("Y: ") +
+                    qtext(describeRecord(*y));
+    }
+    // The whole of it, with the header's station, component and event, in the tooltip.
+    for (const auto& [name, info] : {std::pair{"X", x}, {"Y", y}}) {
+        if (!info) continue;
+        QString line = QString::fromLatin1(name) + QStringLiteral(": ") + qtext(info->source) + QStringLiteral(" — ") +
+                       qtext(describeRecord(*info));
+        for (const auto& [what, value] :
+             {std::pair{"station", &info->station}, {"component", &info->component}, {"event", &info->event}}) {
+            if (!value->empty())
+                line += QStringLiteral(", ") + QString::fromLatin1(what) + QStringLiteral(" ") + qtext(*value);
+        }
+        tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + line;
+    }
+    const QFontMetrics metrics(lblRecordLayout->font());
+    lblRecordLayout->setText(metrics.elidedText(text, Qt::ElideRight, lblRecordLayout->width()));
+    lblRecordLayout->setToolTip(tip);
+}
 
 Component RecordInputWindow::selectedComponent() const { return Option4->isChecked() ? Component::Y : Component::X; }
 
@@ -240,11 +305,20 @@ QString RecordInputWindow::readRecord() {
     if (q < 1 || q > maxQuakes) return {};
     const Component c = tag == "X" ? Component::X : Component::Y;
     try {
-        RecordTable read = readRecordFile(state_.recordPath, state_.dataFirstLine);
-        const int lines = read.lineCount();
-        const double peak = read.peak();
-        showRecord(q, c, std::move(read));
+        RecordInfo info;
+        std::optional<RecordTable> read = readLayoutOrLines(c, info);
+        if (!read) return {};  // the choice of a component was cancelled: nothing changes
+        const int lines = read->lineCount();
+        const double peak = read->peak();
+        showRecord(q, c, std::move(*read));
+        infos_[q][side(c)] = info;
         xeline->setText(qtext(shortestText(lines)));
+        if (info.layout != RecordLayout::OneValuePerLine) {
+            // The table holds only the samples, and the header gives the time step.
+            Xfline->setText(QStringLiteral("1"));
+            if (info.dt > 0) xstep->setText(qtext(shortestText(info.dt)));
+        }
+        showRecordLayouts(q);
         RecordPeaks& p = peaks_[q];
         if (c == Component::X) {
             p.px = p.tx = peak;
@@ -262,6 +336,66 @@ QString RecordInputWindow::readRecord() {
     } catch (const std::exception& e) {
         return QString::fromStdString(e.what());
     }
+}
+
+std::optional<RecordTable> RecordInputWindow::readLayoutOrLines(Component c, RecordInfo& info) {
+    std::vector<LayoutRecord> components = readRecordLayoutFile(state_.recordPath);
+    if (components.empty()) {
+        RecordTable read = readRecordFile(state_.recordPath, state_.dataFirstLine);
+        info = RecordInfo{};
+        info.points = read.lineCount();
+        info.source = std::filesystem::path(state_.recordPath).filename().string();
+        return read;
+    }
+    const std::optional<std::size_t> chosen = chooseComponent(components, c);
+    if (!chosen) return std::nullopt;
+    LayoutRecord& record = components[*chosen];
+    const RecordInfo* x = recordInfo(state_.quakeIndex, Component::X);
+    if (c == Component::Y && x) checkComponentsMatch(*x, record.info);
+    info = record.info;
+    return layoutTable(std::move(record));
+}
+
+std::optional<std::size_t> RecordInputWindow::chooseComponent(const std::vector<LayoutRecord>& components,
+                                                              Component c) {
+    if (components.size() == 1) return 0;
+    // Offered first: a horizontal component (BHRC names the vertical one "V"), for Y another than
+    // the one X took from the same file.
+    const RecordInfo* x = recordInfo(state_.quakeIndex, Component::X);
+    std::size_t offered = 0;
+    for (std::size_t k = components.size(); k-- > 0;) {
+        const RecordInfo& info = components[k].info;
+        const bool vertical = info.component.starts_with('V') || info.component.starts_with('v');
+        const bool takenByX =
+            c == Component::Y && x && x->source == info.source && x->componentIndex == info.componentIndex;
+        if (!vertical && !takenByX) offered = k;
+    }
+    QString names;
+    for (std::size_t k = 0; k < components.size(); ++k) {
+        const RecordInfo& info = components[k].info;
+        names += (k ? QStringLiteral(", ") : QString()) + qtext(std::to_string(k + 1)) + QStringLiteral(" ") +
+                 qtext(info.component.empty() ? std::string("(no name)") : info.component);
+    }
+    const QString count = qtext(std::to_string(components.size()));
+    const QString prompt =
+        QStringLiteral("The %1 file \"%2\" holds %3 components: %4. Which one is the %5 record (1 to %3)?")
+            .arg(qtext(layoutName(components[0].info.layout)), qtext(components[0].info.source), count, names,
+                 c == Component::X ? QStringLiteral("X") : QStringLiteral("Y"));
+    const std::optional<QString> answer =
+        prompts_.input(prompt, QStringLiteral("Input"), qtext(std::to_string(offered + 1)));
+    if (!answer) return std::nullopt;
+    const std::string typed = answer->trimmed().toStdString();
+    for (std::size_t k = 0; k < components.size(); ++k) {
+        const std::string& name = components[k].info.component;
+        if (!name.empty() && QString::fromStdString(name).compare(answer->trimmed(), Qt::CaseInsensitive) == 0)
+            return k;
+    }
+    if (const std::optional<double> number = strictNumber(typed)) {
+        if (*number >= 1 && *number <= static_cast<double>(components.size()) && *number == std::floor(*number))
+            return static_cast<std::size_t>(*number) - 1;
+    }
+    throw Error("\"" + typed + "\" names none of the " + std::to_string(components.size()) + " components (1 to " +
+                std::to_string(components.size()) + "); the record is not read.");
 }
 
 void RecordInputWindow::showDiagram() { buildSeriesAndPlot(); }
@@ -378,6 +512,7 @@ void RecordInputWindow::next() {
         clearRecord(n, Component::Y);
         peaks_[n] = {};
         built_[n] = {};
+        showRecordLayouts(n);
         plot->clearSurface();
         state_.componentTag = "X";
         xBack->setEnabled(true);
@@ -400,13 +535,14 @@ void RecordInputWindow::back() {
     peaks_[p].ty = ty;
 
     plot->clearSurface();
-    Xfline->setText(qtext(shortestText(state_.dataFirstLine)));
+    Xfline->setText(qtext(shortestText(firstDataLine(p))));
     xeline->setText(qtext(shortestText(state_.lastLineOf[p])));
     xstep->setText(qtext(shortestText(state_.stepOf[p])));
 
     if (p == 1) xBack->setEnabled(false);
     setCaption(p);
     setenb(p);
+    showRecordLayouts(p);
     state_.componentTag = "Z";
 }
 

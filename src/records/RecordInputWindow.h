@@ -7,6 +7,7 @@
 #include "base/ProjectState.h"
 #include "base/Twips.h"
 #include "records/RecordFile.h"
+#include "records/RecordFormats.h"
 #include "records/RecordSource.h"
 #include "ui/WindowChain.h"
 
@@ -30,6 +31,10 @@ class PlotView;
 class Prompts;
 class TextTableModel;
 
+// The filters of the "Open/Add Record" file dialog: "*.txt" first, then the layouts of the
+// strong-motion databases that a record file is recognised in.
+QString recordFileFilter();
+
 class RecordInputWindow final : public QWidget, public RecordSource {
     Q_OBJECT
 public:
@@ -38,6 +43,8 @@ public:
 
     // The record of earthquake `quake` (1 to 3) and component `c`, or nullptr when none is loaded.
     const RecordTable* table(int quake, Component c) const;
+    // What was read into that table (layout, points, time step, unit), or nullptr.
+    const RecordInfo* recordInfo(int quake, Component c) const;
     // Its table as the grid shows it, or nullptr for an earthquake outside 1 to 3.
     TextTableModel* model(int quake, Component c) const;
     // The component chosen in the "Draw" frame (Option3: X, Option4: Y).
@@ -67,7 +74,8 @@ public:
     // Activation: when the flag is clear, sets it and reads recordPath into the current earthquake.
     // Runs when the window is shown; the main window runs it for every further record file.
     void activate();
-    // "First Line" shows dataFirstLine, as "Open/Add Record" sets it after each file.
+    // "First Line" shows dataFirstLine, as "Open/Add Record" sets it after each file; 1 when the
+    // records of the earthquake come from recognised layouts, whose tables hold only samples.
     void showDataFirstLine();
 
     // Controls, named as their objects.
@@ -89,18 +97,19 @@ public:
     QLineEdit* xvalue;
     QLabel* Label7;  // "(g)"
     QGroupBox* Draw;
-    QRadioButton* Option3;  // "Acceleration X"
-    QRadioButton* Option4;  // "Acceleration Y"
-    QPushButton* Command2;  // "Show Diagram"
-    QLabel* Label11;        // "Acceleration X", above the left tables
-    QLabel* Label12;        // "Acceleration Y", above the right tables
-    QTableView* Grid1;      // earthquake 1, X
-    QTableView* grid2;      // earthquake 1, Y
-    QTableView* Grid3;      // earthquake 2, X
-    QTableView* grid4;      // earthquake 2, Y
-    QTableView* grid5;      // earthquake 3, X
-    QTableView* grid6;      // earthquake 3, Y
-    QFrame* Line1;          // between the left and the right tables
+    QRadioButton* Option3;    // "Acceleration X"
+    QRadioButton* Option4;    // "Acceleration Y"
+    QPushButton* Command2;    // "Show Diagram"
+    QLabel* Label11;          // "Acceleration X", above the left tables
+    QLabel* Label12;          // "Acceleration Y", above the right tables
+    QTableView* Grid1;        // earthquake 1, X
+    QTableView* grid2;        // earthquake 1, Y
+    QTableView* Grid3;        // earthquake 2, X
+    QTableView* grid4;        // earthquake 2, Y
+    QTableView* grid5;        // earthquake 3, X
+    QTableView* grid6;        // earthquake 3, Y
+    QLabel* lblRecordLayout;  // under the tables: what was read ("PEER NGA, 7999 points, dt 0.005 s, unit g")
+    QFrame* Line1;            // between the left and the right tables
     PlotView* plot;
     QPushButton* Command1;  // "Fourier"
     QPushButton* xBack;     // "Back"
@@ -126,6 +135,15 @@ private:
     QTableView* makeRecordGrid(const char* name, const TwipsRect& place, int quake, Component c);
     // fillgrid without the message: the reason a file was refused, or "".
     QString readRecord();
+    // Reads recordPath in its layout; for a file of several components the user picks one. No
+    // table when the question was cancelled.
+    std::optional<RecordTable> readLayoutOrLines(Component c, RecordInfo& info);
+    // The component of a file of several that is to be read, or none when cancelled.
+    std::optional<std::size_t> chooseComponent(const std::vector<LayoutRecord>& components, Component c);
+    // The first line that spans the samples of earthquake `quake`'s records.
+    double firstDataLine(int quake) const;
+    // lblRecordLayout describes the records of earthquake `quake`.
+    void showRecordLayouts(int quake);
     // Holds a freshly read record and shows every line of it in its grid.
     void showRecord(int quake, Component c, RecordTable table);
     // Forgets the record: its grid has no rows.
@@ -145,6 +163,7 @@ private:
     ChildHost& host_;
     // Per earthquake, X then Y: the records as read and the grids' tables over them.
     PerQuake<std::array<std::optional<RecordTable>, 2>> tables_{};
+    PerQuake<std::array<std::optional<RecordInfo>, 2>> infos_{};
     PerQuake<std::array<TextTableModel*, 2>> models_{};
     PerQuake<std::array<QTableView*, 2>> grids_{};
     PerQuake<RecordPeaks> peaks_{};

@@ -15,8 +15,12 @@
 #include <QTableView>
 #include <QTest>
 
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 namespace quelvar::test {
 namespace {
@@ -74,7 +78,7 @@ TEST(RecordInputWindow, TypicalRoadWithTwoEarthquakes) {
     EXPECT_EQ(road.prompts.calls[1].title, "Input");
     EXPECT_EQ(road.prompts.calls[2].kind, Kind::OpenFile);
     EXPECT_EQ(road.prompts.calls[2].text, "*.txt");
-    EXPECT_EQ(road.prompts.calls[2].filter, "*.txt");
+    EXPECT_TRUE(road.prompts.calls[2].filter.startsWith("*.txt"));
     EXPECT_EQ(road.state.quakeCount, 2);
     EXPECT_EQ(road.state.quakeIndex, 1);
     EXPECT_EQ(road.state.recordPath, road.file("q1x.txt").toStdString());
@@ -576,6 +580,253 @@ TEST(RecordInputWindow, ANewCountReplacesAWindowLeftOpen) {
     EXPECT_EQ(road.state.componentTag, "Y");
     EXPECT_EQ(cell(road.grid("Grid1"), 0, 0), "0.4");
     EXPECT_EQ(road.main->mdiArea()->subWindowList().size(), 1);
+}
+
+// ---- Records as the strong-motion databases publish them ----
+
+QByteArray peerFile(const char* countsLine, const std::vector<const char*>& values,
+                    const char* unitLine = "ACCELERATION TIME SERIES IN UNITS OF G") {
+    QByteArray text = QByteArray("PEER NGA STRONG MOTION DATABASE RECORD\r\n") +
+                      "Imperial Valley-06, 10/15/1979, El Centro Array #6, 230\r\n" + unitLine + "\r\n" + countsLine +
+                      "\r\n";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        text += QByteArray(values[i]).rightJustified(15, ' ');
+        if ((i + 1) % 5 == 0 || i + 1 == values.size()) text += "\r\n";
+    }
+    return text;
+}
+
+const std::vector<const char*> peerX = {".2436112E-04", "-.1183610E-02", ".8857350E-03", "-.4511028E-01",
+                                        ".3392876E-01", ".1000000E+00",  "-.2500000E-01"};
+const std::vector<const char*> peerY = {".1218056E-04", "-.5918050E-03", ".4428675E-03", "-.2255514E-01",
+                                        ".1696438E-01", ".5000000E-01",  "-.1250000E-01"};
+
+std::vector<double> valuesOf(const std::vector<const char*>& texts) {
+    std::vector<double> values;
+    for (const char* text : texts) values.push_back(std::strtod(text, nullptr));
+    return values;
+}
+
+// One component of a BHRC V1 file, values ten to a line in columns of 13 characters.
+QByteArray bhrcComponent(const char* letter, const std::vector<const char*>& values) {
+    QByteArray text =
+        QByteArray("* VOL1DS FILE:  5522/01\r\nInst Type = SSA-2\r\nOrigin Time : 2012/08/11   12:23:16\r\n\r\n") +
+        letter + "\r\n\r\nCOMP " + letter + "\r\n" +
+        "Ajab Shir                 Station   37.485 N 45.891 E   Altitude 1333m\r\n"
+        "INSTR PERIOD =  .019 SEC   DAMPING =  .640\r\n"
+        "NO. OF POINTS =      " +
+        QByteArray::number(qsizetype(values.size())) +
+        "      DURATION =  0.035\r\n"
+        "UNITS ARE SECONDS AND G/10\r\n\r\n"
+        "    0    0    0    0    0    0    0    0    0    0    0    0    0    0\r\n"
+        "  .193424E-01  .640000E+00  .499200E+02  .000000E+00  .100000E+00  .00\r\n";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        text += QByteArray(values[i]).rightJustified(13, ' ');
+        if ((i + 1) % 10 == 0 || i + 1 == values.size()) text += "\r\n";
+    }
+    return text + "/&\r\n";
+}
+
+struct LayoutRoad : RecordRoad {
+    LayoutRoad() {
+        writeFile(file("x.AT2"), peerFile("NPTS=      7, DT=   .0050 SEC,", peerX));
+        writeFile(file("y.AT2"), peerFile("NPTS=      7, DT=   .0050 SEC,", peerY));
+    }
+    QString layoutLine() const { return child<QLabel>(window(), "lblRecordLayout")->text(); }
+};
+
+TEST(RecordInputWindow, ARecognisedRecordIsReadAsOneSamplePerRowWithItsTimeStep) {
+    LayoutRoad road;
+    // First data line 3, as for text files with two header lines: the layout's header is no row.
+    road.openAdd({"2", "3", road.file("x.AT2")});
+    QTableView* gridX = road.grid("Grid1");
+    ASSERT_EQ(rows(gridX), 7);
+    EXPECT_EQ(cell(gridX, 0, 0), ".2436112E-04");
+    EXPECT_EQ(cell(gridX, 6, 0), "-.2500000E-01");
+    EXPECT_EQ(road.box("Xfline")->text(), "1");
+    EXPECT_EQ(road.box("xeline")->text(), "7");
+    EXPECT_EQ(road.box("xstep")->text(), "0.005");
+    EXPECT_EQ(road.box("Text1")->text(), "0.1");
+    EXPECT_EQ(road.layoutLine(), "X: PEER NGA, 7 points, dt 0.005 s, unit g");
+    EXPECT_THAT(child<QLabel>(road.window(), "lblRecordLayout")->toolTip().toStdString(),
+                testing::HasSubstr("x.AT2 — PEER NGA, 7 points, dt 0.005 s, unit g, station El Centro Array #6, "
+                                   "component 230, event Imperial Valley-06, 10/15/1979"));
+
+    road.openAdd({road.file("y.AT2")});
+    EXPECT_EQ(rows(road.grid("grid2")), 7);
+    EXPECT_EQ(road.layoutLine(), "X and Y: PEER NGA, 7 points, dt 0.005 s, unit g");
+    EXPECT_EQ(road.box("Xfline")->text(), "1");
+    EXPECT_EQ(road.box("xvalue")->text(), "0.1");
+
+    // The peak and the scaling stay as for any record: here each sample as it is.
+    road.click("Command2");
+    std::vector<double> x = valuesOf(peerX), y = valuesOf(peerY);
+    x.insert(x.begin(), 0);
+    y.insert(y.begin(), 0);
+    EXPECT_EQ(road.state.accX1, x);
+    EXPECT_EQ(road.state.accY1, y);
+    road.click("xnext");
+    EXPECT_EQ(road.state.firstLineOf[1], 1);
+    EXPECT_EQ(road.state.lastLineOf[1], 7);
+    EXPECT_DOUBLE_EQ(road.state.dtOf[1], 0.005);
+    EXPECT_EQ(road.layoutLine(), "");
+
+    // Text files for earthquake 2 keep the first data line; "Back" shows earthquake 1's again.
+    road.loadQuake2();
+    EXPECT_EQ(road.box("Xfline")->text(), "3");
+    EXPECT_EQ(road.layoutLine(), "X and Y: one value per line, 2 lines");
+    road.click("xBack");
+    EXPECT_EQ(road.box("Xfline")->text(), "1");
+    EXPECT_EQ(road.box("xeline")->text(), "7");
+    EXPECT_EQ(road.layoutLine(), "X and Y: PEER NGA, 7 points, dt 0.005 s, unit g");
+    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+}
+
+// The state of the window and the project that a refused record must leave as it was.
+struct Snapshot {
+    std::string tag;
+    double scaleA;
+    QStringList boxes;
+    int rowsX, rowsY;
+    QString line;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(const LayoutRoad& road) {
+    QStringList boxes;
+    for (const char* name : {"Xfline", "xeline", "xstep", "Text1", "Text2", "xvalue"}) boxes << road.box(name)->text();
+    return {road.state.componentTag,  road.state.scaleA,        boxes,
+            rows(road.grid("Grid1")), rows(road.grid("grid2")), road.layoutLine()};
+}
+
+TEST(RecordInputWindow, TwoComponentsWhoseTimeStepOrPointsDifferAreRefused) {
+    LayoutRoad road;
+    writeFile(road.file("coarser.AT2"), peerFile("NPTS=      7, DT=   .0100 SEC,", peerY));
+    writeFile(road.file("shorter.AT2"), peerFile("NPTS=      6, DT=   .0050 SEC,", peerY));
+    road.openAdd({"1", "1", road.file("x.AT2")});
+    const Snapshot before = snapshot(road);
+
+    road.openAdd({road.file("coarser.AT2")});
+    ASSERT_EQ(road.errors().size(), 1);
+    EXPECT_EQ(road.errors()[0],
+              "Error|The two components of an earthquake must have the same time step and number of points: the X "
+              "record \"x.AT2\" has 7 points at dt 0.005 s, the Y record \"coarser.AT2\" has 7 points at dt 0.01 s. "
+              "The Y record is not read.");
+    EXPECT_EQ(snapshot(road), before);
+
+    road.prompts.clearCalls();
+    road.openAdd({road.file("shorter.AT2")});
+    ASSERT_EQ(road.errors().size(), 1);
+    EXPECT_THAT(road.errors()[0].toStdString(), testing::HasSubstr("\"shorter.AT2\" has 6 points at dt 0.005 s"));
+    EXPECT_EQ(snapshot(road), before);
+
+    road.prompts.clearCalls();
+    road.openAdd({road.file("y.AT2")});
+    EXPECT_TRUE(road.errors().empty());
+    EXPECT_EQ(road.state.componentTag, "Z");
+}
+
+TEST(RecordInputWindow, BadInputInARecognisedLayoutIsRefusedAndChangesNothing) {
+    struct Case {
+        const char* name;
+        QByteArray text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"fewer.AT2", peerFile("NPTS=      9, DT=   .0050 SEC,", peerX),
+         "Error|Line 4 of the PEER NGA file promises 9 points (NPTS) but the file holds 7"},
+        {"dt0.AT2", peerFile("NPTS=      7, DT=   .0000 SEC,", peerX),
+         "Error|Line 4 of the PEER NGA file gives a time step (DT) of 0"},
+        {"velocity.VT2", peerFile("NPTS=      7, DT=   .0050 SEC,", peerX, "VELOCITY TIME SERIES IN UNITS OF CM/S"),
+         "Error|Line 3 of the PEER NGA file gives the unit \"CM/S\", which is not an acceleration unit this reader "
+         "knows (g, g/10, gal, cm/s^2, m/s^2, mm/s^2)"},
+        {"text.AT2", peerFile("NPTS=      7, DT=   .0050 SEC,", {".1", ".2", "n/a", ".3", ".4", ".5", ".6"}),
+         "Error|Line 5 of the PEER NGA file holds \"n/a\" where a number is expected"},
+        {"uneven.txt", "time acc\n0.00 0.1\n0.01 0.2\n0.02 0.3\n0.035 0.4\n",
+         "Error|Line 5 of the time and acceleration file: the time 0.035 does not follow the step 0.01 s of the first "
+         "column (the steps must agree to 1e-6 relative)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutRoad road;
+        writeFile(road.file(c.name), c.text);
+        // As the X record of a new set, then as the Y record beside a good X.
+        road.openAdd({"1", "1", road.file(c.name)});
+        EXPECT_EQ(road.errors(), QStringList{c.message});
+        EXPECT_EQ(road.state.componentTag, "X");
+        EXPECT_EQ(rows(road.grid("Grid1")), 0);
+        EXPECT_EQ(road.box("xstep")->text(), "0.005");
+        EXPECT_EQ(road.box("xeline")->text(), "3500");
+        EXPECT_EQ(road.layoutLine(), "");
+
+        road.openAdd({road.file("q1x.txt")});
+        const Snapshot before = snapshot(road);
+        road.prompts.clearCalls();
+        road.openAdd({road.file(c.name)});
+        EXPECT_EQ(road.errors(), QStringList{c.message});
+        EXPECT_EQ(snapshot(road), before);
+    }
+}
+
+TEST(RecordInputWindow, AFileOfSeveralComponentsAsksWhichOneIsRead) {
+    LayoutRoad road;
+    const std::vector<const char*> l = {"-.114699E-01", "-.658472E-02", ".318568E-02", ".807088E-02",
+                                        ".129561E-01",  ".178413E-01",  "-.505396E-01"};
+    const std::vector<const char*> v = {".1", ".2", ".3", ".4", ".5", ".6", ".7"};
+    const std::vector<const char*> t = {".373821E-01",  "-.169952E-02", ".227265E-01", ".276117E-01",
+                                        "-.212403E-01", ".100000E-01",  "-.200000E-01"};
+    writeFile(road.file("5522-1.V1"), bhrcComponent("L", l) + bhrcComponent("V", v) + bhrcComponent("T", t));
+    const QString question =
+        "The BHRC file \"5522-1.V1\" holds 3 components: 1 L, 2 V, 3 T. Which one is the %1 record (1 to 3)?";
+
+    road.openAdd({"1", "1", road.file("5522-1.V1"), "1"});
+    ASSERT_EQ(road.prompts.calls.size(), 4u);
+    EXPECT_EQ(road.prompts.calls[3].kind, Kind::Input);
+    EXPECT_EQ(road.prompts.calls[3].text, question.arg("X"));
+    EXPECT_EQ(road.prompts.calls[3].title, "Input");
+    EXPECT_EQ(cell(road.grid("Grid1"), 6, 0), "-.505396E-01");
+    EXPECT_EQ(road.box("xstep")->text(), "0.005");
+    EXPECT_EQ(road.layoutLine(), "X: BHRC, component L (1 of 3), 7 points, dt 0.005 s, unit g/10");
+
+    // A cancelled question or an answer that names no component reads nothing.
+    const Snapshot before = snapshot(road);
+    road.prompts.clearCalls();
+    road.openAdd({road.file("5522-1.V1"), ScriptedPrompts::cancel});
+    EXPECT_TRUE(road.errors().empty());
+    EXPECT_EQ(snapshot(road), before);
+    road.openAdd({road.file("5522-1.V1"), "4"});
+    EXPECT_EQ(road.errors(),
+              QStringList{"Error|\"4\" names none of the 3 components (1 to 3); the record is not read."});
+    EXPECT_EQ(snapshot(road), before);
+
+    // A component is also named by its name.
+    road.prompts.clearCalls();
+    road.openAdd({road.file("5522-1.V1"), "t"});
+    EXPECT_EQ(road.prompts.calls[1].text, question.arg("Y"));
+    EXPECT_EQ(cell(road.grid("grid2"), 0, 0), ".373821E-01");
+    EXPECT_EQ(road.state.componentTag, "Z");
+    EXPECT_TRUE(road.errors().empty());
+}
+
+TEST(RecordInputWindow, KnetCountsAreShownInGalWithTheMeanRemoved) {
+    LayoutRoad road;
+    QByteArray knet =
+        "Origin Time       2011/03/11 14:46:00\nLat.              38.103\nLong.             142.860\n"
+        "Depth. (km)       24\nMag.              9.0\nStation Code      MYG004\nStation Lat.      38.7294\n"
+        "Station Long.     141.0217\nStation Height(m) 230\nRecord Time       2011/03/11 14:46:45\n"
+        "Sampling Freq(Hz) 100Hz\nDuration Time(s)  1\nDir.              N-S\n"
+        "Scale Factor      3920(gal)/6182761\nMax. Acc. (gal)   0.05\nLast Correction   2011/03/11 14:46:30\n"
+        "Memo.\n     100     -60      20     -20\n";
+    writeFile(road.file("MYG0041103111446.NS"), knet);
+    road.openAdd({"1", "1", road.file("MYG0041103111446.NS")});
+    EXPECT_TRUE(road.errors().empty()) << road.prompts.lastMessage().toStdString();
+    EXPECT_EQ(road.layoutLine(), "X: K-NET, 4 points, dt 0.01 s, unit gal, mean removed");
+    EXPECT_EQ(road.box("xstep")->text(), "0.01");
+    // Counts 100, -60, 20, -20 (mean 10) in gal: (count - 10) x 3920 / 6182761.
+    const RecordTable* x = road.window()->table(1, Component::X);
+    ASSERT_NE(x, nullptr);
+    const double counts[] = {100, -60, 20, -20};
+    for (int row = 1; row <= 4; ++row) EXPECT_NEAR(x->sample(row), (counts[row - 1] - 10) * 3920 / 6182761.0, 1e-15);
 }
 
 }  // namespace
