@@ -277,7 +277,8 @@ std::pair<double, double> multiplesIn(double low, double high, double step) {
 int decimalsOf(double step) {
     double scaled = step;
     for (int d = 0; d <= 15; ++d, scaled *= 10) {
-        if (std::abs(scaled - std::round(scaled)) <= 1e-9 * std::max(1.0, scaled)) return d;
+        const double whole = std::round(scaled);
+        if (whole >= 1 && std::abs(scaled - whole) <= 1e-9 * scaled) return d;
     }
     return 16;
 }
@@ -312,6 +313,9 @@ double scaleStep(double low, double high, double length, double labelHeight) {
     if (!std::isfinite(low) || !std::isfinite(high) || !(range > 0) || !std::isfinite(range) || !(length > 0) ||
         !std::isfinite(length))
         return 0;
+    // Labels of 15 digits cannot tell apart the values of a range narrower than this, and the steps
+    // of a range near the smallest doubles lose their digits.
+    if (range < 1e-12 * std::max(std::abs(low), std::abs(high)) || range < 1e-290) return 0;
     const auto distance = [](double count) { return count < 4 ? 4 - count : count > 8 ? count - 8 : 0; };
     double best = 0, bestDistance = std::numeric_limits<double>::infinity();
     // From a step giving a hundred labels or more upwards, until at most one label is left.
@@ -336,7 +340,8 @@ std::vector<ScaleLabel> scaleLabels(double low, double high, double step) {
     std::vector<ScaleLabel> labels;
     if (!(step > 0) || !std::isfinite(step) || !std::isfinite(low) || !std::isfinite(high)) return labels;
     const auto [first, last] = multiplesIn(low, high, step);
-    if (!(last - first < 1000)) return labels;
+    // Multiples beyond 2^53 cannot be counted one by one (a narrow range far from 0).
+    if (!(last - first < 1000) || !(std::abs(first) < 1e15) || !(std::abs(last) < 1e15)) return labels;
     const int decimals = decimalsOf(step);
     const double scale = std::pow(10.0, decimals);
     const double units = std::round(step * scale);  // the step in units of the last decimal
@@ -356,8 +361,10 @@ std::vector<AxisMark> readableYAxis(std::vector<AxisMark> marks, const YAxisSpan
     const double length = span.bottomY - span.topY;
     const double step = scaleStep(span.low, span.high, length, labelHeight);
     if (!(step > 0)) return marks;
+    std::vector<ScaleLabel> labels = scaleLabels(span.low, span.high, step);
+    if (labels.empty()) return marks;
     std::vector<AxisMark> stepped;
-    for (ScaleLabel& label : scaleLabels(span.low, span.high, step)) {
+    for (ScaleLabel& label : labels) {
         double above = (label.value - span.low) / (span.high - span.low) * length;
         if (span.wholeTwips) above = roundHalfEven(above, 0);
         AxisMark mark;

@@ -170,14 +170,18 @@ struct ScaleLabel {
 // (the multiples of the step in the range) stand at least labelHeight apart and number four to
 // eight. Where no step gives four to eight (a symmetric range can give 3 or 9), the count nearest
 // to that, the larger count on a tie; where labels of every such step would overlap, the smallest
-// step whose labels do not. 0 for an empty or non-finite range or length.
+// step whose labels do not. 0 for an empty or non-finite range or length, and for a range too
+// narrow for labels of 15 digits (below 1E-12 of its largest magnitude, or below 1E-290).
 double scaleStep(double low, double high, double length, double labelHeight);
 // The multiples of `step` from low to high, written with the decimals the step needs ("0" for a
-// step of 1 or more, "0.00" for 0.05; a step below 1E-08 writes the shortest text). At most 1000.
+// step of 1 or more, "0.00" for 0.05; a step below 1E-08 writes the shortest text). At most 1000;
+// none where the multiples lie beyond 1E+15 steps from 0 (a range far narrower than its distance
+// from 0).
 std::vector<ScaleLabel> scaleLabels(double low, double high, double step);
 
 // `marks` where readableYMarks holds; otherwise the stepped labels of the span's range, each with a
-// tick at its height and the text centred on it. `marks` also stay where the span has no range.
+// tick at its height and the text centred on it. `marks` also stay where the span has no range or
+// the step no labels.
 std::vector<AxisMark> readableYAxis(std::vector<AxisMark> marks, const YAxisSpan& span, double labelHeight);
 
 // The rules above made readable: spectrumYAxis, recordYAxis and amplitudeAxis with their arguments,

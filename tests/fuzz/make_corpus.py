@@ -210,6 +210,20 @@ def pushover_csv():
     return seeds
 
 
+def readable_y_axis():
+    # rule, Ymax, label height, label step (picks), then for rule 4 the span's low and high as doubles.
+    return {
+        "tiny-spectrum": bytes([0, 0, 0, 1]),
+        "tenths-large": bytes([1, 8, 1, 0]),
+        "record-kept": bytes([2, 3, 0, 1]),
+        "record-tie": bytes([2, 4, 0, 1]),
+        "amplitude-small": bytes([3, 2, 0, 0]),
+        "tall-labels": bytes([0, 5, 5, 1]),
+        "span-mixed": bytes([4, 0, 0, 0]) + struct.pack("<dd", -1.0, 2.5),
+        "span-tiny-at-large": bytes([4, 0, 0, 0]) + struct.pack("<dd", 1e300, 1.0000000000000002e300),
+    }
+
+
 def main():
     for target, seeds in {
         "fuzz_record_file": record_file(),
@@ -227,6 +241,7 @@ def main():
         "fuzz_period_sa_file": period_sa_file(),
         "fuzz_capacity_file": capacity_file(),
         "fuzz_capacity_search": capacity_search(),
+        "fuzz_readable_y_axis": readable_y_axis(),
     }.items():
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)

@@ -184,7 +184,11 @@ TEST(PlotAxes, ScaleStepAndLabels) {
         {0, 1, 600, 165, 0.5},       // 0.2 would print labels 120 twips apart: three labels
         {0, 1, 100, 165, 2},         // no two labels fit: 0 alone
         {0, 0, 2565, 165, 0},        // no range
-        {1, 0, 2565, 165, 0},       {0, nan, 2565, 165, 0}, {0, 1, 0, 165, 0},
+        {1, 0, 2565, 165, 0},
+        {0, nan, 2565, 165, 0},
+        {0, 1, 0, 165, 0},
+        {1e300, 1.0000000000000002e300, 2565, 165, 0},  // too narrow to label
+        {5.562684646269263e-309, 5.56268466699568e-309, 2565, 165, 0},
     };
     for (const StepCase& c : cases) {
         EXPECT_DOUBLE_EQ(scaleStep(c.low, c.high, c.length, c.labelHeight), c.step)
@@ -199,9 +203,12 @@ TEST(PlotAxes, ScaleStepAndLabels) {
     EXPECT_EQ(labels[6].value, 0.3);
     EXPECT_EQ(scaleLabels(0, 0.1, 0.05).back().text, "0.10");
     EXPECT_EQ(scaleLabels(0, 4e-9, 2e-9).back().text, "4E-09");
+    EXPECT_EQ(scaleLabels(-3e-270, 0, 1e-270).front().text, "-3E-270");
     EXPECT_EQ(scaleLabels(0, 1e5, 2e4).back().text, "100000");
     EXPECT_TRUE(scaleLabels(0, 1, 0).empty());
     EXPECT_TRUE(scaleLabels(0, 1e9, 1).empty());  // beyond 1000 labels
+    // A range a few units of the last digit wide, far from 0: its multiples cannot be counted.
+    EXPECT_TRUE(scaleLabels(1e300, 1.0000000000000002e300, 2e283).empty());
 }
 
 TEST(PlotAxes, ReadableYAxisLeavesAnEmptyRangeAsTheRuleDrewIt) {
@@ -211,6 +218,10 @@ TEST(PlotAxes, ReadableYAxisLeavesAnEmptyRangeAsTheRuleDrewIt) {
     // Two labels and a span with no height: nothing to place them on.
     const std::vector<AxisMark> two = recordYAxis(0.06, 1, 300, 2640);
     EXPECT_TRUE(sameMarks(readableYAxis(two, recordYSpan(0.06, 300, 0), labelHeight), two));
+    YAxisSpan far = recordYSpan(1, 300, 2640);
+    far.low = 1e300;
+    far.high = 1.0000000000000002e300;
+    EXPECT_TRUE(sameMarks(readableYAxis(two, far, labelHeight), two));
 }
 
 }  // namespace
