@@ -101,21 +101,24 @@ bool readPlainNumber(std::string_view text, double& value) {
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p != end && isDroppedBlank(*p)) ++p;
-    const char* start = p;
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        if (*p == '+') start = p + 1;  // from_chars takes no "+"
-        ++p;
-    }
-    // m gathers the digits from the first that is not 0, as long as there are at most 19 of them
-    // (so that m stays below 10^19 < 2^64); scale is minus the number of fraction digits.
+    // The sign is taken without a branch: in a record it changes from line to line at random.
+    const char first = p != end ? *p : '\0';
+    const bool negative = first == '-';
+    const char* const start = p + (first == '+');  // from_chars takes no "+"
+    p += negative || first == '+';
+    // m gathers the digits from the first that is not 0 on, up to 19 of them (so that m stays
+    // below 10^19 < 2^64); significant counts them, beyond 19 too; scale is minus the number of
+    // fraction digits.
     std::uint64_t m = 0;
     long long significant = 0;
     long long scale = 0;
     const auto gather = [&](char c) {
-        if (significant == 0 && c == '0') return;
-        if (++significant <= 19) m = m * 10 + static_cast<std::uint64_t>(c - '0');
+        if (significant < 19) {
+            m = m * 10 + static_cast<std::uint64_t>(c - '0');
+            significant += m != 0;
+        } else {
+            ++significant;
+        }
     };
     const char* const integerStart = p;
     for (; p != end && isDigit(*p); ++p) gather(*p);
