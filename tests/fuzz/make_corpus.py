@@ -224,6 +224,18 @@ def readable_y_axis():
     }
 
 
+def plot_data():
+    # series count, then per series: x count, y count, shares the first x values, then the doubles.
+    def series(xs, ys, same=0):
+        return bytes([len(xs), len(ys), same]) + b"".join(struct.pack("<d", v) for v in xs + ys)
+
+    return {
+        "one-grid": bytes([2]) + series([0.02, 0.04, 0.06], [0.3, 0.5, 0.1]) + series([], [0.7, 0.8], 1),
+        "own-grids": bytes([2]) + series([0, 1.5], [2.5, 2]) + series([0, 0.7, 1], [0, 0.45, 0.5]),
+        "not-finite": bytes([1]) + series([1, float("nan")], [float("inf"), -0.0]),
+    }
+
+
 def main():
     for target, seeds in {
         "fuzz_record_file": record_file(),
@@ -242,6 +254,7 @@ def main():
         "fuzz_capacity_file": capacity_file(),
         "fuzz_capacity_search": capacity_search(),
         "fuzz_readable_y_axis": readable_y_axis(),
+        "fuzz_plot_data": plot_data(),
     }.items():
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)
