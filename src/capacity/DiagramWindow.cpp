@@ -103,8 +103,8 @@ QWidget* makeLegend(QWidget* parent) {
         QPalette colour = line->palette();
         colour.setColor(QPalette::Window, diagramLegend[k].colour);
         line->setPalette(colour);
-        line->setGeometry(twips(120), twips(top + rowTwips / 2) - 1, twips(360), 2);
-        form.label("", QString::fromLatin1(diagramLegend[k].name), {570, top, 780, rowTwips});
+        line->setGeometry(twips(90), twips(top + rowTwips / 2) - 1, twips(300), 2);
+        form.label("", QString::fromLatin1(diagramLegend[k].name), {450, top, 900, rowTwips});
     }
     return legend;
 }

@@ -172,7 +172,7 @@ TEST(DiagramWindow, ControlsStandAtTheirPlacesInAFixedFrameWithoutMinimiseOrMaxi
     const QImage picture = w->Picture1->grab().toImage();
     for (int k = 0; k < 5; ++k) {
         const QColor expected = diagramLegend[std::size_t(k)].colour;
-        EXPECT_EQ(picture.pixelColor(twips(300), twips(15 + 300 * k + 150) - 1), expected) << k;
+        EXPECT_EQ(picture.pixelColor(twips(240), twips(15 + 300 * k + 150) - 1), expected) << k;
     }
 }
 
