@@ -654,6 +654,19 @@ TEST(CapacitySpecWindow, TheReadoutFollowsThePointerOverTheDemandSpectrum) {
     EXPECT_EQ(label->text().section(", B.A: ", 1), qtext(formatPattern(spectrum.designSa[1], 2)) + "  ");
     QTest::mouseMove(surface, QPoint(surface->width() - 1, 5));
     EXPECT_TRUE(label->text().endsWith(", B.A: 0.00  ")) << label->text().toStdString();
+
+    // The slider on the page zooms the plot; the scroll bar below it follows.
+    QSlider* slider = child<QSlider>(w->Frame2, "Slider1");
+    QScrollBar* scroll = child<QScrollBar>(w->Frame2, "HScroll1");
+    slider->setValue(3);
+    EXPECT_EQ(child<QLabel>(w->Frame2, "Label11")->text(), "X Axis Scale :3X");
+    EXPECT_EQ(w->plot->zoom(), 3);
+    EXPECT_TRUE(scroll->isEnabled());
+    EXPECT_EQ(scroll->maximum(), 183);  // (3 x 9165 - 9165) / 100
+    scroll->setValue(40);
+    EXPECT_EQ(w->plot->picNemodar->x(), twips(-4000));
+    slider->setValue(1);
+    EXPECT_FALSE(scroll->isEnabled());
 }
 
 TEST(CapacitySpecWindow, NextOpensTheDiagramAnewAndClosingTheWindowClosesIt) {
