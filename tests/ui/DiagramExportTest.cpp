@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QSlider>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -162,6 +163,9 @@ TEST(DiagramExport, SavesPngSvgAndPdfAtTheShownSizeOrAChosenWidth) {
             EXPECT_TRUE(bytes.contains(QByteArray("viewBox=\"0 0 ") + QByteArray::number(expected.width()) + ' ' +
                                        QByteArray::number(expected.height()) + '"'));
             EXPECT_TRUE(bytes.contains("<text")) << "labels stay text";
+            QSvgRenderer renderer(bytes);
+            ASSERT_TRUE(renderer.isValid());
+            EXPECT_EQ(renderer.viewBox(), QRect(QPoint(0, 0), expected));
         } else {
             EXPECT_TRUE(bytes.startsWith("%PDF"));
             const QSize pixels = pdfPixels(path, folder);
