@@ -21,7 +21,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -80,6 +79,7 @@ CapacitySpecWindow::CapacitySpecWindow(ProjectState& state, Prompts& prompts, Pr
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twips(10755), twips(7545));
+    offerCloseButtonOnly(this);
     useCaptionFont(this);
     layOut();
     fitCaptions(this);
@@ -270,16 +270,6 @@ void CapacitySpecWindow::connectEvents() {
     connect(Fg3, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { menu_file->popup(Fg3->viewport()->mapToGlobal(at)); });
     connect(copy, &QAction::triggered, this, &CapacitySpecWindow::copyToClipboard);
-}
-
-bool CapacitySpecWindow::event(QEvent* event) {
-    // A fixed window: its frame in the document area has a close button only.
-    if (event->type() == QEvent::ParentChange) {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->setWindowFlags(frame->windowFlags() &
-                                  ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    }
-    return QWidget::event(event);
 }
 
 void CapacitySpecWindow::closeEvent(QCloseEvent* event) {

@@ -146,7 +146,6 @@ public slots:
     void copyToClipboard();  // copy
 
 protected:
-    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -11,7 +11,6 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -117,6 +116,7 @@ DiagramWindow::DiagramWindow(QWidget* source, Prompts& prompts, Printing& printi
     setWindowTitle(QStringLiteral("Diagram"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twips(windowWidthTwips), twips(windowHeightTwips));
+    offerCloseButtonOnly(this);
     useCaptionFont(this);
     layOut();
     fitCaptions(this);
@@ -162,16 +162,6 @@ void DiagramWindow::layOut() {
     Label1->setBuddy(xprinter);
     Command2 = form.button("Command2", QStringLiteral("Print"), {7695, 6030, 1260, 360});
     Command1 = form.button("Command1", QStringLiteral("Close"), {9030, 6030, 1260, 360});
-}
-
-bool DiagramWindow::event(QEvent* event) {
-    // A fixed window: its frame in the document area has a close button only.
-    if (event->type() == QEvent::ParentChange) {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->setWindowFlags(frame->windowFlags() &
-                                  ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    }
-    return QWidget::event(event);
 }
 
 void DiagramWindow::showEvent(QShowEvent* event) {

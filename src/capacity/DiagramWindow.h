@@ -67,7 +67,6 @@ public slots:
     void print();  // Command2
 
 protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -10,13 +10,12 @@
 #include "ui/FormBuilder.h"
 #include "ui/Printing.h"
 #include "ui/Prompts.h"
+#include "ui/WindowChain.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -296,6 +295,7 @@ TargetDisplacementWindow::TargetDisplacementWindow(ProjectState& state, Prompts&
     setWindowTitle(QStringLiteral("Calculate Target Displacement"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twips(windowWidthTwips), twips(windowHeightTwips));
+    offerCloseButtonOnly(this);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
@@ -309,15 +309,6 @@ TargetDisplacementWindow::TargetDisplacementWindow(ProjectState& state, Prompts&
 }
 
 TargetDisplacementWindow::~TargetDisplacementWindow() = default;
-
-bool TargetDisplacementWindow::event(QEvent* event) {
-    // A fixed window: its frame in the document area has a close button only.
-    if (event->type() == QEvent::ParentChange) {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->setWindowFlags(frame->windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    }
-    return QWidget::event(event);
-}
 
 CalculateSaWindow* TargetDisplacementWindow::calculator() const { return calculator_.data(); }
 

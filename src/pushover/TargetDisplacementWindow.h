@@ -130,9 +130,6 @@ public slots:
     void openCalculator();  // Command3
     void printWindow();     // print
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     void layOut();
     void layOutInput();

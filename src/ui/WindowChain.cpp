@@ -1,6 +1,8 @@
 #include "ui/WindowChain.h"
 
+#include <QEvent>
 #include <QMdiSubWindow>
+#include <QObject>
 #include <QVariant>
 
 namespace quelvar {
@@ -11,7 +13,25 @@ namespace {
 // deferred until a computation ends still asks nothing.
 constexpr const char* chainClosingProperty = "quelvarClosedByChain";
 
+// Takes the minimise and maximise buttons off the frame a window is put into.
+class CloseButtonOnly final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ParentChange) {
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(static_cast<QWidget*>(watched)->parentWidget()))
+                frame->setWindowFlags(frame->windowFlags() &
+                                      ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        }
+        return false;
+    }
+};
+
 }  // namespace
+
+void offerCloseButtonOnly(QWidget* window) { window->installEventFilter(new CloseButtonOnly(window)); }
 
 QWidget* frameOf(QWidget* window) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) return sub;

@@ -26,6 +26,9 @@ QWidget* frameOf(QWidget* window);
 void closeChild(QWidget* window);
 // Hides a child window with its frame; it keeps its inputs as they are.
 void hideChild(QWidget* window);
+// For a fixed window: whenever it gets a frame in the document area, the frame offers a close
+// button only (no minimise, no maximise). Call once from the window's constructor.
+void offerCloseButtonOnly(QWidget* window);
 
 // The link from one window to the window after it.
 class WindowChain {
