@@ -86,8 +86,59 @@ bool isNumberToken(std::string_view token) {
     return i == token.size();
 }
 
+// The common forms (at most 19 significant digits, a power of ten up to 22) in one correctly
+// rounded multiplication or division (Clinger's fast path), so they read as from_chars and the
+// leading-number rule read them. Returns the end of the number read from `p`, or nullptr for a
+// text this path does not take (the general one decides on it).
+const char* parseFast(const char* p, const char* end, double& value) {
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    std::uint64_t mantissa = 0;
+    const char* const digitsStart = p;
+    while (p != end && digit(*p) < 10) mantissa = mantissa * 10 + digit(*p++);
+    std::ptrdiff_t digits = p - digitsStart;
+    int scale = 0;
+    if (p != end && *p == '.') {
+        const char* const fractionStart = ++p;
+        while (p != end && digit(*p) < 10) mantissa = mantissa * 10 + digit(*p++);
+        scale = -static_cast<int>(p - fractionStart);
+        digits += p - fractionStart;
+    }
+    // More than 19 digits may have wrapped the mantissa: the general path reads them.
+    if (digits == 0 || digits > 19) return nullptr;
+    if (p != end && (*p == 'E' || *p == 'e')) {
+        ++p;
+        bool negativeExponent = false;
+        if (p != end && (*p == '-' || *p == '+')) negativeExponent = *p++ == '-';
+        int exponent = 0, exponentDigits = 0;
+        for (; p != end && digit(*p) < 10 && exponentDigits < 4; ++exponentDigits)
+            exponent = exponent * 10 + digit(*p++);
+        if (exponentDigits == 0) return nullptr;
+        scale += negativeExponent ? -exponent : exponent;
+    }
+    if (mantissa > (std::uint64_t{1} << 53)) return nullptr;
+    double magnitude = static_cast<double>(mantissa);
+    if (mantissa != 0) {
+        if (scale > 22 || scale < -22) return nullptr;
+        magnitude = scale >= 0 ? magnitude * powers[scale] : magnitude / powers[-scale];
+    }
+    value = negative ? -magnitude : magnitude;
+    return p;
+}
+
+std::optional<double> fastNumber(std::string_view token) {
+    double value = 0;
+    const char* const end = token.data() + token.size();
+    if (parseFast(token.data(), end, value) != end) return std::nullopt;
+    return value;
+}
+
 std::optional<double> numberValue(std::string_view token) {
     if (token.empty()) return std::nullopt;
+    if (const std::optional<double> value = fastNumber(token)) return value;
     // The common forms in one step; "+", "D" exponents and values out of range take the rule.
     if (token[0] != '+') {
         double value = 0;
@@ -115,6 +166,33 @@ void forEachToken(std::string_view line, bool commas, Visit visit) {
         if (i > start) {
             if (!visit(line.substr(start, i - start))) return;
         }
+    }
+}
+
+// The numbers of a line separated by blanks (with `commas` also by "," and ";"), each handed to
+// `add` with its text; reading and splitting go in one pass. Returns the first token that is no
+// number, or an empty view.
+template <class Add>
+std::string_view scanNumbers(std::string_view line, bool commas, Add add) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    const auto separates = [commas](char c) { return isBlank(c) || (commas && (c == ',' || c == ';')); };
+    for (;;) {
+        while (p < end && separates(*p)) ++p;
+        if (p == end) return {};
+        const char* const start = p;
+        double value = 0;
+        const char* const stop = parseFast(p, end, value);
+        if (stop && (stop == end || separates(*stop))) {
+            add(std::string_view(start, static_cast<std::size_t>(stop - start)), value);
+            p = stop;
+            continue;
+        }
+        while (p < end && !separates(*p)) ++p;
+        const std::string_view token(start, static_cast<std::size_t>(p - start));
+        const std::optional<double> general = numberValue(token);
+        if (!general) return token;
+        add(token, *general);
     }
 }
 
@@ -184,18 +262,19 @@ std::string ignoredNote(std::size_t points, std::size_t line) {
 std::size_t readValues(const Lines& lines, std::size_t from, std::size_t wanted, RecordLayout layout,
                        SampleSink& sink) {
     for (std::size_t i = from; i < lines.size(); ++i) {
-        bool full = false;
-        forEachToken(lines[i], false, [&](std::string_view token) {
+        bool extra = false;
+        const std::string_view bad = scanNumbers(lines[i], false, [&](std::string_view token, double value) {
             if (sink.record.samples.size() >= wanted) {
-                full = true;
-                return false;
+                extra = true;
+                return;
             }
-            const std::optional<double> value = numberValue(token);
-            if (!value) notANumber(layout, i, token);
-            sink.add(token, *value);
-            return true;
+            sink.add(token, value);
         });
-        if (full) return i;
+        if (!bad.empty()) {
+            if (sink.record.samples.size() < wanted) notANumber(layout, i, bad);
+            extra = true;
+        }
+        if (extra) return i;
         if (sink.record.samples.size() >= wanted) {
             // Anything but blank lines after the last value is more than the header announced.
             for (std::size_t j = i + 1; j < lines.size(); ++j)
@@ -400,13 +479,11 @@ std::optional<std::vector<LayoutRecord>> readKnet(const Lines& lines) {
     counts.reserve(lines.size() > dataFrom ? (lines.size() - dataFrom) * 8 : 0);
     double sum = 0;
     for (std::size_t i = dataFrom; i < lines.size(); ++i) {
-        forEachToken(lines[i], false, [&](std::string_view token) {
-            const std::optional<double> count = numberValue(token);
-            if (!count) notANumber(layout, i, token);
-            counts.push_back(*count);
-            sum += *count;
-            return true;
+        const std::string_view bad = scanNumbers(lines[i], false, [&](std::string_view, double count) {
+            counts.push_back(count);
+            sum += count;
         });
+        if (!bad.empty()) notANumber(layout, i, bad);
     }
     if (counts.empty()) throw Error("The " + name + " file holds no counts after its header");
     // "Duration Time(s)" is whole seconds: a record more than a second shorter is cut.
@@ -424,17 +501,13 @@ std::optional<std::vector<LayoutRecord>> readKnet(const Lines& lines) {
 
     // The counts carry an offset: the mean of the whole record is removed.
     const double mean = sum * *numerator / *denominator / static_cast<double>(counts.size());
-    sink.record.samples.reserve(counts.size());
-    sink.record.sampleText.reserve(counts.size() * 12);
-    char buffer[shortestTextCapacity];
-    for (const double count : counts) {
-        const double sample = count * *numerator / *denominator - mean;
-        if (!std::isfinite(sample)) throw Error(scaleWhere + " gives a scale factor that makes a sample infinite");
-        const std::size_t length = shortestText(sample, buffer);
-        // The sample is what its text reads back as, so the table and the samples agree.
-        sink.add(std::string_view(buffer, length), leadingNumber(std::string_view(buffer, length)));
+    for (double& count : counts) {
+        count = count * *numerator / *denominator - mean;
+        if (!std::isfinite(count)) throw Error(scaleWhere + " gives a scale factor that makes a sample infinite");
     }
-    info.points = toPoints(counts.size());
+    // The samples are computed: layoutTable writes their texts.
+    sink.record.samples = std::move(counts);
+    info.points = toPoints(sink.record.samples.size());
     info.notes.push_back("mean removed");
     std::vector<LayoutRecord> records;
     records.push_back(std::move(sink.record));
@@ -515,10 +588,11 @@ std::optional<std::vector<LayoutRecord>> readEsm(const Lines& lines) {
 
 constexpr std::size_t bhrcColumn = 13;
 
-// The values of a line in fixed columns of 13 characters: their number, or none when a column
-// holds no number or a blank column stands between numbers.
-std::optional<std::size_t> fixedColumns(std::string_view line, std::vector<std::string_view>* fields = nullptr) {
-    std::size_t count = 0;
+// The values of a line in fixed columns of 13 characters, appended to `values`:
+// their number, or none (and nothing appended) when a column holds no number or a blank column
+// stands between numbers.
+std::optional<std::size_t> fixedColumns(std::string_view line, std::vector<double>& values) {
+    const std::size_t before = values.size();
     bool ended = false;
     for (std::size_t at = 0; at < line.size(); at += bhrcColumn) {
         const std::string_view field = trim(line.substr(at, bhrcColumn));
@@ -526,11 +600,21 @@ std::optional<std::size_t> fixedColumns(std::string_view line, std::vector<std::
             ended = true;
             continue;
         }
-        if (ended || !numberValue(field)) return std::nullopt;
-        if (fields) fields->push_back(field);
-        ++count;
+        double value = 0;
+        const char* const fieldEnd = field.data() + field.size();
+        bool read = !ended && parseFast(field.data(), fieldEnd, value) == fieldEnd;
+        if (!read && !ended) {
+            const std::optional<double> general = numberValue(field);
+            read = general.has_value();
+            if (read) value = *general;
+        }
+        if (!read) {
+            values.resize(before);
+            return std::nullopt;
+        }
+        values.push_back(value);
     }
-    return count;
+    return values.size() - before;
 }
 
 bool isBhrcEnd(std::string_view line) {
@@ -599,13 +683,22 @@ LayoutRecord readBhrcComponent(const Lines& lines, std::size_t from, std::size_t
     std::size_t last = to;
     while (last > unitLine + 1 && isBlankLine(lines[last - 1])) --last;
     std::size_t total = 0, width = 0, blockStart = last, exactStart = std::string_view::npos;
+    // Each line's values, read once, from the last line back.
+    std::vector<double> values;
+    std::vector<std::size_t> lineStarts;
+    values.reserve(wanted + 16);
     for (std::size_t i = last; i > unitLine + 1; --i) {
-        const std::optional<std::size_t> n = fixedColumns(lines[i - 1]);
+        const std::size_t begin = values.size();
+        const std::optional<std::size_t> n = fixedColumns(lines[i - 1], values);
         if (!n || *n == 0) break;
         if (i != last) {
             if (width == 0) width = *n;
-            if (*n != width) break;
+            if (*n != width) {
+                values.resize(begin);
+                break;
+            }
         }
+        lineStarts.push_back(begin);
         total += *n;
         blockStart = i - 1;
         if (total == wanted && exactStart == std::string_view::npos) exactStart = i - 1;
@@ -619,16 +712,19 @@ LayoutRecord readBhrcComponent(const Lines& lines, std::size_t from, std::size_t
     const std::size_t start = exactStart != std::string_view::npos ? exactStart : blockStart;
     sink.record.samples.reserve(wanted);
     sink.record.sampleText.reserve(wanted * 14);
-    std::vector<std::string_view> fields;
+    lineStarts.push_back(values.size());
     for (std::size_t i = start; i < last && sink.record.samples.size() < wanted; ++i) {
-        fields.clear();
-        fixedColumns(lines[i], &fields);
-        for (const std::string_view field : fields) {
+        // Line i is the (last - 1 - i)-th read from the end.
+        const std::size_t k = last - 1 - i;
+        std::size_t v = lineStarts[k];
+        for (std::size_t at = 0; at < lines[i].size() && v < lineStarts[k + 1]; at += bhrcColumn) {
+            const std::string_view field = trim(lines[i].substr(at, bhrcColumn));
+            if (field.empty()) continue;
             if (sink.record.samples.size() == wanted) {
                 info.notes.push_back(ignoredNote(wanted, i));
                 break;
             }
-            sink.add(field, *numberValue(field));
+            sink.add(field, values[v++]);
         }
     }
     info.points = toPoints(wanted);
@@ -712,46 +808,54 @@ std::optional<std::vector<LayoutRecord>> readColumns(const Lines& lines) {
         return std::nullopt;
 
     // Reading the values row by row, checking every line's width; the last line may be shorter.
-    std::vector<std::size_t> rowLines;
-    std::vector<std::string_view> allTokens;
-    std::vector<double> allValues;
-    allTokens.reserve((lines.size() - first) * width);
-    allValues.reserve((lines.size() - first) * width);
+    // With two columns the first is kept apart as a time column until the whole is read.
+    SampleSink sink;
+    RecordInfo& info = sink.record.info;
+    const bool twoColumns = width == 2;
+    std::vector<double> times;
+    std::size_t rows = 0;
+    if (twoColumns) times.reserve(lines.size() - first);
+    sink.record.samples.reserve((lines.size() - first) * (twoColumns ? 1 : width));
+    sink.record.sampleText.reserve((lines.size() - first) * (twoColumns ? 1 : width) * 12);
     std::size_t lastWidth = width;
     std::size_t lastLine = first;
     for (std::size_t i = first; i < lines.size(); ++i) {
-        if (isBlankLine(lines[i])) continue;
-        if (!lineValues(lines[i], tokens, values)) {
-            std::string_view bad;
-            forEachToken(lines[i], true, [&](std::string_view token) {
-                if (numberValue(token)) return true;
-                bad = token;
-                return false;
-            });
-            notANumber(RecordLayout::Columns, i, bad);
-        }
+        std::size_t count = 0;
+        const std::string_view bad = scanNumbers(lines[i], true, [&](std::string_view token, double value) {
+            if (twoColumns && count == 0) {
+                times.push_back(value);
+            } else {
+                sink.add(token, value);
+            }
+            ++count;
+        });
+        if (!bad.empty()) notANumber(RecordLayout::Columns, i, bad);
+        if (count == 0) continue;  // a blank line
         if (lastWidth != width) {
             throw Error(lineName(lastLine) + " of the columns file holds " + std::to_string(lastWidth) +
                         " values where " + std::to_string(width) + " are expected");
         }
-        if (values.size() > width) {
-            throw Error(lineName(i) + " of the columns file holds " + std::to_string(values.size()) + " values where " +
+        if (count > width) {
+            throw Error(lineName(i) + " of the columns file holds " + std::to_string(count) + " values where " +
                         std::to_string(width) + " are expected");
         }
-        lastWidth = values.size();
+        lastWidth = count;
         lastLine = i;
-        rowLines.push_back(i);
-        allTokens.insert(allTokens.end(), tokens.begin(), tokens.end());
-        allValues.insert(allValues.end(), values.begin(), values.end());
+        ++rows;
     }
-
-    SampleSink sink;
-    RecordInfo& info = sink.record.info;
-    const std::size_t rows = rowLines.size();
-    const bool pairs = width == 2 && lastWidth == 2 && rows >= 3;
-    const auto time = [&](std::size_t row) { return allValues[2 * row]; };
+    // The line of row r (0-based), found again only for a message or a second reading.
+    const auto forEachRowLine = [&](auto visit) {
+        std::size_t row = 0;
+        for (std::size_t i = first; i < lines.size(); ++i) {
+            // Every line is read by now: one with anything but separators holds values.
+            const bool values = std::any_of(lines[i].begin(), lines[i].end(),
+                                            [](char c) { return !isBlank(c) && c != ',' && c != ';'; });
+            if (values) visit(row++, i);
+        }
+    };
+    const auto time = [&](std::size_t row) { return times[row]; };
     bool timeColumn = false;
-    if (pairs) {
+    if (twoColumns && lastWidth == 2 && rows >= 3) {
         bool increasing = true;
         for (std::size_t r = 1; r < rows && increasing; ++r) increasing = time(r) > time(r - 1);
         // A first column that starts as a uniform grid is a time column even where it goes wrong later.
@@ -765,22 +869,34 @@ std::optional<std::vector<LayoutRecord>> readColumns(const Lines& lines) {
     if (timeColumn) {
         info.layout = RecordLayout::TimeColumns;
         // Every step is the first one to 1e-6 relative; the time step is their mean.
-        const double first = time(1) - time(0);
+        const double firstStep = time(1) - time(0);
         for (std::size_t r = 1; r < rows; ++r) {
             const double step = time(r) - time(r - 1);
-            if (!(std::fabs(step - first) <= timeStepTolerance * std::fabs(first))) {
-                throw Error(lineName(rowLines[r]) + " of the time and acceleration file: the time " +
-                            std::string(allTokens[2 * r]) + " does not follow the step " + shortestText(first) +
+            if (!(std::fabs(step - firstStep) <= timeStepTolerance * std::fabs(firstStep))) {
+                std::size_t line = first;
+                forEachRowLine([&](std::size_t row, std::size_t i) {
+                    if (row == r) line = i;
+                });
+                std::string_view written;
+                scanNumbers(lines[line], true, [&](std::string_view token, double) {
+                    if (written.empty()) written = token;
+                });
+                throw Error(lineName(line) + " of the time and acceleration file: the time " + std::string(written) +
+                            " does not follow the step " + shortestText(firstStep) +
                             " s of the first column (the steps must agree to 1e-6 relative)");
             }
         }
         info.dt = (time(rows - 1) - time(0)) / static_cast<double>(rows - 1);
-        sink.record.samples.reserve(rows);
-        for (std::size_t r = 0; r < rows; ++r) sink.add(allTokens[2 * r + 1], allValues[2 * r + 1]);
     } else {
         info.layout = RecordLayout::Columns;
-        sink.record.samples.reserve(allValues.size());
-        for (std::size_t k = 0; k < allValues.size(); ++k) sink.add(allTokens[k], allValues[k]);
+        if (twoColumns) {
+            // Pairs of accelerations: every value in file order after all.
+            sink.record.samples.clear();
+            sink.record.sampleText.clear();
+            forEachRowLine([&](std::size_t, std::size_t line) {
+                scanNumbers(lines[line], true, [&](std::string_view token, double value) { sink.add(token, value); });
+            });
+        }
     }
     info.points = toPoints(sink.record.samples.size());
     std::vector<LayoutRecord> records;
@@ -853,6 +969,17 @@ RecordTable layoutTable(LayoutRecord record) {
     if (allZero) {
         throw Error("Every sample of the " + layoutName(record.info.layout) +
                     " record is 0; it has no peak to be normalised by");
+    }
+    if (record.sampleText.empty()) {
+        // Computed samples (K-NET) are written as the shortest texts that read back as them.
+        std::string& text = record.sampleText;
+        text.resize(record.samples.size() * 32);
+        char* out = text.data();
+        for (const double sample : record.samples) {
+            out = std::to_chars(out, out + 31, sample).ptr;
+            *out++ = '\n';
+        }
+        text.resize(static_cast<std::size_t>(out - text.data()));
     }
     return RecordTable(std::move(record.sampleText), 1);
 }

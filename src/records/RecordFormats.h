@@ -47,8 +47,8 @@ struct RecordInfo {
 struct LayoutRecord {
     RecordInfo info;
     std::vector<double> samples;  // in file order, in the unit as written
-    // One sample per line (LF ends): the value's text as the file writes it, or, where the value
-    // is computed (K-NET counts), its shortest decimal text. Its leading numbers are `samples`.
+    // One sample per line (LF ends): the value's text as the file writes it; empty where the values
+    // are computed (K-NET counts), which layoutTable writes as the shortest texts that read back as them.
     std::string sampleText;
 };
 
