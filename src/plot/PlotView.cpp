@@ -158,6 +158,14 @@ void PlotView::layOut(const QString& readoutName) {
         [this](const QPointF& position) { followPointer(position.x()); });
     picNemodar->setGeometry(twips(g.surfaceLeft), twips(g.surfaceTop), twips(plotBaseWidth), twips(g.surfaceHeight));
 
+    // Above the surface and not scrolled with it; the mouse goes through to the surface.
+    plotOverlay =
+        new PaintedWidget("plotOverlay", picNemodar1, false, [this](QPainter& p, const QRect&) { paintOverlay(p); });
+    plotOverlay->setFont(stripFont);
+    plotOverlay->setGeometry(picNemodar1->rect());
+    plotOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    plotOverlay->raise();
+
     const QRect xStripWidget = stripWidgetRect(g.xStrip, xStripOverhang, 0, container);
     const QRect xStrip = twipsRect(g.xStrip).translated(-xStripWidget.topLeft());
     PicxSxale = new PaintedWidget("PicxSxale", picContainer, false, [this, xStrip](QPainter& p, const QRect&) {
@@ -183,6 +191,10 @@ void PlotView::layOut(const QString& readoutName) {
         const int right = g.plotWindow.left + g.plotWindow.width;
         readoutLabel->setGeometry(twips(right - g.readoutWidth), twips(60), twips(g.readoutWidth), twips(270));
         if (layout_ == PlotLayout::Record) setReadoutText("0 Sec");
+    }
+    if (layout_ == PlotLayout::Record) {
+        xName_ = QStringLiteral("t (s)");
+        yName_ = QStringLiteral("a (g)");
     }
 
     // Below the container: the scroll bar across its width, then the zoom caption and slider.
@@ -231,19 +243,19 @@ void PlotView::setReadoutRule(ReadoutRule rule) { readoutRule_ = std::move(rule)
 void PlotView::setStepSource(StepSource source) { stepSource_ = std::move(source); }
 void PlotView::setReadoutEnabled(bool enabled) { readoutEnabled_ = enabled; }
 
-void PlotView::drawCurve(const std::vector<double>& series, double step) {
+void PlotView::drawCurve(const std::vector<double>& series, double step, std::size_t lastSlot) {
     series_ = series;
     step_ = step;
     xMax_ = series.empty() ? 0 : double(series.size() - 1);
     fromSeries_ = true;
     drawn_ = true;
     curves_.clear();
-    curves_.push_back({{}, series, curveColour, 1});
+    curves_.push_back({{}, series, curveColour, 1, Qt::SolidLine, lastSlot});
     redraw();
 }
 
-void PlotView::addCurve(const std::vector<double>& series, QColor colour) {
-    curves_.push_back({{}, series, colour, 1});
+void PlotView::addCurve(const std::vector<double>& series, QColor colour, Qt::PenStyle style, std::size_t lastSlot) {
+    curves_.push_back({{}, series, colour, 1, style, lastSlot});
     QPainter painter(&image_);
     drawPolyline(painter, curves_.back());
     painter.end();
@@ -258,7 +270,9 @@ void PlotView::drawCurves(double xMax, double yMax, std::vector<PlotCurve> curve
     fromSeries_ = false;
     drawn_ = true;
     curves_.clear();
-    for (PlotCurve& c : curves) curves_.push_back({std::move(c.x), std::move(c.y), c.colour, std::max(c.width, 1)});
+    for (PlotCurve& c : curves) {
+        curves_.push_back({std::move(c.x), std::move(c.y), c.colour, std::max(c.width, 1), c.style, c.lastSlot});
+    }
     redraw();
 }
 
@@ -281,7 +295,7 @@ void PlotView::setLevelMarks(std::vector<std::pair<double, QColor>> marks) {
 std::vector<PlotCurve> PlotView::drawnCurves() const {
     std::vector<PlotCurve> curves;
     curves.reserve(curves_.size());
-    for (const Curve& c : curves_) curves.push_back({c.x, c.y, c.colour, c.width});
+    for (const Curve& c : curves_) curves.push_back({c.x, c.y, c.colour, c.width, c.style, c.lastSlot});
     return curves;
 }
 
@@ -369,9 +383,10 @@ void PlotView::drawPolyline(QPainter& painter, const Curve& curve) const {
     if (!(xMax_ > 0)) return;
     const bool indexed = curve.x.empty();
     const std::size_t first = indexed ? 1 : 0;
-    const std::size_t count = indexed ? curve.y.size() : std::min(curve.x.size(), curve.y.size());
+    const std::size_t size = indexed ? curve.y.size() : std::min(curve.x.size(), curve.y.size());
+    const std::size_t count = indexed && curve.lastSlot < size ? curve.lastSlot + 1 : size;
     const double k = indexed ? range_.factor : 1;
-    painter.setPen(QPen(curve.colour, curve.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(curve.colour, curve.width, curve.style, Qt::RoundCap, Qt::RoundJoin));
 
     std::vector<QPointF> points;
     points.reserve(std::min<std::size_t>(count, 4 * std::size_t(surfacePixels().width() + 2)));
@@ -465,16 +480,119 @@ void PlotView::updateYLabels() {
     frame.stripWidth = geometry_.yStrip.width;
     frame.stripHeight = geometry_.yStrip.height;
     frame.plotHeight = geometry_.surfaceHeight;
+    frame.labelHeight = labelHeight();
     if (yLabelRule_) {
         yMarks_ = yLabelRule_(frame);
     } else if (layout_ == PlotLayout::Record) {
-        yMarks_ =
-            recordYAxis(frame.yMax, recordYLabelStep(peakValue_, scalingFactor_), frame.stripWidth, frame.stripHeight);
+        yMarks_ = readableRecordYAxis(frame.yMax, recordYLabelStep(peakValue_, scalingFactor_), frame.stripWidth,
+                                      frame.stripHeight, frame.labelHeight);
     } else {
         const int g = spectrumYLabelStep(scaleA_);
-        yMarks_ = spectrumYAxis(frame.yMax, g, g, frame.stripHeight, frame.plotHeight);
+        yMarks_ = readableSpectrumYAxis(frame.yMax, g, g, frame.stripHeight, frame.plotHeight, frame.labelHeight);
     }
     PicySxale->update();
+}
+
+double PlotView::labelHeight() const { return QFontMetricsF(PicySxale->font()).height() * twipsPerPixel; }
+
+void PlotView::setAxisNames(const QString& x, const QString& y) {
+    xName_ = x;
+    yName_ = y;
+    plotOverlay->update();
+}
+
+void PlotView::setLegend(std::vector<LegendEntry> entries) {
+    legend_ = std::move(entries);
+    plotOverlay->update();
+}
+
+void PlotView::enableDiagramMenu(Prompts& prompts, DiagramDataText dataText) {
+    installDiagramMenu(picContainer, prompts, std::move(dataText));
+    diagramMenu_ = true;
+}
+
+namespace {
+
+constexpr int nameMargin = 3;     // pixels between a name or the legend and the plot window's edge
+constexpr int namePadding = 2;    // pixels around a name's text
+constexpr int legendPadding = 4;  // pixels inside the legend's frame
+constexpr int strokeLength = 22;  // pixels of a legend line's stroke
+constexpr int strokeGap = 5;      // pixels between the stroke and the name
+
+QRect nameBox(const QFontMetricsF& metrics, const QString& name) {
+    if (name.isEmpty()) return {};
+    return {0, 0, int(std::ceil(metrics.horizontalAdvance(name))) + 2 * namePadding, int(std::ceil(metrics.height()))};
+}
+
+// Rows per column of a legend in a window `height` pixels high: all rows in one column where they
+// fit, else as many as fit (at least one).
+int legendRows(int entries, double lineHeight, int height) {
+    const int fit = int((height - 2 * nameMargin - 2 * legendPadding) / lineHeight);
+    return std::clamp(fit, 1, std::max(entries, 1));
+}
+
+}  // namespace
+
+QRect PlotView::yNameRect() const {
+    const QRect box = nameBox(QFontMetricsF(plotOverlay->font()), yName_);
+    return box.isNull() ? box : box.translated(nameMargin, nameMargin);
+}
+
+QRect PlotView::xNameRect() const {
+    const QRect box = nameBox(QFontMetricsF(plotOverlay->font()), xName_);
+    if (box.isNull()) return box;
+    const QSize window = picNemodar1->size();
+    return box.translated(window.width() - nameMargin - box.width(), window.height() - nameMargin - box.height());
+}
+
+QRect PlotView::legendRect() const {
+    if (legend_.empty()) return {};
+    const QFontMetricsF metrics(plotOverlay->font());
+    const double line = std::ceil(metrics.height());
+    const int count = int(legend_.size());
+    const int rows = legendRows(count, line, picNemodar1->height());
+    const int columns = (count + rows - 1) / rows;
+    double nameWidth = 0;
+    for (const LegendEntry& entry : legend_) nameWidth = std::max(nameWidth, metrics.horizontalAdvance(entry.name));
+    const int columnWidth = strokeLength + strokeGap + int(std::ceil(nameWidth));
+    const int width = columns * columnWidth + (columns - 1) * 2 * legendPadding + 2 * legendPadding;
+    const int height = int(std::min(count, rows) * line) + 2 * legendPadding;
+    return {picNemodar1->width() - nameMargin - width, nameMargin, width, height};
+}
+
+// The axis names on a light ground, so that a curve passing under them does not hide them, and the
+// legend in a framed box.
+void PlotView::paintOverlay(QPainter& painter) const {
+    painter.setFont(plotOverlay->font());
+    const QFontMetricsF metrics(plotOverlay->font());
+    const QColor ground(surfaceColour.red(), surfaceColour.green(), surfaceColour.blue(), 210);
+    for (const auto& [name, box] : {std::pair{xName_, xNameRect()}, std::pair{yName_, yNameRect()}}) {
+        if (box.isNull()) continue;
+        painter.fillRect(box, ground);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(box.left() + namePadding, box.top() + metrics.ascent()), name);
+    }
+    const QRect box = legendRect();
+    if (box.isNull()) return;
+    painter.setPen(QPen(QColor(160, 160, 160), 1));
+    painter.setBrush(QColor(255, 255, 255, 225));
+    painter.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.setBrush(Qt::NoBrush);
+    const double line = std::ceil(metrics.height());
+    const int rows = legendRows(int(legend_.size()), line, picNemodar1->height());
+    double nameWidth = 0;
+    for (const LegendEntry& entry : legend_) nameWidth = std::max(nameWidth, metrics.horizontalAdvance(entry.name));
+    const int columnWidth = strokeLength + strokeGap + int(std::ceil(nameWidth)) + 2 * legendPadding;
+    for (std::size_t i = 0; i < legend_.size(); ++i) {
+        const LegendEntry& entry = legend_[i];
+        const double left = box.left() + legendPadding + double(int(i) / rows) * columnWidth;
+        const double top = box.top() + legendPadding + double(int(i) % rows) * line;
+        const double middle = std::floor(top + line / 2) + 0.5;
+        painter.setPen(QPen(entry.colour, std::max(entry.width, 1), entry.style, Qt::FlatCap));
+        painter.drawLine(QPointF(left, middle), QPointF(left + strokeLength, middle));
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(left + strokeLength + strokeGap, top + metrics.ascent()), entry.name);
+    }
 }
 
 // The crosshair and the readout follow the pointer; a failure in one part leaves the others done.

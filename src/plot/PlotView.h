@@ -9,10 +9,13 @@
 //     plot->setStepSource([this] { return localeNumber(xstep->text().toStdString()); });
 //     plot->setRecordScale(std::max(tx, ty), v, s);
 //     plot->drawCurve(state.accX1, dt);
+//     plot->setAxisNames("T (s)", "Sa (g)");
+//     plot->enableDiagramMenu(prompts, [this] { return plotDataText(...); });
 // Zoom and scroll are handled by the view itself; it redraws its curves at the new width and
 // then emits zoomChanged, so a window that draws from fresh inputs can draw again there.
 
 #include "plot/PlotAxes.h"
+#include "ui/DiagramExport.h"
 
 #include <QColor>
 #include <QImage>
@@ -21,7 +24,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,6 +38,11 @@ class QScrollBar;
 class QSlider;
 
 namespace quelvar {
+
+class Prompts;
+
+// lastSlot of an indexed series that draws all of it.
+inline constexpr std::size_t allSlots = std::numeric_limits<std::size_t>::max();
 
 // What the mouse readout shows for the pointer at x (user coordinates of the surface).
 struct Readout {
@@ -54,7 +64,8 @@ struct YAxisFrame {
     double yMax = 1;
     double stripWidth = 0;
     double stripHeight = 0;
-    double plotHeight = 0;  // height of the plot surface
+    double plotHeight = 0;   // height of the plot surface
+    double labelHeight = 0;  // height of a label text in the strip's font
 };
 
 // Rules a window may replace; an empty function restores the default of the layout.
@@ -70,6 +81,17 @@ using StepSource = std::function<std::optional<double>()>;
 struct PlotCurve {
     std::vector<double> x, y;  // the points (x[i], y[i]); the shorter length counts
     QColor colour{255, 0, 0};
+    int width = 1;  // pixels
+    Qt::PenStyle style = Qt::SolidLine;
+    // An indexed series (x empty, see drawnCurves) is drawn over its slots 1 to lastSlot only.
+    std::size_t lastSlot = allSlots;
+};
+
+// One line of a diagram's legend: a short stroke in the series' colour and dash, and its name.
+struct LegendEntry {
+    QString name;
+    QColor colour{255, 0, 0};
+    Qt::PenStyle style = Qt::SolidLine;
     int width = 1;  // pixels
 };
 
@@ -101,10 +123,13 @@ public:
     // x = 0..n in red, with the layout's value range, the zero line of the record layout and both
     // label strips. Keeps the zoom, sets the surface to its zoomed width and scrolls back to 0. `step`
     // is the units per index of the x labels (dt, or the period step).
-    void drawCurve(const std::vector<double>& series, double step);
+    // `lastSlot` (see lastComputedSlot) ends the line there, so that empty slots at the end of a grid
+    // do not show as a drop to 0; the range, the readout and the x axis still take the whole series.
+    void drawCurve(const std::vector<double>& series, double step, std::size_t lastSlot = allSlots);
     // Adds another series in the coordinates of the current drawing (record layout: times the same
     // factor k); the range and the readout keep following the series of drawCurve.
-    void addCurve(const std::vector<double>& series, QColor colour);
+    void addCurve(const std::vector<double>& series, QColor colour, Qt::PenStyle style = Qt::SolidLine,
+                  std::size_t lastSlot = allSlots);
     // Draws polylines over x = 0..xMax and the layout's y range for yMax, with the labels of the
     // current rules (x labels by default at every whole unit of x, thinned); the readout has no series.
     void drawCurves(double xMax, double yMax, std::vector<PlotCurve> curves);
@@ -113,6 +138,28 @@ public:
     // Horizontal lines across the surface at the given values, drawn like the crosshair so that they
     // combine with the background; for readouts that mark several series.
     void setLevelMarks(std::vector<std::pair<double, QColor>> marks);
+
+    // The names of the axes with their units ("T (s)", "Sa (g)"), drawn small inside the plot
+    // window: the x name at its bottom right above the x axis, the y name at its top left. An empty
+    // name is not drawn. The record layout starts with "t (s)" and "a (g)", the spectrum layout
+    // with none.
+    void setAxisNames(const QString& x, const QString& y);
+    QString xAxisName() const { return xName_; }
+    QString yAxisName() const { return yName_; }
+    // The legend, drawn in the top right corner of the plot window (it stays there while the surface
+    // scrolls); none drawn when empty.
+    void setLegend(std::vector<LegendEntry> entries);
+    const std::vector<LegendEntry>& legend() const { return legend_; }
+    // The box of the legend and of each axis name in plot window pixels; null when not drawn.
+    QRect legendRect() const;
+    QRect xNameRect() const;
+    QRect yNameRect() const;
+
+    // Gives the container (strips, plot window and all) the right-click menu of a diagram: "Copy
+    // image", "Save image…" and, when `dataText` is given, "Copy data" (see installDiagramMenu).
+    // `prompts` must outlive the view.
+    void enableDiagramMenu(Prompts& prompts, DiagramDataText dataText = {});
+    bool diagramMenuEnabled() const { return diagramMenu_; }
 
     // The element of the shown series at x (rounded half to even), 0 outside.
     double valueAt(double x) const;
@@ -124,6 +171,7 @@ public:
     QWidget* picNemodar1;  // plot window: clips the surface
     QWidget* picNemodar;   // plot surface: receives mouse movement
     QWidget* PicxSxale;
+    QWidget* plotOverlay;  // over the plot window: the axis names and the legend
     QLabel* readoutLabel;  // nullptr when made without a name
     QSlider* Slider1;      // zoom 1 to 10
     QLabel* Label6;        // zoom caption
@@ -163,6 +211,8 @@ private:
         std::vector<double> x, y;  // x empty: indexed series, drawn from element 1 times the factor
         QColor colour;
         int width = 1;
+        Qt::PenStyle style = Qt::SolidLine;
+        std::size_t lastSlot = allSlots;
     };
 
     void layOut(const QString& readoutName);
@@ -176,6 +226,8 @@ private:
     void followPointer(double pixelX);
     void setReadoutText(const std::string& text);
     void paintSurface(QPainter& painter, const QRect& area) const;
+    void paintOverlay(QPainter& painter) const;
+    double labelHeight() const;
     double yTop() const;
     double yBottom() const;
     QSizeF surfacePixels() const;
@@ -201,6 +253,9 @@ private:
     QLineF line2_, line3_;
     std::string readoutText_;
     QImage image_;
+    QString xName_, yName_;
+    std::vector<LegendEntry> legend_;
+    bool diagramMenu_ = false;
 };
 
 }  // namespace quelvar

@@ -5,9 +5,14 @@
 #include "plot/PlotView.h"
 
 #include "base/Twips.h"
+#include "plot/PlotData.h"
+#include "support/DiagramMenuSupport.h"
+#include "support/ScriptedPrompts.h"
 #include "text/Numbers.h"
+#include "ui/DiagramExport.h"
 
 #include <QAbstractSlider>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -16,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -387,8 +393,9 @@ TEST(PlotView, WindowRulesReplaceTheLabels) {
     view.setYLabelRule({});
     view.setXLabelRule({});
     view.drawCurve(series, 0.01);
-    EXPECT_EQ(view.yMarks().size(), 19u);  // scaleA 0: a label at every tenth
-    EXPECT_EQ(labelTexts(view.yMarks()).size(), 19u);
+    // scaleA 0 asks for a label at every tenth, 135 twips apart, which would overlap: the readable
+    // scale steps by 0.5.
+    EXPECT_EQ(labelTexts(view.yMarks()), (std::vector<std::string>{"0.0", "0.5", "1.0", "1.5"}));
     EXPECT_EQ(labelTexts(view.xMarks()).size(), 11u);  // L = 30 x 800 / 9165 = 2.6 -> every 3 s
 }
 
@@ -413,6 +420,203 @@ TEST(PlotView, PolylinesOverAPeriodAxis) {
     plot.moveTo(305);  // 305 x 4 / 611 = 1.997
     EXPECT_EQ(plot.readout(), QStringLiteral("X: 2.00, Y: 0.50  "));
     EXPECT_EQ(plot.view.line3(), QLineF(0, 0.5, 4, 0.5));
+}
+
+// The pixels of `colour` inside `rect` of `image`.
+int countIn(const QImage& image, const QRect& rect, QRgb colour) {
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            count += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+    }
+    return count;
+}
+
+// The dark pixels (text, antialiased) inside `rect` of `image`.
+int darkIn(const QImage& image, const QRect& rect) {
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) count += qGray(image.pixel(x, y)) < 100;
+    }
+    return count;
+}
+
+TEST(PlotView, DefaultYRulesPrintAtLeastThreeLabelsApart) {
+    struct Case {
+        const char* name;
+        PlotLayout layout;
+        double value;  // every element of the series (spectrum) or the peak target (record)
+    } cases[] = {
+        {"velocity spectrum below 0.1", PlotLayout::Spectrum, 0.04},
+        {"spectrum of 0.3", PlotLayout::Spectrum, 0.3},
+        {"large spectrum", PlotLayout::Spectrum, 9.5},
+        {"small record", PlotLayout::Record, 0.02},
+        {"large record", PlotLayout::Record, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotView view(c.layout, QStringLiteral("Label8"));
+        const double labelHeight = QFontMetricsF(view.PicySxale->font()).height() * twipsPerPixel;
+        if (c.layout == PlotLayout::Record) {
+            view.setRecordScale(c.value, c.value, 1);
+            view.drawCurve(decayingSine(2000, 0.01, 1), 0.01);
+        } else {
+            view.drawCurve(std::vector<double>(200, c.value), 0.02);
+        }
+        std::vector<double> tops;
+        for (const AxisMark& mark : view.yMarks()) {
+            if (!mark.text.empty()) tops.push_back(mark.textTop);
+        }
+        ASSERT_GE(tops.size(), 3u);
+        std::sort(tops.begin(), tops.end());
+        for (std::size_t i = 1; i < tops.size(); ++i) EXPECT_GE(tops[i] - tops[i - 1], labelHeight) << i;
+        // The labels lie on the strip (with its overhang), not beyond it.
+        EXPECT_GE(tops.front(), -150);
+        EXPECT_LE(tops.back(), view.layoutGeometry().yStrip.height + 150);
+    }
+}
+
+TEST(PlotView, AxisNamesAndTheLegendStandInThePlotWindowWhileTheSurfaceScrolls) {
+    {
+        PlotView record(PlotLayout::Record, QStringLiteral("Label8"));
+        EXPECT_EQ(record.xAxisName(), "t (s)");
+        EXPECT_EQ(record.yAxisName(), "a (g)");
+        PlotView spectrum(PlotLayout::Spectrum, QStringLiteral("Label7"));
+        EXPECT_TRUE(spectrum.xAxisName().isEmpty());
+        EXPECT_TRUE(spectrum.xNameRect().isNull());
+        EXPECT_TRUE(spectrum.legendRect().isNull());
+    }
+    ShownPlot plot(PlotLayout::Spectrum, "Label7");
+    PlotView& view = plot.view;
+    view.drawCurve(std::vector<double>(612, 0.5), 0.01);
+    view.setAxisNames(QStringLiteral("T (s)"), QStringLiteral("Sa (g)"));
+    const QRgb blue = qRgb(0, 0, 255), green = qRgb(0, 128, 0);
+    view.setLegend({{QStringLiteral("Average"), QColor(blue), Qt::SolidLine, 2},
+                    {QStringLiteral("Target"), QColor(green), Qt::DashLine, 2}});
+    ASSERT_EQ(view.legend().size(), 2u);
+
+    const QRect window = view.picNemodar1->rect();
+    const QRect xName = view.xNameRect(), yName = view.yNameRect(), legend = view.legendRect();
+    EXPECT_TRUE(window.contains(xName) && window.contains(yName) && window.contains(legend));
+    EXPECT_GT(xName.left(), window.width() / 2);  // bottom right
+    EXPECT_GT(xName.top(), window.height() / 2);
+    EXPECT_LT(yName.right(), window.width() / 2);  // top left
+    EXPECT_LT(yName.bottom(), window.height() / 2);
+    EXPECT_GT(legend.left(), window.width() / 2);  // top right
+    EXPECT_LT(legend.bottom(), window.height() / 2);
+    EXPECT_FALSE(legend.intersects(xName) || legend.intersects(yName));
+    EXPECT_GT(legend.height(), 2 * QFontMetricsF(view.plotOverlay->font()).height());
+
+    const auto check = [&](const QImage& shown, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_GT(darkIn(shown, xName), 10) << "the x name's text";
+        EXPECT_GT(darkIn(shown, yName), 10) << "the y name's text";
+        EXPECT_GT(darkIn(shown, legend), 20) << "the legend's names";
+        const int solid = countIn(shown, legend, blue), dashed = countIn(shown, legend, green);
+        EXPECT_GT(solid, 30) << "a stroke of two pixels";
+        EXPECT_GT(dashed, 10);
+        EXPECT_LT(dashed, solid) << "the dash leaves gaps";
+    };
+    check(view.picNemodar1->grab().toImage(), "shown");
+    view.Slider1->setValue(4);
+    view.HScroll1->setValue(50);
+    EXPECT_EQ(view.legendRect(), legend);
+    check(view.picNemodar1->grab().toImage(), "scrolled");
+    // The image taken away shows them too.
+    const QImage image = diagramImage(*view.picContainer);
+    check(image.copy(view.picNemodar1->geometry()), "image");
+
+    // The mouse reaches the surface under the legend.
+    const QPoint underLegend = view.picNemodar->mapFrom(view.picNemodar1, legend.center());
+    QTest::mouseMove(view.picNemodar, underLegend);
+    EXPECT_FALSE(view.line2().isNull());
+    EXPECT_NEAR(view.line2().x1(), underLegend.x() * twipsPerPixel * view.xMax() / surfaceWidth(4), 1e-9);
+
+    view.setLegend({});
+    view.setAxisNames({}, {});
+    EXPECT_TRUE(view.legendRect().isNull());
+    EXPECT_TRUE(view.yNameRect().isNull());
+    EXPECT_EQ(darkIn(view.picNemodar1->grab().toImage(), yName), 0);
+}
+
+TEST(PlotView, ASeriesIsDrawnUpToItsLastComputedSlot) {
+    // 174 periods computed in a grid of 175 slots: slot 175 holds no value.
+    std::vector<double> series(176, 1.0);
+    series[175] = 0;
+    const QRgb blue = qRgb(0, 0, 255);
+    PlotView view(PlotLayout::Spectrum, QStringLiteral("Label7"));
+    view.drawCurve(series, 0.02);
+    const int bottom = view.surfaceImage().height() - 1;
+    EXPECT_GT(countIn(view.surfaceImage(), QRect(600, bottom - 1, 11, 2), red), 0) << "all slots: the drop to 0";
+
+    view.drawCurve(series, 0.02, lastComputedSlot(series.size(), 174));
+    view.addCurve(series, QColor(blue), Qt::SolidLine, 100);
+    const QImage& image = view.surfaceImage();
+    EXPECT_EQ(countIn(image, QRect(0, bottom - 20, image.width(), 21), red), 0) << "no drop";
+    EXPECT_EQ(image.pixel(605, firstRowWith(image, red)), red) << "the line reaches slot 174";
+    // The added series ends at slot 100, 100 / 175 of the width.
+    int rightmostBlue = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        if (countIn(image, QRect(x, 0, 1, image.height()), blue) > 0) rightmostBlue = x;
+    }
+    EXPECT_NEAR(rightmostBlue, 100.0 / 175 * 611, 1.5);
+
+    const std::vector<PlotCurve> drawn = view.drawnCurves();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].lastSlot, 174u);
+    EXPECT_EQ(drawn[1].lastSlot, 100u);
+    EXPECT_EQ(drawn[0].y.size(), 176u) << "the series stays whole";
+    EXPECT_EQ(view.xMax(), 175) << "the x axis spans the grid";
+    EXPECT_EQ(view.valueAt(175), 0);
+}
+
+TEST(PlotView, CurvesTakeTheirDashStyle) {
+    const QRgb blue = qRgb(0, 0, 255);
+    for (Qt::PenStyle style : {Qt::SolidLine, Qt::DashLine, Qt::DotLine}) {
+        SCOPED_TRACE(int(style));
+        PlotView view(PlotLayout::Spectrum, QStringLiteral("Label7"));
+        view.drawCurve(std::vector<double>(300, 0.0), 0.01);
+        view.addCurve(std::vector<double>(300, 0.5), QColor(blue), style);
+        PlotCurve polyline;
+        polyline.x = {0, 299};
+        polyline.y = {0.25, 0.25};
+        polyline.colour = QColor(blue);
+        polyline.style = style;
+        view.drawCurves(299, 0.6, {polyline});
+        const QImage& image = view.surfaceImage();
+        const int row = firstRowWith(image, blue);
+        ASSERT_GE(row, 0);
+        const int shown = countIn(image, QRect(0, row, image.width(), 1), blue);
+        if (style == Qt::SolidLine) {
+            EXPECT_GE(shown, image.width() - 1);
+        } else {
+            EXPECT_LT(shown, image.width() * 9 / 10);
+            EXPECT_GT(shown, image.width() / 5);
+        }
+        EXPECT_EQ(view.drawnCurves().front().style, style);
+    }
+}
+
+TEST(PlotView, TheDiagramMenuCopiesTheImageAndTheData) {
+    ShownPlot plot(PlotLayout::Spectrum, "Label7");
+    std::vector<double> series{0, 0.5, 0.25, 0};
+    plot.view.drawCurve(series, 0.1, 2);
+    EXPECT_TRUE(test::rightClickMenu(plot.view.picNemodar).isEmpty()) << "no menu before it is enabled";
+    EXPECT_FALSE(plot.view.diagramMenuEnabled());
+
+    test::ScriptedPrompts prompts;
+    plot.view.enableDiagramMenu(prompts,
+                                [&] { return plotDataText({indexedSeries("", "T (s)", "Sa (g)", series, 0.1, 2)}); });
+    EXPECT_TRUE(plot.view.diagramMenuEnabled());
+    const QStringList all{QStringLiteral("Copy image"), QStringLiteral("Save image…"), QStringLiteral("Copy data")};
+    for (QWidget* part : {plot.view.picNemodar, plot.view.PicySxale, plot.view.PicxSxale, plot.view.picContainer}) {
+        EXPECT_EQ(test::rightClickMenu(part), all) << part->objectName().toStdString();
+    }
+    EXPECT_EQ(test::copiedDiagramData(plot.view.picNemodar), "T (s)\tSa (g)\r\n0.1\t0.5\r\n0.2\t0.25\r\n");
+    QApplication::clipboard()->clear();
+    test::rightClickMenu(plot.view.picNemodar, QStringLiteral("copyImage"));
+    EXPECT_EQ(QApplication::clipboard()->image().size(), plot.view.picContainer->size());
+    EXPECT_TRUE(prompts.calls.empty());
 }
 
 }  // namespace
