@@ -204,6 +204,17 @@ std::string_view scanNumbers(std::string_view line, bool commas, Add add) {
 // The sample texts and values of one record being read.
 struct SampleSink {
     LayoutRecord record;
+    // Room for `count` samples, but never more than the text from line `from` on could hold (a
+    // value and a separator take two characters): a header may promise any number.
+    void reserve(std::size_t count, const Lines& lines, std::size_t from) {
+        const std::size_t bytes =
+            from < lines.size()
+                ? static_cast<std::size_t>(lines.back().data() + lines.back().size() - lines[from].data())
+                : 0;
+        const std::size_t n = std::min(count, bytes / 2 + 1);
+        record.samples.reserve(n);
+        record.sampleText.reserve(std::min(n * 14, bytes + n));
+    }
     void add(std::string_view text, double value) {
         record.samples.push_back(value);
         record.sampleText.append(text);
@@ -242,6 +253,15 @@ std::string requireKnownUnit(RecordLayout layout, std::size_t line, std::string_
                     ", which is not an acceleration unit this reader knows (g, g/10, gal, cm/s^2, m/s^2, mm/s^2)");
     }
     return unit;
+}
+
+// A time step computed from the header (1 / frequency, duration / points) that the double range
+// cannot hold.
+void requireUsableStep(RecordLayout layout, std::size_t line, double dt) {
+    if (!(dt > 0) || !std::isfinite(dt)) {
+        throw Error(lineName(line) + " of the " + layoutName(layout) +
+                    " file gives a time step beyond the range of numbers");
+    }
 }
 
 void requireTimeStep(RecordLayout layout, std::size_t line, std::optional<double> dt, std::string_view what) {
@@ -381,8 +401,7 @@ std::optional<std::vector<LayoutRecord>> readPeer(const Lines& lines) {
     info.dt = *counts.dt;
 
     const auto wanted = static_cast<std::size_t>(*counts.npts);
-    sink.record.samples.reserve(wanted);
-    sink.record.sampleText.reserve(wanted * 14);
+    sink.reserve(wanted, lines, countsLine + 1);
     const std::size_t rest = readValues(lines, countsLine + 1, wanted, layout, sink);
     if (sink.record.samples.size() < wanted) {
         throw Error(where + " promises " + std::to_string(wanted) + " points (NPTS) but the file holds " +
@@ -456,6 +475,7 @@ std::optional<std::vector<LayoutRecord>> readKnet(const Lines& lines) {
     const std::optional<double> freq = freqToken ? numberValue(*freqToken) : std::nullopt;
     requireTimeStep(layout, freqLine, freq, "sampling frequency");
     info.dt = 1 / *freq;
+    requireUsableStep(layout, freqLine, info.dt);
 
     // "Scale Factor 7845(gal)/8223790": value = count x 7845 / 8223790, in gal.
     const std::string_view scale = value(scaleLine, "Scale Factor");
@@ -476,7 +496,10 @@ std::optional<std::vector<LayoutRecord>> readKnet(const Lines& lines) {
 
     const std::size_t dataFrom = memoLine != std::string_view::npos ? std::max(memoLine + 1, headerEnd) : headerEnd;
     std::vector<double> counts;
-    counts.reserve(lines.size() > dataFrom ? (lines.size() - dataFrom) * 8 : 0);
+    if (dataFrom < lines.size()) {
+        const auto bytes = static_cast<std::size_t>(lines.back().data() + lines.back().size() - lines[dataFrom].data());
+        counts.reserve(std::min((lines.size() - dataFrom) * 8, bytes / 2 + 1));
+    }
     double sum = 0;
     for (std::size_t i = dataFrom; i < lines.size(); ++i) {
         const std::string_view bad = scanNumbers(lines[i], false, [&](std::string_view, double count) {
@@ -570,8 +593,7 @@ std::optional<std::vector<LayoutRecord>> readEsm(const Lines& lines) {
     info.unit = requireKnownUnit(layout, unitLine, valueOf(unitLine));
 
     const auto wanted = static_cast<std::size_t>(*ndata);
-    sink.record.samples.reserve(wanted);
-    sink.record.sampleText.reserve(wanted * 14);
+    sink.reserve(wanted, lines, headerEnd);
     const std::size_t rest = readValues(lines, headerEnd, wanted, layout, sink);
     if (sink.record.samples.size() < wanted) {
         throw Error(where + " promises " + std::to_string(wanted) + " points (NDATA) but the file holds " +
@@ -617,6 +639,15 @@ std::optional<std::size_t> fixedColumns(std::string_view line, std::vector<doubl
     return values.size() - before;
 }
 
+// "UNITS ARE SECONDS AND G/10": the acceleration unit follows the last "AND".
+std::string_view bhrcUnit(std::string_view unitLine) {
+    std::string_view unit = trim(trim(unitLine).substr(9));
+    for (std::size_t at = findNoCase(unit, " AND "); at != std::string_view::npos; at = findNoCase(unit, " AND "))
+        unit = trim(unit.substr(at + 5));
+    while (!unit.empty() && (unit.back() == '.' || unit.back() == ',')) unit.remove_suffix(1);
+    return unit;
+}
+
 bool isBhrcEnd(std::string_view line) {
     const std::string_view t = trim(line);
     return t.starts_with("/&") || (startsWithNoCase(t, "END") && t.size() <= 12);
@@ -644,6 +675,7 @@ LayoutRecord readBhrcComponent(const Lines& lines, std::size_t from, std::size_t
     const auto wanted = static_cast<std::size_t>(*npts);
     // The duration spans the points: NO. OF POINTS x dt.
     info.dt = *duration / static_cast<double>(wanted);
+    requireUsableStep(layout, pointsLine, info.dt);
 
     std::size_t unitLine = std::string_view::npos;
     for (std::size_t i = from; i < to; ++i) {
@@ -655,14 +687,7 @@ LayoutRecord readBhrcComponent(const Lines& lines, std::size_t from, std::size_t
     }
     if (unitLine == std::string_view::npos)
         throw Error("The BHRC component at line " + std::to_string(from + 1) + " names no unit (\"UNITS ARE ...\")");
-    {
-        // "UNITS ARE SECONDS AND G/10": the acceleration unit follows the last "AND".
-        std::string_view unit = trim(trim(lines[unitLine]).substr(9));
-        for (std::size_t at = findNoCase(unit, " AND "); at != std::string_view::npos; at = findNoCase(unit, " AND "))
-            unit = trim(unit.substr(at + 5));
-        while (!unit.empty() && (unit.back() == '.' || unit.back() == ',')) unit.remove_suffix(1);
-        info.unit = requireKnownUnit(layout, unitLine, unit);
-    }
+    info.unit = requireKnownUnit(layout, unitLine, bhrcUnit(lines[unitLine]));
     for (std::size_t i = from; i < unitLine; ++i) {
         const std::string_view t = trim(lines[i]);
         const std::size_t stationAt = findNoCase(t, "Station");
@@ -686,7 +711,7 @@ LayoutRecord readBhrcComponent(const Lines& lines, std::size_t from, std::size_t
     // Each line's values, read once, from the last line back.
     std::vector<double> values;
     std::vector<std::size_t> lineStarts;
-    values.reserve(wanted + 16);
+    values.reserve(std::min(wanted + 16, (last - unitLine) * 16));
     for (std::size_t i = last; i > unitLine + 1; --i) {
         const std::size_t begin = values.size();
         const std::optional<std::size_t> n = fixedColumns(lines[i - 1], values);
@@ -710,8 +735,7 @@ LayoutRecord readBhrcComponent(const Lines& lines, std::size_t from, std::size_t
                            : std::string()));
     }
     const std::size_t start = exactStart != std::string_view::npos ? exactStart : blockStart;
-    sink.record.samples.reserve(wanted);
-    sink.record.sampleText.reserve(wanted * 14);
+    sink.reserve(wanted, lines, start);
     lineStarts.push_back(values.size());
     for (std::size_t i = start; i < last && sink.record.samples.size() < wanted; ++i) {
         // Line i is the (last - 1 - i)-th read from the end.
@@ -739,8 +763,11 @@ std::optional<std::vector<LayoutRecord>> readBhrc(const Lines& lines) {
     }
     if (!points || !units) return std::nullopt;
 
-    // Each component runs up to its end line ("/&"); the last may end with the file.
+    // Each component runs up to its end line ("/&"); the last may end with the file. Of a file of
+    // several blocks only the accelerations are read: a corrected file may also hold velocities
+    // and displacements, whose units are no acceleration.
     std::vector<LayoutRecord> records;
+    std::vector<std::pair<std::size_t, std::size_t>> sections;
     std::size_t from = 0;
     while (from < lines.size()) {
         std::size_t to = from;
@@ -753,7 +780,12 @@ std::optional<std::vector<LayoutRecord>> readBhrc(const Lines& lines) {
             }
         }
         if (pointsLine != std::string_view::npos) {
-            records.push_back(readBhrcComponent(lines, from, to, pointsLine));
+            sections.emplace_back(from, to);
+            std::size_t unitLine = to;
+            for (std::size_t i = from; i < to && unitLine == to; ++i)
+                if (startsWithNoCase(trim(lines[i]), "UNITS ARE")) unitLine = i;
+            const bool acceleration = unitLine == to || knownUnit(bhrcUnit(lines[unitLine]));
+            if (acceleration) records.push_back(readBhrcComponent(lines, from, to, pointsLine));
         } else {
             for (std::size_t i = from; i < to; ++i) {
                 if (!isBlankLine(lines[i])) {
@@ -763,6 +795,13 @@ std::optional<std::vector<LayoutRecord>> readBhrc(const Lines& lines) {
             }
         }
         from = to + 1;
+    }
+    // No acceleration at all: the first block says why.
+    if (records.empty() && !sections.empty()) {
+        const auto [first, to] = sections.front();
+        std::size_t pointsLine = first;
+        while (findNoCase(lines[pointsLine], "NO. OF POINTS") == std::string_view::npos) ++pointsLine;
+        records.push_back(readBhrcComponent(lines, first, to, pointsLine));
     }
     const int count = static_cast<int>(records.size());
     for (int k = 0; k < count; ++k) {
@@ -815,8 +854,7 @@ std::optional<std::vector<LayoutRecord>> readColumns(const Lines& lines) {
     std::vector<double> times;
     std::size_t rows = 0;
     if (twoColumns) times.reserve(lines.size() - first);
-    sink.record.samples.reserve((lines.size() - first) * (twoColumns ? 1 : width));
-    sink.record.sampleText.reserve((lines.size() - first) * (twoColumns ? 1 : width) * 12);
+    sink.reserve((lines.size() - first) * (twoColumns ? 1 : width), lines, first);
     std::size_t lastWidth = width;
     std::size_t lastLine = first;
     for (std::size_t i = first; i < lines.size(); ++i) {
@@ -887,6 +925,7 @@ std::optional<std::vector<LayoutRecord>> readColumns(const Lines& lines) {
             }
         }
         info.dt = (time(rows - 1) - time(0)) / static_cast<double>(rows - 1);
+        requireUsableStep(RecordLayout::TimeColumns, first, info.dt);
     } else {
         info.layout = RecordLayout::Columns;
         if (twoColumns) {

@@ -42,6 +42,71 @@ def record_file():
     }
 
 
+def record_formats():
+    # The file's text, in each layout of the strong-motion databases and in their header variants.
+    def peer(counts, values, unit=b"ACCELERATION TIME SERIES IN UNITS OF G"):
+        text = b"PEER NGA STRONG MOTION DATABASE RECORD\r\nImperial Valley-06, 10/15/1979, El Centro Array #6, 230\r\n"
+        text += unit + b"\r\n" + counts + b"\r\n"
+        for i in range(0, len(values), 5):
+            text += b"".join(v.rjust(15) for v in values[i:i + 5]) + b"\r\n"
+        return text
+
+    def knet(counts, freq=b"100Hz", scale=b"7845(gal)/8223790", direction=b"N-S"):
+        header = [b"Origin Time       2011/03/11 14:46:00", b"Lat.              38.103", b"Long.             142.860",
+                  b"Depth. (km)       24", b"Mag.              9.0", b"Station Code      MYG004",
+                  b"Station Lat.      38.7294", b"Station Long.     141.0217", b"Station Height(m) 230",
+                  b"Record Time       2011/03/11 14:46:45", b"Sampling Freq(Hz) " + freq, b"Duration Time(s)  1",
+                  b"Dir.              " + direction, b"Scale Factor      " + scale, b"Max. Acc. (gal)   2.1",
+                  b"Last Correction   2011/03/11 14:46:30", b"Memo."]
+        rows = [b"".join(b"%9d" % c for c in counts[i:i + 8]) for i in range(0, len(counts), 8)]
+        return b"\n".join(header + rows) + b"\n"
+
+    def esm(ndata, interval, units, values):
+        header = [b"EVENT_NAME: CENTRAL_ITALY", b"EVENT_ID: EMSC-20161030_0000029", b"NETWORK: IT", b"STATION_CODE: NRC",
+                  b"SAMPLING_INTERVAL_S: " + interval, b"NDATA: " + ndata, b"STREAM: HGE", b"UNITS: " + units,
+                  b"USER5:"]
+        return b"\r\n".join(header + values) + b"\r\n"
+
+    def bhrc(letter, points, duration, values, units=b"G/10"):
+        text = (b"* VOL1DS FILE:  5522/01\r\nInst Type = SSA-2\r\nOrigin Time : 2012/08/11   12:23:16\r\n\r\n" + letter +
+                b"\r\n\r\nCOMP " + letter + b"1\r\nAjab Shir                 Station   37.485 N 45.891 E\r\n"
+                b"INSTR PERIOD =  .019 SEC   DAMPING =  .640\r\nNO. OF POINTS = " + points + b"      DURATION = " +
+                duration + b"\r\nUNITS ARE SECONDS AND " + units + b"\r\n\r\n"
+                b"    0    0    0    0    0    0    0    0    0    0    0    0    0    0\r\n"
+                b"  .193424E-01  .640000E+00  .499200E+02  .000000E+00  .100000E+00  .00\r\n")
+        for i in range(0, len(values), 10):
+            text += b"".join(v.rjust(13) for v in values[i:i + 10]) + b"\r\n"
+        return text + b"/&\r\n"
+
+    peer_values = [b".2436112E-04", b"-.1183610E-02", b".8857350E-03", b"-.4511028E-01", b".3392876E-01",
+                   b".1000000E+00", b"-.2500000E-01"]
+    bhrc_values = [b"-.114699E-01", b"-.658472E-02", b".318568E-02", b".807088E-02", b".129561E-01", b".178413E-01",
+                   b"-.505396E-01", b".373821E-01", b"-.169952E-02", b".227265E-01", b".276117E-01", b"-.212403E-01"]
+    counts = [-18205, -17995, -17836, -17940, -18086, -18136, -18047, -17988, -17900, -17911]
+    return {
+        # A header that promises far more points than the file holds: nothing is set aside for them.
+        "regression-huge-npts": peer(b"NPTS= 234567890, DT=   .0050 SEC", peer_values),
+        "peer-keyed": peer(b"NPTS=      7, DT=   0.005 SEC", peer_values),
+        "peer-leading-point-comma": peer(b"NPTS=      5, DT=   .0050 SEC,", peer_values),
+        "peer-numbers-first": peer(b"   7    0.01000   NPTS, DT", peer_values),
+        "peer-fewer-points": peer(b"NPTS=      9, DT=   .0050 SEC,", peer_values),
+        "peer-velocity": peer(b"NPTS=      7, DT=   .0050 SEC,", peer_values, b"VELOCITY TIME SERIES IN UNITS OF CM/S"),
+        "knet": knet(counts),
+        "kiknet": knet(counts, direction=b"4"),
+        "knet-frequency-0": knet(counts, freq=b"0Hz"),
+        "esm": esm(b"4", b"0.005000", b"cm/s^2", [b"-0.140000e-01", b"0.283000e+00", b"-.5", b"1.25D+1"]),
+        "esm-interval-0": esm(b"2", b"0", b"cm/s^2", [b"0.1", b"0.2"]),
+        "bhrc-three-components": bhrc(b"L", b"12", b"0.060", bhrc_values) + bhrc(b"V", b"12", b"0.060", bhrc_values)
+                                 + bhrc(b"T", b"10", b"0.100", bhrc_values[:10], b"CM/SEC/SEC"),
+        "bhrc-fewer-points": bhrc(b"L", b"14", b"0.070", bhrc_values),
+        "columns": b"Record 7, acceleration in g\r\n0.1 0.2 -0.3 0.4\r\n0.5\t0.6\t0.7\t0.8\r\n-0.9 1.0\r\n",
+        "time-and-acceleration": b"Time (s), Acc (g)\n0.00, 0.001\n0.02, -0.015\n0.04, 0.02\n0.06, 0.0\n",
+        "time-not-uniform": b"0.00 0.1\n0.01 0.2\n0.02 0.3\n0.0301 0.4\n",
+        "one-value-per-line": b"0.1\r\n-0.3\r\n0.2\r\n0.05\t9\r\n",
+        "long-digits-and-extremes": b"1 12345678901234567890123 1e-400\n2 1e308 -0.0\n3 .5 5.\n",
+    }
+
+
 def design_spectrum():
     # T (end) choice, step choice, file
     sa = b"".join(b"%.4f\r\n" % (0.35 * (1 + 1.5 * min(1, t / 0.1))) for t in [0.01 * k for k in range(1, 12)])
@@ -239,6 +304,7 @@ def plot_data():
 def main():
     for target, seeds in {
         "fuzz_record_file": record_file(),
+        "fuzz_record_formats": record_formats(),
         "fuzz_design_spectrum": design_spectrum(),
         "fuzz_numbers": numbers(),
         "fuzz_text_lines": text_lines(),

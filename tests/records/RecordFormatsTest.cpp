@@ -325,6 +325,18 @@ TEST(RecordFormats, ABhrcFileOfThreeComponentsGivesEachWithItsName) {
     EXPECT_EQ(describeRecord(records[2].info), "BHRC, component T3 (3 of 3), 10 points, dt 0.01 s, unit cm/s^2");
 }
 
+TEST(RecordFormats, ABhrcFileWithVelocitiesAndDisplacementsGivesItsAccelerations) {
+    const std::string points = "NO. OF POINTS =     12      DURATION =   0.060";
+    const std::string text = bhrcComponent("L", "L1", points, bhrcValues, "CM/SEC/SEC") +
+                             bhrcComponent("L", "L1", points, bhrcValues, "CM/SEC") +
+                             bhrcComponent("L", "L1", points, bhrcValues, "CM");
+    const std::vector<LayoutRecord> records = readRecordLayouts(text);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].info.unit, "CM/SEC/SEC");
+    EXPECT_EQ(records[0].info.componentCount, 1);
+    EXPECT_EQ(records[0].samples, valuesOf(bhrcValues));
+}
+
 TEST(RecordFormats, OneValuePerLineFilesAreLeftToTheLineReader) {
     for (const char* text : {"0.1\r\n-0.3\r\n0.2\r\n0.05\t9\r\n", "Quake 3, component X\nunits: g\n0.01\n0.02\n",
                              "0.05\t9\r\n0.1\r\n0.2\r\n", "", "abc\ndef\n", "1 2\n3\n4\n"}) {
