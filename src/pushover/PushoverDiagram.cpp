@@ -1,6 +1,7 @@
 #include "pushover/PushoverDiagram.h"
 
 #include "base/Twips.h"
+#include "plot/PlotAxes.h"
 #include "text/Numbers.h"
 #include "ui/FormBuilder.h"
 
@@ -36,6 +37,34 @@ constexpr int markerTwips = 90;
 constexpr int tickTwips = 100;
 constexpr int xLabelTopTwips = 90;
 constexpr int yLabelRightTwips = 60;
+
+// Labels of a stepped scale keep this many pixels from each other along the x strip, and the axis
+// names and the legend this far from the area's edges.
+constexpr int xLabelGap = 2;
+constexpr int nameMargin = 3;
+// A legend line: a stroke this many pixels long before its name.
+constexpr int legendStroke = 18;
+
+// Whether a strip shows its labels readably: at least three lie wholly inside `strip`, no two of
+// those that show (even in part) meet once widened by `gap`, and no two ticks stand closer than
+// minimumTickGap.
+bool readableLabels(const std::vector<PushoverDiagram::Label>& labels, std::vector<int> ticks, const QRect& strip,
+                    const QMargins& gap) {
+    int whole = 0;
+    std::vector<QRect> shown;
+    for (const PushoverDiagram::Label& label : labels) {
+        if (strip.contains(label.rect)) ++whole;
+        if (strip.intersects(label.rect)) shown.push_back(label.rect);
+    }
+    if (whole < 3) return false;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t k = i + 1; k < shown.size(); ++k)
+            if (shown[i].marginsAdded(gap).intersects(shown[k])) return false;
+    std::sort(ticks.begin(), ticks.end());
+    for (std::size_t i = 1; i < ticks.size(); ++i)
+        if (ticks[i] - ticks[i - 1] < minimumTickGap / twipsPerPixel) return false;
+    return true;
+}
 
 // Pixel coordinates far outside the area are held within a range the painter draws safely.
 double heldPixel(double v) { return std::clamp(v, -1e6, 1e6); }
@@ -137,6 +166,8 @@ void PushoverDiagram::layOutLabels(double maxDisplacement, double maxBaseForce) 
         xLabels_.push_back(
             {text, QRect(p, int(pixels(xLabelTopTwips)), xMetrics.horizontalAdvance(text), xMetrics.height())});
     }
+    if (!readableLabels(xLabels_, xTicks_, xBar->rect(), QMargins(xLabelGap, 0, xLabelGap, 0))) layOutSteppedX();
+
     // y grows upward from the strip's bottom edge; a label hangs below its tick.
     const int stripHeight = yBar->height(), stripWidth = yBar->width();
     const int labelRight = stripWidth - int(std::lround(pixels(yLabelRightTwips)));
@@ -146,6 +177,58 @@ void PushoverDiagram::layOutLabels(double maxDisplacement, double maxBaseForce) 
         const int width = yMetrics.horizontalAdvance(text);
         yTicks_.push_back(q);
         yLabels_.push_back({text, QRect(labelRight - width, q, width, yMetrics.height())});
+    }
+    // The label of force 0 would hang below the strip. The ticks stand less than two labels apart
+    // (at most 17 pixels: the step is a tenth of the largest force's leading digit, the area
+    // spans 1.7 times the largest force), so it could not stand on the strip's bottom edge clear of
+    // the next one either: it is left out, and the x scale's first label marks the origin.
+    if (!yLabels_.empty() && yLabels_.front().rect.bottom() >= stripHeight) yLabels_.erase(yLabels_.begin());
+    if (!readableLabels(yLabels_, yTicks_, yBar->rect(), QMargins())) layOutSteppedY();
+}
+
+void PushoverDiagram::layOutSteppedX() {
+    xLabels_.clear();
+    xTicks_.clear();
+    const QFontMetrics metrics(xBar->font());
+    const int width = xBar->width();
+    // Labels are centred on their ticks and the end ones held inside the strip, so each takes
+    // room for one and a half labels. The step depends on the labels' width and their width on
+    // the step's decimals: a few rounds settle it.
+    const auto room = [](int widest) { return 1.5 * widest + 2 * xLabelGap; };
+    double needed = room(metrics.horizontalAdvance(QStringLiteral("0.000")));
+    std::vector<ScaleLabel> labels;
+    for (int round = 0; round < 4; ++round) {
+        labels = scaleLabels(0, right_, scaleStep(0, right_, width, needed));
+        int widest = 0;
+        for (const ScaleLabel& label : labels) widest = std::max(widest, metrics.horizontalAdvance(qtext(label.text)));
+        if (room(widest) <= needed) break;
+        needed = room(widest);
+    }
+    for (const ScaleLabel& label : labels) {
+        const int p = int(std::lround(pixels(label.value / right_ * areaPlace.width)));
+        const QString text = qtext(label.text);
+        const int w = metrics.horizontalAdvance(text);
+        const int left = std::clamp(p - w / 2, 0, std::max(0, width - w));
+        xTicks_.push_back(std::min(p, width - 1));
+        xLabels_.push_back({text, QRect(left, int(pixels(xLabelTopTwips)), w, metrics.height())});
+    }
+}
+
+void PushoverDiagram::layOutSteppedY() {
+    yLabels_.clear();
+    yTicks_.clear();
+    const QFontMetrics metrics(yBar->font());
+    const int stripHeight = yBar->height(), h = metrics.height();
+    // Centred on their ticks, ending left of them, the end labels held inside the strip.
+    const int labelRight = yBar->width() - 1 - int(std::lround(pixels(tickTwips))) - xLabelGap;
+    const double step = scaleStep(0, top_, pixels(areaPlace.height), 1.5 * h + 1);
+    for (const ScaleLabel& label : scaleLabels(0, top_, step)) {
+        const int q = stripHeight - int(std::lround(pixels(label.value / top_ * areaPlace.height)));
+        const QString text = qtext(label.text);
+        const int width = metrics.horizontalAdvance(text);
+        const int top = std::clamp(q - h / 2, 0, stripHeight - h);
+        yTicks_.push_back(q);
+        yLabels_.push_back({text, QRect(labelRight - width, top, width, h)});
     }
 }
 
@@ -187,12 +270,105 @@ void PushoverDiagram::paintArea(QPainter& painter) {
 
     if (markerVisible_) {
         const QPointF centre = toPixel(markerCentre_);
-        if (!std::isfinite(centre.x() + centre.y())) return;
-        const double radius = pixels(markerTwips) / 2;
-        painter.setPen(QPen(bilinearColour, 2));
-        painter.setBrush(markerFill);
-        painter.drawEllipse(centre, radius, radius);
+        if (std::isfinite(centre.x() + centre.y())) {
+            const double radius = pixels(markerTwips) / 2;
+            painter.setPen(QPen(bilinearColour, 2));
+            painter.setBrush(markerFill);
+            painter.drawEllipse(centre, radius, radius);
+        }
     }
+    paintNames(painter);
+}
+
+const QString PushoverDiagram::xAxisName = QStringLiteral("Displacement");
+const QString PushoverDiagram::yAxisName = QStringLiteral("Base force");
+
+std::vector<PushoverDiagram::LegendLine> PushoverDiagram::legendLines() const {
+    std::vector<LegendLine> lines;
+    if (!hasRange_) return lines;
+    lines.push_back({QStringLiteral("Pushover curve"), curveColour, 1});
+    if (line3_.shown) lines.push_back({QStringLiteral("Ki line"), kiLineColour, 2});
+    if (line5_.shown || line6_.shown) lines.push_back({QStringLiteral("Bilinear"), bilinearColour, 2});
+    if (lines.size() < 2) lines.clear();  // the curve alone needs no legend
+    return lines;
+}
+
+QStringList PushoverDiagram::legendNames() const {
+    QStringList names;
+    for (const LegendLine& line : legendLines()) names << line.name;
+    return names;
+}
+
+// The names print in the strips' font, the x name at the area's bottom right above the x axis, the
+// y name at its top left beside the y axis, the legend in its top right corner.
+QRect PushoverDiagram::xNameRect() const {
+    if (!hasRange_) return {};
+    const QFontMetrics metrics(xBar->font());
+    const QSize size(metrics.horizontalAdvance(xAxisName), metrics.height());
+    const int bottom = int(pixels(axisBottomTwips)) - nameMargin;
+    return {QPoint(picDiagram->width() - nameMargin - size.width(), bottom - size.height()), size};
+}
+
+QRect PushoverDiagram::yNameRect() const {
+    if (!hasRange_) return {};
+    const QFontMetrics metrics(yBar->font());
+    return {nameMargin + 1, nameMargin, metrics.horizontalAdvance(yAxisName), metrics.height()};
+}
+
+QRect PushoverDiagram::legendRect() const {
+    const std::vector<LegendLine> lines = legendLines();
+    if (lines.empty()) return {};
+    const QFontMetrics metrics(xBar->font());
+    int widest = 0;
+    for (const LegendLine& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line.name));
+    const QSize size(legendStroke + widest + 12, int(lines.size()) * (metrics.height() + 2) + 4);
+    return {QPoint(picDiagram->width() - nameMargin - size.width(), nameMargin), size};
+}
+
+void PushoverDiagram::paintNames(QPainter& painter) const {
+    if (!hasRange_) return;
+    painter.setFont(xBar->font());
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(labelColour, 0));
+    painter.drawText(xNameRect(), Qt::AlignLeft | Qt::AlignTop, xAxisName);
+    painter.drawText(yNameRect(), Qt::AlignLeft | Qt::AlignTop, yAxisName);
+
+    const std::vector<LegendLine> lines = legendLines();
+    if (lines.empty()) return;
+    const QRect box = legendRect();
+    painter.setPen(QPen(Qt::darkGray, 0));
+    painter.setBrush(Qt::white);
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    const int rowHeight = QFontMetrics(xBar->font()).height() + 2;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const int top = box.top() + 2 + int(k) * rowHeight;
+        const int middle = top + rowHeight / 2;
+        painter.setPen(QPen(lines[k].colour, lines[k].width));
+        painter.drawLine(box.left() + 4, middle, box.left() + 4 + legendStroke, middle);
+        painter.setPen(QPen(Qt::black, 0));
+        painter.drawText(QRect(box.left() + legendStroke + 8, top, box.width() - legendStroke - 8, rowHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, lines[k].name);
+    }
+}
+
+std::vector<DataSeries> PushoverDiagram::shownData() const {
+    std::vector<DataSeries> data;
+    if (!hasRange_) return data;
+    const std::string x = xAxisName.toStdString(), y = yAxisName.toStdString();
+    DataSeries curve{"Pushover curve", x, y, {}, {}};
+    for (const QPointF& point : curve_) {
+        curve.x.push_back(point.x());
+        curve.y.push_back(point.y());
+    }
+    data.push_back(std::move(curve));
+    if (line5_.shown && line6_.shown) {
+        data.push_back({"Bilinear",
+                        x,
+                        y,
+                        {line5_.from.x(), line5_.to.x(), line6_.to.x()},
+                        {line5_.from.y(), line5_.to.y(), line6_.to.y()}});
+    }
+    return data;
 }
 
 void PushoverDiagram::showKiLine(QPointF end) {

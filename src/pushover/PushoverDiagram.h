@@ -5,14 +5,21 @@
 // shows the red curve, the axes Line1 and Line2, the magenta Ki line Line3, the green bilinear
 // lines Line5 and Line6 and the target marker Shape1. It is painted with QPainter, not PlotView:
 // its axes follow their own tick rules and it carries line objects that move one at a time.
+// Where a tick rule would print fewer than three whole labels, or labels that run into each other,
+// the strip takes a 1-2-5 scale instead. The area names its axes ("Displacement", "Base force": the
+// unit is the pushover file's, which the program does not know) and, while more than the curve is
+// shown, has a legend.
 
+#include "plot/PlotData.h"
 #include "pushover/Bilinear.h"
 
 #include <QFrame>
 #include <QImage>
 #include <QPointF>
+#include <QColor>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -58,6 +65,19 @@ public:
     // The pixel of picDiagram where a data point lies.
     QPointF toPixel(QPointF data) const;
 
+    // The axis names and the legend's names (top to bottom), with their boxes in picDiagram's
+    // pixels; no legend (an empty list, a null box) while the curve is shown alone or not drawn.
+    static const QString xAxisName;
+    static const QString yAxisName;
+    QStringList legendNames() const;
+    QRect xNameRect() const;
+    QRect yNameRect() const;
+    QRect legendRect() const;
+
+    // The shown data for "Copy data": the curve's points and, while shown, the three points of the
+    // bilinear lines; empty before a drawing.
+    std::vector<DataSeries> shownData() const;
+
     QWidget* yBar;        // y labels, drawn from its bottom-right corner
     QWidget* xBar;        // x labels
     QWidget* picDiagram;  // the plotting area
@@ -68,6 +88,15 @@ private:
     void paintXBar(QPainter& painter) const;
     void paintYBar(QPainter& painter) const;
     void layOutLabels(double maxDisplacement, double maxBaseForce);
+    void layOutSteppedX();
+    void layOutSteppedY();
+    struct LegendLine {
+        QString name;
+        QColor colour;
+        int width;
+    };
+    std::vector<LegendLine> legendLines() const;
+    void paintNames(QPainter& painter) const;
 
     bool hasRange_ = false;
     double right_ = 1, top_ = 1;  // the data coordinates of the right and top edges

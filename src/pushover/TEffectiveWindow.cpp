@@ -2,11 +2,13 @@
 
 #include "base/Error.h"
 #include "base/Twips.h"
+#include "plot/PlotData.h"
 #include "pushover/PushoverDiagram.h"
 #include "pushover/ResponseFactors.h"
 #include "pushover/TargetDisplacementWindow.h"
 #include "text/Numbers.h"
 #include "ui/ComputationRun.h"
+#include "ui/DiagramExport.h"
 #include "ui/FormBuilder.h"
 #include "ui/ProgressPanel.h"
 #include "ui/Prompts.h"
@@ -186,6 +188,7 @@ void TEffectiveWindow::layOut() {
                       style);
     Fg->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Picture1 = form.add(new PushoverDiagram(this), "Picture1", {3480, 1575, 6750, 5055});
+    installDiagramMenu(Picture1, prompts_, [this] { return plotDataText(Picture1->shownData()); });
 
     // Printing comes with the printed page; the controls stand at their places meanwhile.
     Label20 = form.label("Label20", QStringLiteral("Select Device :"), {5715, 6705, 1170, 300});

@@ -2,6 +2,7 @@
 #include "pushover/TEffectiveWindow.h"
 #include "pushover/TargetDisplacementWindow.h"
 #include "ui/WindowChain.h"
+#include "support/DiagramMenuSupport.h"
 #include "support/WindowTestSupport.h"
 #include "ui/ComputationRun.h"
 #include "ui/WindowChain.h"
@@ -360,23 +361,16 @@ TEST(TEffectiveWindow, DiagramLabelsFollowTheTickRules) {
     EXPECT_GE(diagram->xLabels()[12].rect.left(), diagram->xBar->width());  // 0.180, at the area's end
     for (const PushoverDiagram::Label& label : diagram->xLabels()) EXPECT_GE(label.rect.width(), 1);
 
-    // y every (45678 -> 40000) / 10 = 4000, up to the last multiple not above 1.7 x 45678.
+    // y every (45678 -> 40000) / 10 = 4000, up to the last multiple not above 1.7 x 45678. The
+    // label of 0 would hang below the strip: it is left out, "0.000" of the x scale marks the origin.
     const QStringList y = labelTexts(diagram->yLabels());
-    ASSERT_EQ(y.size(), 20);
-    EXPECT_EQ(y.front(), "0");
-    EXPECT_EQ(y[1], "4000");
+    ASSERT_EQ(y.size(), 19);
+    EXPECT_EQ(y.front(), "4000");
     EXPECT_EQ(y.back(), "76000");
     // A label ends 60 twips left of the strip's right edge with its top at the height of its force.
-    const PushoverDiagram::Label& label = diagram->yLabels()[1];
+    const PushoverDiagram::Label& label = diagram->yLabels()[0];
     EXPECT_EQ(label.rect.right() + 1, diagram->yBar->width() - 4);
     EXPECT_EQ(label.rect.top(), 291 - qRound(4000 / (1.7 * 45678) * 4335 / 15));
-
-    // Tick steps that come out 0 draw with the smallest step that gives labels, and end.
-    road.browse(road.curveFile("small.csv", "0,0,0\r\n1,0.0004,0.4\r\n"));
-    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
-    EXPECT_TRUE(diagram->hasRange());
-    EXPECT_EQ(labelTexts(diagram->xLabels()), QStringList{"0.000"});
-    EXPECT_EQ(labelTexts(diagram->yLabels()), QStringList{"0"});
 
     // No positive displacement: no coordinate range, the diagram is left clear.
     road.browse(road.curveFile("flat.csv", "0,0,0\r\n1,0,100\r\n"));
@@ -385,6 +379,136 @@ TEST(TEffectiveWindow, DiagramLabelsFollowTheTickRules) {
     EXPECT_FALSE(diagram->hasRange());
     EXPECT_TRUE(diagram->xLabels().empty());
     EXPECT_EQ(w->Fg->model()->rowCount(), 2);
+}
+
+// Whether a strip's labels read: at least three lie wholly on it and no two of them meet.
+void expectReadable(const std::vector<PushoverDiagram::Label>& labels, const QWidget* strip) {
+    int whole = 0;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (strip->rect().contains(labels[i].rect)) ++whole;
+        for (std::size_t k = i + 1; k < labels.size(); ++k)
+            EXPECT_FALSE(labels[i].rect.intersects(labels[k].rect))
+                << labels[i].text.toStdString() << " meets " << labels[k].text.toStdString();
+    }
+    EXPECT_GE(whole, 3) << labelTexts(labels).join(' ').toStdString();
+}
+
+TEST(TEffectiveWindow, ATickRuleThatDoesNotReadGivesWayToASteppedScale) {
+    TEffectiveRoad road;
+    PushoverDiagram* diagram = road.window->Picture1;
+    const struct {
+        const char* rows;
+        QStringList x, y;  // the labels of the stepped scales
+    } cases[] = {
+        // The tick rules' labels run into each other: "12.500" every 31 pixels, "0" to "3300"
+        // every 8.5 pixels.
+        {"0,0,0\r\n1,40,800\r\n2,90,1500\r\n3,125,1999\r\n",
+         {"0", "20", "40", "60", "80", "100", "120", "140"},
+         {"0", "500", "1000", "1500", "2000", "2500", "3000"}},
+        // Steps that come out 0 take the smallest step that gives labels: one label each.
+        {"0,0,0\r\n1,0.0004,0.4\r\n",
+         {"0.0000", "0.0001", "0.0002", "0.0003", "0.0004"},
+         {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        road.browse(road.curveFile("curve.csv", c.rows));
+        EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+        EXPECT_EQ(labelTexts(diagram->xLabels()), c.x);
+        EXPECT_EQ(labelTexts(diagram->yLabels()), c.y);
+        expectReadable(diagram->xLabels(), diagram->xBar);
+        expectReadable(diagram->yLabels(), diagram->yBar);
+        // Each label is centred on the place of its value, the end ones held on the strip.
+        for (const PushoverDiagram::Label& label : diagram->xLabels()) {
+            const double at = diagram->toPixel({label.text.toDouble(), 0}).x();
+            EXPECT_TRUE(std::abs(QRectF(label.rect).center().x() - at) <= 1 || label.rect.left() == 0 ||
+                        label.rect.right() == diagram->xBar->width() - 1)
+                << label.text.toStdString();
+        }
+        for (const PushoverDiagram::Label& label : diagram->yLabels()) {
+            // yBar runs one pixel above the area and one below it.
+            const double at = diagram->toPixel({0, label.text.toDouble()}).y() + 2;
+            EXPECT_TRUE(std::abs(QRectF(label.rect).center().y() - at) <= 1 || label.rect.top() == 0 ||
+                        label.rect.bottom() == diagram->yBar->height() - 1)
+                << label.text.toStdString();
+        }
+    }
+}
+
+// The cells of a "Copy data" text: its lines (CR LF) split at the tabs, the empty end left off.
+std::vector<QStringList> cellsOf(const QString& text) {
+    std::vector<QStringList> rows;
+    for (const QString& line : text.split(QStringLiteral("\r\n"))) rows.push_back(line.split('\t'));
+    EXPECT_EQ(rows.back(), QStringList{""}) << "the text ends with CR LF";
+    rows.pop_back();
+    return rows;
+}
+
+TEST(TEffectiveWindow, TheDiagramNamesItsAxesHasALegendAndGivesItsData) {
+    TEffectiveRoad road;
+    TEffectiveWindow* w = road.window;
+    PushoverDiagram* diagram = w->Picture1;
+    EXPECT_TRUE(diagram->xNameRect().isNull()) << "nothing drawn, nothing named";
+    road.browse(fixture("worked.csv"));
+
+    // The file gives no unit, so the names have none.
+    EXPECT_EQ(PushoverDiagram::xAxisName, "Displacement");
+    EXPECT_EQ(PushoverDiagram::yAxisName, "Base force");
+    const QRect area = diagram->picDiagram->rect();
+    EXPECT_TRUE(area.contains(diagram->xNameRect()));
+    EXPECT_TRUE(area.contains(diagram->yNameRect()));
+    EXPECT_LT(diagram->xNameRect().bottom(), diagram->toPixel({0, 0}).y()) << "above the x axis";
+    EXPECT_GT(diagram->yNameRect().left(), 0) << "beside the y axis";
+
+    // The curve alone has no legend; the Ki line and the bilinear lines join it as they show.
+    EXPECT_TRUE(diagram->legendNames().isEmpty());
+    EXPECT_TRUE(diagram->legendRect().isNull());
+    w->Check1->click();
+    EXPECT_EQ(diagram->legendNames(), (QStringList{"Pushover curve", "Ki line"}));
+    typeInto(w->txtXC2, "2");
+    typeInto(w->txtYC2, "2000");
+    ASSERT_TRUE(diagram->line5().shown);
+    EXPECT_EQ(diagram->legendNames(), (QStringList{"Pushover curve", "Ki line", "Bilinear"}));
+    const QRect legend = diagram->legendRect();
+    EXPECT_TRUE(area.contains(legend));
+    EXPECT_FALSE(legend.intersects(diagram->xNameRect()));
+    EXPECT_FALSE(legend.intersects(diagram->yNameRect()));
+    // The legend sits above the curve's largest force (at 1 / 1.7 of the height).
+    EXPECT_LT(legend.bottom(), diagram->toPixel({0, 2600}).y());
+    const QImage shown = diagram->picDiagram->grab().toImage();
+    bool redInLegend = false;
+    for (int x = legend.left(); x <= legend.right(); ++x)
+        for (int y = legend.top(); y <= legend.bottom(); ++y) redInLegend |= shown.pixelColor(x, y) == red;
+    EXPECT_TRUE(redInLegend) << "the curve's stroke";
+    w->Check1->click();
+    EXPECT_EQ(diagram->legendNames(), (QStringList{"Pushover curve", "Bilinear"}));
+
+    // The right-click menu: Copy data gives the curve's points and the bilinear lines' three.
+    EXPECT_EQ(rightClickMenu(diagram->picDiagram),
+              (QStringList{QStringLiteral("Copy image"), QStringLiteral("Save image…"), QStringLiteral("Copy data")}));
+    const std::vector<QStringList> rows = cellsOf(copiedDiagramData(diagram->picDiagram));
+    ASSERT_EQ(rows.size(), 1 + w->state().curve.size());
+    EXPECT_EQ(rows[0],
+              (QStringList{"Displacement", "Pushover curve Base force", "Displacement", "Bilinear Base force"}));
+    for (std::size_t i = 0; i < w->state().curve.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QStringList& row = rows[i + 1];
+        ASSERT_EQ(row.size(), 4);
+        EXPECT_EQ(row[0].toDouble(), w->state().curve[i].displacement);
+        EXPECT_EQ(row[1].toDouble(), w->state().curve[i].baseForce);
+    }
+    const PushoverDiagram::Line first = diagram->line5(), second = diagram->line6();
+    EXPECT_EQ(rows[1].mid(2), (QStringList{"0", "0"}));
+    EXPECT_EQ(QPointF(rows[2][2].toDouble(), rows[2][3].toDouble()), first.to);
+    EXPECT_EQ(QPointF(rows[3][2].toDouble(), rows[3][3].toDouble()), second.to);
+    EXPECT_EQ(rows[4].mid(2), (QStringList{"", ""}));
+
+    // A curve read anew has no bilinear lines: only its points.
+    road.browse(road.curveFile("curve.csv", "0,0,0\r\n1,0.5,120.25\r\n"));
+    ASSERT_FALSE(diagram->line5().shown);
+    EXPECT_EQ(copiedDiagramData(diagram->picDiagram),
+              "Displacement\tPushover curve Base force\r\n0\t0\r\n0.5\t120.25\r\n");
+    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
 }
 
 TEST(TEffectiveWindow, AFailedReadKeepsTheCurveTableAndDiagram) {
