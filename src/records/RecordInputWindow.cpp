@@ -222,8 +222,16 @@ void RecordInputWindow::showRecordLayouts(int quake) {
     const RecordInfo* x = recordInfo(quake, Component::X);
     const RecordInfo* y = recordInfo(quake, Component::Y);
     QString text, tip;
+    // Two components of one file of several differ only in their names: said once, with both names.
+    const auto withoutComponent = [](RecordInfo info) {
+        info.componentCount = 1;
+        return describeRecord(info);
+    };
     if (x && y && describeRecord(*x) == describeRecord(*y)) {
         text = QStringLiteral("X and Y: ") + qtext(describeRecord(*x));
+    } else if (x && y && x->componentCount > 1 && withoutComponent(*x) == withoutComponent(*y)) {
+        text = QStringLiteral("X and Y: ") + qtext(withoutComponent(*x)) + QStringLiteral(", components ") +
+               qtext(x->component) + QStringLiteral(" and ") + qtext(y->component);
     } else {
         if (x) text = QStringLiteral("X: ") + qtext(describeRecord(*x));
         if (y)

@@ -804,6 +804,7 @@ TEST(RecordInputWindow, AFileOfSeveralComponentsAsksWhichOneIsRead) {
     road.openAdd({road.file("5522-1.V1"), "t"});
     EXPECT_EQ(road.prompts.calls[1].text, question.arg("Y"));
     EXPECT_EQ(cell(road.grid("grid2"), 0, 0), ".373821E-01");
+    EXPECT_EQ(road.layoutLine(), "X and Y: BHRC, 7 points, dt 0.005 s, unit g/10, components L and T");
     EXPECT_EQ(road.state.componentTag, "Z");
     EXPECT_TRUE(road.errors().empty());
 }
