@@ -4,6 +4,7 @@
 #include "base/ProjectState.h"
 #include "base/Twips.h"
 #include "capacity/DiagramWindow.h"
+#include "plot/PlotData.h"
 #include "plot/PlotView.h"
 #include "pushover/SpectralAcceleration.h"
 #include "ui/FormBuilder.h"
@@ -203,6 +204,13 @@ void CapacitySpecWindow::layOutDemandPage() {
     });
     plot->setReadoutRule([this](double x, double) {
         return Readout{demandReadoutValue(demand_, x), demandReadoutText(demand_, x)};
+    });
+    plot->setAxisNames(QStringLiteral("T (s)"), QStringLiteral("Sa (g)"));
+    // "Copy data": the periods and Sa of the drawn points.
+    plot->enableDiagramMenu(prompts_, [this] {
+        const std::vector<PlotCurve> drawn = plot->drawnCurves();
+        if (drawn.empty()) return std::string();
+        return plotDataText({{"", "T (s)", "Sa (g)", drawn.front().x, drawn.front().y}});
     });
 }
 

@@ -1,6 +1,7 @@
 #include "capacity/DiagramWindow.h"
 
 #include "base/Twips.h"
+#include "plot/PlotData.h"
 #include "plot/PlotView.h"
 #include "text/Numbers.h"
 #include "ui/FormBuilder.h"
@@ -15,8 +16,12 @@
 #include <QScrollBar>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace quelvar {
@@ -58,7 +63,7 @@ PlotGeometry diagramGeometry() {
 // The x labels: i = 0, step, 2 step, ... up to the x range W, each "0.00" with its left edge at
 // d - h - o (d = surface width / W x i rounded, h = half its width rounded, o = 100 x scroll) and a
 // tick two pixels wide at that left edge. A step of 0 (no usable range) labels 0 alone.
-std::vector<AxisMark> diagramXAxis(const XAxisFrame& frame) {
+std::vector<AxisMark> diagramXMarks(const XAxisFrame& frame) {
     constexpr int maxLabels = 1000;
     const double range = frame.xMax;
     const double step = diagramLabelStep(range);
@@ -82,6 +87,81 @@ std::vector<AxisMark> diagramXAxis(const XAxisFrame& frame) {
         marks.push_back(std::move(mark));
     }
     return marks;
+}
+
+// Whether x marks print readably on the strip: at least three labels lie wholly on it, their
+// texts differ (labels of "0.00" cannot tell apart a step below 0.01), no two that show run into
+// each other and no two ticks on it stand closer than minimumTickGap.
+bool readableXMarks(const std::vector<AxisMark>& marks, const XAxisFrame& frame, double stripWidth) {
+    constexpr double gap = 30;  // twips between two labels
+    struct Box {
+        double left, right;
+    };
+    std::vector<Box> shown;
+    std::vector<double> ticks;
+    std::set<std::string> texts;
+    int whole = 0;
+    for (const AxisMark& mark : marks) {
+        if (mark.tickX1 >= 0 && mark.tickX1 <= stripWidth) ticks.push_back(mark.tickX1);
+        if (mark.text.empty()) continue;
+        const Box box{mark.textLeft, mark.textLeft + frame.textWidth(mark.text)};
+        if (box.right <= 0 || box.left >= stripWidth) continue;
+        if (box.left >= 0 && box.right <= stripWidth) ++whole;
+        if (!texts.insert(mark.text).second) return false;
+        shown.push_back(box);
+    }
+    if (whole < 3) return false;
+    std::sort(shown.begin(), shown.end(), [](const Box& a, const Box& b) { return a.left < b.left; });
+    for (std::size_t i = 1; i < shown.size(); ++i)
+        if (shown[i].left < shown[i - 1].right + gap) return false;
+    std::sort(ticks.begin(), ticks.end());
+    for (std::size_t i = 1; i < ticks.size(); ++i)
+        if (ticks[i] - ticks[i - 1] < minimumTickGap) return false;
+    return true;
+}
+
+// The x labels of the diagram: the rule above where it reads, else a 1-2-5 scale over the part of
+// the surface the plot window shows, each label centred on its tick at its displacement's place
+// and the end labels held on the strip.
+std::vector<AxisMark> diagramXAxis(const XAxisFrame& frame) {
+    const PlotGeometry geometry = diagramGeometry();
+    const double stripWidth = geometry.xStrip.width;
+    std::vector<AxisMark> marks = diagramXMarks(frame);
+    const double range = frame.xMax;
+    if (!(range > 0) || !std::isfinite(range) || readableXMarks(marks, frame, stripWidth)) return marks;
+
+    const double width = surfaceWidth(frame.zoom);
+    const double o = double(scrollUnit) * frame.scrollValue;
+    const double shift = geometry.plotWindow.left - geometry.xStrip.left;  // the surface's 0 on the strip
+    const double low = o / width * range, high = std::min(range, (o + geometry.plotWindow.width) / width * range);
+    const double length = (high - low) / range * width;
+    // The step depends on the labels' width and their width on the step's decimals: a few rounds
+    // settle it. Each label takes room for one and a half, as the end ones are held on the strip.
+    const auto room = [](double widest) { return 1.5 * widest + 60; };
+    double needed = room(frame.textWidth(formatPattern(range, 2)));
+    std::vector<ScaleLabel> labels;
+    for (int round = 0; round < 4; ++round) {
+        labels = scaleLabels(low, high, scaleStep(low, high, length, needed));
+        double widest = 0;
+        for (const ScaleLabel& label : labels) widest = std::max(widest, frame.textWidth(label.text));
+        if (room(widest) <= needed) break;
+        needed = room(widest);
+    }
+    if (labels.empty()) return marks;
+    std::vector<AxisMark> stepped;
+    for (ScaleLabel& label : labels) {
+        AxisMark mark;
+        mark.text = std::move(label.text);
+        const double textWidth = frame.textWidth(mark.text);
+        mark.tickX1 = mark.tickX2 = shift + label.value / range * width - o;
+        mark.tickY1 = 0;
+        mark.tickY2 = 100;
+        mark.penWidth = 2;
+        mark.textLeft = std::clamp(mark.tickX1 - textWidth / 2, 0.0, std::max(0.0, stripWidth - textWidth));
+        mark.textTop = 100;
+        stepped.push_back(std::move(mark));
+    }
+    return stepped;
 }
 
 // The legend: a white box with a short line in each series' colour and its name.
@@ -137,6 +217,8 @@ void DiagramWindow::layOut() {
                     {195, 120, containerTwips.width(), containerTwips.height()});
     plot->setFixedSize(twips(containerTwips.width()), twips(containerTwips.height()));
     plot->setXLabelRule(diagramXAxis);
+    // "Copy data": every drawn series with its own Sd column.
+    plot->enableDiagramMenu(prompts_, [this] { return plotDataText(shown_); });
     plot->setReadoutRule([this](double x, double) {
         return Readout{diagramReadoutValue(diagram_, x), diagramReadoutText(diagram_, x)};
     });
@@ -184,6 +266,7 @@ void DiagramWindow::activate() {
         scaleA = source->demandScaleA();
         firstTexts_ = source->resultTexts();
     }
+    plot->setAxisNames(qtext(sdAxisName()), QStringLiteral("Sa (g)"));
     plot->setScaleA(scaleA);
     plot->clearSurface();
     drawSeries();
@@ -192,15 +275,13 @@ void DiagramWindow::activate() {
 void DiagramWindow::drawSeries() {
     struct Entry {
         const DiagramSeries& series;
-        QColor colour;
+        std::size_t legend;  // its line in diagramLegend
     };
     // Drawing order: Demand, R.Demand, Capacity, bilinear, Banana.Cr. Without a performance point
     // there is no bilinear curve to draw, which is no failure.
-    std::vector<Entry> order{{diagram_.demand, diagramLegend[0].colour},
-                             {diagram_.reducedDemand, diagramLegend[1].colour},
-                             {diagram_.capacity, diagramLegend[2].colour}};
-    if (diagram_.hasBilinear()) order.push_back({diagram_.bilinear, diagramLegend[4].colour});
-    order.push_back({diagram_.banana, diagramLegend[3].colour});
+    std::vector<Entry> order{{diagram_.demand, 0}, {diagram_.reducedDemand, 1}, {diagram_.capacity, 2}};
+    if (diagram_.hasBilinear()) order.push_back({diagram_.bilinear, 4});
+    order.push_back({diagram_.banana, 3});
 
     // y from 0 to 1.5 x the last capacity S(api), x from 0 to the x range; without both no series
     // can be placed.
@@ -209,6 +290,7 @@ void DiagramWindow::drawSeries() {
     const bool scaled = range > 0 && std::isfinite(range) && top > 0 && std::isfinite(top);
 
     std::vector<PlotCurve> curves;
+    std::array<std::optional<DataSeries>, diagramLegend.size()> data;  // in the legend's order
     int failed = 0;
     for (const Entry& entry : order) {
         const DiagramSeries& s = entry.series;
@@ -220,15 +302,24 @@ void DiagramWindow::drawSeries() {
         PlotCurve curve;
         curve.x.assign(s.x.begin() + 1, s.x.begin() + std::ptrdiff_t(s.y.size()));
         curve.y.assign(s.y.begin() + 1, s.y.end());
-        curve.colour = entry.colour;
+        curve.colour = diagramLegend[entry.legend].colour;
         curve.width = 2;
+        data[entry.legend] = DataSeries{diagramLegend[entry.legend].name, sdAxisName(), "Sa (g)", curve.x, curve.y};
         curves.push_back(std::move(curve));
     }
-    if (scaled)
+    shown_.clear();
+    if (scaled) {
         plot->drawCurves(range, top, std::move(curves));
-    else
+        for (std::optional<DataSeries>& series : data)
+            if (series) shown_.push_back(std::move(*series));
+    } else {
         plot->clearSurface();
+    }
     for (int k = 0; k < failed; ++k) prompts_.message(readFailure, QString(), Buttons::Ok, Icon::None);
+}
+
+std::string DiagramWindow::sdAxisName() const {
+    return firstTexts_.unit.empty() ? "Sd" : "Sd (" + firstTexts_.unit + ")";
 }
 
 DiagramResultTexts DiagramWindow::resultTexts() const {

@@ -6,6 +6,7 @@
 
 #include "capacity/CapacitySpectrum.h"
 #include "capacity/DiagramSource.h"
+#include "plot/PlotData.h"
 #include "ui/Printing.h"
 
 #include <QColor>
@@ -15,6 +16,8 @@
 #include <QWidget>
 
 #include <array>
+#include <string>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -51,6 +54,10 @@ public:
     PrintPage printPage();
     // The latest capture of the diagram (pic1), kept until the next Print.
     const QImage& pic1() const { return pic1_; }
+    // The drawn series, in the legend's order, as "Copy data" gives them.
+    const std::vector<DataSeries>& shownData() const { return shown_; }
+    // The x axis name: "Sd" with the unit of the result at the first activation ("Sd (mm)").
+    std::string sdAxisName() const;
 
     // Controls, named as their objects.
     PlotView* plot;         // picContainer with picNemodar1, picNemodar, PicxSxale, PicySxale, Label7
@@ -86,6 +93,7 @@ private:
     ResultDiagram diagram_;
     DiagramResultTexts firstTexts_;  // the result boxes at the first activation
     QImage pic1_;
+    std::vector<DataSeries> shown_;
 };
 
 }  // namespace quelvar

@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/Twips.h"
+#include "plot/PlotData.h"
 #include "plot/PlotView.h"
 #include "text/Numbers.h"
 #include "text/TextFileName.h"
@@ -125,6 +126,13 @@ void CalculateSaWindow::layOut() {
         const double value = readoutValue(spectrum_, x);
         return Readout{value, readoutText(spectrum_, x)};
     });
+    plot->setAxisNames(QStringLiteral("T (s)"), QStringLiteral("Sa (g)"));
+    // "Copy data": the periods and Sa of the drawn points.
+    plot->enableDiagramMenu(prompts_, [this] {
+        const std::vector<PlotCurve> drawn = plot->drawnCurves();
+        if (drawn.empty()) return std::string();
+        return plotDataText({{"", "T (s)", "Sa (g)", drawn.front().x, drawn.front().y}});
+    });
 
     Command7 = form.button("Command7", QStringLiteral("Calculate Sa"), {8760, 5655, 1335, 375});
     Command7->setEnabled(false);
@@ -136,7 +144,10 @@ CalculateSaBoxes CalculateSaWindow::boxes() const {
     b.tstart = tstart->text().toStdString();
     b.tend = tend->text().toStdString();
     b.xstep = xstep->text().toStdString();
-    b.soil = Option2->isChecked() ? Soil::II : Option3->isChecked() ? Soil::III : Option4->isChecked() ? Soil::IV : Soil::I;
+    b.soil = Option2->isChecked()   ? Soil::II
+             : Option3->isChecked() ? Soil::III
+             : Option4->isChecked() ? Soil::IV
+                                    : Soil::I;
     b.hazard = Option6->isChecked() ? Hazard::High : Hazard::Low;
     return b;
 }

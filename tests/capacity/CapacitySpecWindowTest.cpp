@@ -1,6 +1,7 @@
 #include "capacity/CapacitySpecWindow.h"
 #include "capacity/DiagramWindow.h"
 #include "plot/PlotView.h"
+#include "support/DiagramMenuSupport.h"
 #include "support/WindowTestSupport.h"
 #include "text/Numbers.h"
 #include "ui/FormBuilder.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -29,6 +31,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
@@ -380,6 +384,54 @@ TEST(CapacitySpecWindow, FullRunFindsThePerformancePointOfTheFixture) {
     EXPECT_EQ(expected.table.stepColour[std::size_t(firstRed) + 1], StepColour::Red);
     EXPECT_FALSE(fg3->index(12, 1).data(Qt::ForegroundRole).isValid());
     EXPECT_TRUE(c.program.prompts.messages().empty()) << c.shown().join('\n').toStdString();
+}
+
+TEST(CapacitySpecWindow, TheDemandPlotNamesItsAxesReadsAndGivesItsPoints) {
+    Capacity c;
+    CapacitySpecWindow* w = c.w;
+    c.browse(fixture);
+    c.click("Command3");
+    EXPECT_EQ(w->plot->xAxisName(), "T (s)");
+    EXPECT_EQ(w->plot->yAxisName(), "Sa (g)");
+
+    // A spectrum file with Sa up to 3: without A its label rule marks every tenth up to 1.2 x 3,
+    // 69 twips apart. The labels read all the same.
+    QByteArray text;
+    for (int i = 1; i <= 150; ++i) {
+        const double t = 0.02 * i;
+        text += QByteArray::number(t) + ' ' + QByteArray::number(3 * std::exp(-(t - 0.6) * (t - 0.6)), 'g', 8) + "\r\n";
+    }
+    const QString path = c.program.file("strong.txt");
+    writeFile(path, text);
+    w->Check1->click();
+    c.browseSpectrum(path);
+    ASSERT_TRUE(c.program.prompts.messages().empty()) << c.shown().join('\n').toStdString();
+    std::vector<double> tops;
+    QStringList labels;
+    for (const AxisMark& mark : w->plot->yMarks()) {
+        if (mark.text.empty()) continue;
+        tops.push_back(mark.textTop);
+        labels << QString::fromStdString(mark.text);
+    }
+    EXPECT_EQ(labels, (QStringList{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5"}));
+    const double labelHeight = QFontMetricsF(w->plot->PicySxale->font()).height() * twipsPerPixel;
+    std::sort(tops.begin(), tops.end());
+    for (std::size_t i = 1; i < tops.size(); ++i) EXPECT_GE(tops[i] - tops[i - 1], labelHeight);
+
+    // The right-click menu; Copy data gives the period and Sa of every drawn point.
+    EXPECT_EQ(rightClickMenu(w->plot->picNemodar),
+              (QStringList{QStringLiteral("Copy image"), QStringLiteral("Save image…"), QStringLiteral("Copy data")}));
+    const QStringList lines = copiedDiagramData(w->plot->picNemodar).split(QStringLiteral("\r\n"));
+    const DemandSpectrum& s = w->demandSpectrum();
+    ASSERT_EQ(lines.size(), 1 + 150 + 1);
+    EXPECT_EQ(lines[0], "T (s)\tSa (g)");
+    for (std::size_t k = 1; k <= 150; ++k) {
+        const QStringList cells = lines[int(k)].split('\t');
+        ASSERT_EQ(cells.size(), 2) << k;
+        EXPECT_EQ(cells[0].toDouble(), s.designT[k]) << k;
+        EXPECT_EQ(cells[1].toDouble(), s.designSa[k]) << k;
+    }
+    EXPECT_EQ(lines.back(), "");
 }
 
 TEST(CapacitySpecWindow, CopyToClipboardFromTheRightClickMenu) {

@@ -4,6 +4,7 @@
 #include "capacity/CapacityTable.h"
 #include "capacity/DemandSpectrum.h"
 #include "plot/PlotView.h"
+#include "support/DiagramMenuSupport.h"
 #include "support/WindowTestSupport.h"
 #include "text/Numbers.h"
 #include "ui/WindowChain.h"
@@ -19,9 +20,12 @@
 #include <QSlider>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -301,6 +305,120 @@ TEST(DiagramWindow, XLabelsStandAtTheStepOfTheRangeWithTheirTicksAtTheLeftEdge) 
         w->HScroll1->setValue(7);
         check(2, 7);
     }
+}
+
+// Whether a plot's labels read: at least three on each strip, the x ones with different texts, no
+// two label boxes of a strip overlapping.
+void expectReadableLabels(const PlotView* plot) {
+    const QFontMetricsF metrics(plot->PicySxale->font());
+    const double height = metrics.height() * twipsPerPixel;
+    std::vector<double> tops;
+    for (const AxisMark& mark : plot->yMarks())
+        if (!mark.text.empty()) tops.push_back(mark.textTop);
+    EXPECT_GE(tops.size(), 3u);
+    std::sort(tops.begin(), tops.end());
+    for (std::size_t i = 1; i < tops.size(); ++i) EXPECT_GE(tops[i] - tops[i - 1], height - 1) << i;
+
+    const QFontMetricsF xMetrics(plot->PicxSxale->font());
+    const double stripWidth = plot->PicxSxale->width() * twipsPerPixel;
+    std::vector<std::pair<double, double>> boxes;
+    std::set<std::string> texts;
+    for (const AxisMark& mark : plot->xMarks()) {
+        if (mark.text.empty()) continue;
+        const double width = xMetrics.horizontalAdvance(QString::fromStdString(mark.text)) * twipsPerPixel;
+        if (mark.textLeft + width <= 0 || mark.textLeft >= stripWidth) continue;  // not on the strip
+        EXPECT_TRUE(texts.insert(mark.text).second) << mark.text;
+        boxes.emplace_back(mark.textLeft, mark.textLeft + width);
+    }
+    EXPECT_GE(boxes.size(), 3u);
+    std::sort(boxes.begin(), boxes.end());
+    for (std::size_t i = 1; i < boxes.size(); ++i) EXPECT_GE(boxes[i].first, boxes[i - 1].second) << i;
+}
+
+TEST(DiagramWindow, TheAxesAreNamedAndTheirLabelsReadWhereTheRulesDoNot) {
+    // S(dpi) to 0.05 (in m): the rule's step of 0.005 in "0.00" writes 0.01 twice over; S(api) to 2
+    // with A = 0.3: a label at every tenth up to 3, 144 twips apart.
+    DiagramRoad road(handTable({{0.0125, 0.5}, {0.025, 1}, {0.05, 2}}));
+    road.source.texts.unit = "m";
+    DiagramWindow* w = road.open();
+    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+    EXPECT_EQ(w->plot->xAxisName(), "Sd (m)");
+    EXPECT_EQ(w->plot->yAxisName(), "Sa (g)");
+    EXPECT_EQ(texts(w->plot->xMarks()), (std::vector<std::string>{"0.00", "0.01", "0.02", "0.03", "0.04", "0.05"}));
+    EXPECT_EQ(texts(w->plot->yMarks()), (std::vector<std::string>{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0"}));
+    expectReadableLabels(w->plot);
+    // A stepped label stands centred on the tick at its displacement's place: the surface starts 30
+    // twips into the x strip.
+    const AxisMark& mark = w->plot->xMarks()[2];
+    EXPECT_NEAR(mark.tickX1, 30 + 0.02 / 0.05 * 9165, 1e-9);
+    const double width = QFontMetricsF(w->plot->PicxSxale->font()).horizontalAdvance("0.02") * twipsPerPixel;
+    EXPECT_NEAR(mark.textLeft + width / 2, mark.tickX1, 1e-9);
+
+    // Zoomed in, the rule keeps one or two labels in view; the scale follows the part shown.
+    const struct {
+        std::vector<std::pair<double, double>> points;
+        int zoom, scroll;
+    } zoomed[] = {{{{0.0125, 0.5}, {0.025, 1}, {0.05, 2}}, 4, 0}, {{{25, 0.1}, {50, 0.2}, {100, 0.3}}, 10, 300}};
+    for (const auto& z : zoomed) {
+        SCOPED_TRACE(z.zoom);
+        DiagramRoad other(handTable(z.points));
+        DiagramWindow* v = other.open();
+        v->Slider1->setValue(z.zoom);
+        v->HScroll1->setValue(z.scroll);
+        expectReadableLabels(v->plot);
+        // The labels name the displacements under their ticks.
+        const double width = surfaceWidth(z.zoom), range = v->plot->xMax();
+        for (const AxisMark& m : v->plot->xMarks())
+            EXPECT_NEAR((m.tickX1 - 30 + 100.0 * z.scroll) / width * range, std::stod(m.text), 1e-9) << m.text;
+    }
+
+    // Without a unit the x axis is "Sd".
+    DiagramRoad bare(handTable({{1, 0.1}, {2, 0.2}, {3, 0.25}}));
+    bare.source.texts.unit = "";
+    EXPECT_EQ(bare.open()->plot->xAxisName(), "Sd");
+}
+
+TEST(DiagramWindow, CopyDataGivesEverySeriesWithItsOwnDisplacements) {
+    DiagramRoad road(fixtureResult().table);
+    DiagramWindow* w = road.open();
+    EXPECT_EQ(rightClickMenu(w->plot->picNemodar),
+              (QStringList{QStringLiteral("Copy image"), QStringLiteral("Save image…"), QStringLiteral("Copy data")}));
+    const QStringList lines = copiedDiagramData(w->plot->picNemodar).split(QStringLiteral("\r\n"));
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_EQ(lines.back(), "");
+    EXPECT_EQ(lines[0].split('\t'),
+              (QStringList{"Sd (mm)", "Demand Sa (g)", "Sd (mm)", "R.Demand Sa (g)", "Sd (mm)", "Capacity Sa (g)",
+                           "Sd (mm)", "Banana.Cr Sa (g)", "Sd (mm)", "bilinear Sa (g)"}));
+    // Column pair k holds the elements 1 up of series k, in the legend's order; blank below its end.
+    const ResultDiagram& d = w->diagram();
+    ASSERT_TRUE(d.hasBilinear());
+    const std::array<const DiagramSeries*, 5> series{&d.demand, &d.reducedDemand, &d.capacity, &d.banana, &d.bilinear};
+    std::size_t rows = 0;
+    for (const DiagramSeries* s : series) rows = std::max(rows, s->y.size() - 1);
+    ASSERT_EQ(std::size_t(lines.size()), rows + 2);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const QStringList cells = lines[int(i) + 1].split('\t');
+        ASSERT_EQ(cells.size(), 10) << i;
+        for (std::size_t k = 0; k < series.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "row " << i << ", series " << k);
+            const DiagramSeries& s = *series[k];
+            if (i + 1 < s.y.size()) {
+                EXPECT_EQ(strictNumber(cells[int(2 * k)].toStdString()), s.x[i + 1]);
+                EXPECT_EQ(strictNumber(cells[int(2 * k + 1)].toStdString()), s.y[i + 1]);
+            } else {
+                EXPECT_EQ(cells[int(2 * k)] + cells[int(2 * k + 1)], "");
+            }
+        }
+    }
+    EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+
+    // Without a performance point there is no bilinear curve and no column pair for it.
+    DiagramRoad without(handTable({{1, 0.1}, {2, 0.2}, {3, 0.25}}));
+    const QString text = copiedDiagramData(without.open()->plot->picNemodar);
+    EXPECT_TRUE(
+        text.startsWith("Sd (mm)\tDemand Sa (g)\tSd (mm)\tR.Demand Sa (g)\tSd (mm)\tCapacity Sa (g)\tSd "
+                        "(mm)\tBanana.Cr Sa (g)\r\n"))
+        << text.toStdString();
 }
 
 TEST(DiagramWindow, TheReadoutShowsTheCapacityAccelerationOfTheSegmentUnderThePointer) {

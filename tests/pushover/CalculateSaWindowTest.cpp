@@ -1,9 +1,11 @@
 #include "plot/PlotView.h"
 #include "pushover/CalculateSaWindow.h"
+#include "support/DiagramMenuSupport.h"
 #include "support/ScriptedPrompts.h"
 #include "support/WindowTestSupport.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -276,6 +279,65 @@ TEST(CalculateSaWindow, BrowseReadsAPeriodAndSaFile) {
     clickButton(c.window.get(), "Command7");
     ASSERT_EQ(c.handedBack->size(), 1);
     EXPECT_DOUBLE_EQ(c.handedBack->at(0).at(0).toDouble(), 0.625);
+}
+
+// The period-and-Sa text of a smooth spectrum that peaks at 3 g near 0.6 s, one period every 0.02 s.
+QByteArray strongSpectrum() {
+    QByteArray text;
+    for (int i = 1; i <= 150; ++i) {
+        const double t = 0.02 * i;
+        text += QByteArray::number(t) + ' ' + QByteArray::number(3 * std::exp(-(t - 0.6) * (t - 0.6)), 'g', 8) + "\r\n";
+    }
+    return text;
+}
+
+TEST(CalculateSaWindow, TheDiagramNamesItsAxesReadsAndGivesItsPoints) {
+    Calculator c;
+    PlotView* plot = c.window->plot;
+    EXPECT_EQ(plot->xAxisName(), "T (s)");
+    EXPECT_EQ(plot->yAxisName(), "Sa (g)");
+    EXPECT_EQ(rightClickMenu(plot->picNemodar),
+              (QStringList{QStringLiteral("Copy image"), QStringLiteral("Save image…"), QStringLiteral("Copy data")}));
+    EXPECT_EQ(copiedDiagramData(plot->picNemodar), "") << "nothing drawn, nothing copied";
+
+    // A file spectrum has no A, so its label rule marks every tenth: 37 labels 69 twips apart
+    // up to 1.2 x 3. The labels read all the same.
+    c.browse(c.spectrumFile(strongSpectrum()));
+    ASSERT_TRUE(c.prompts.messages().empty()) << c.prompts.lastMessage().toStdString();
+    std::vector<double> tops;
+    QStringList labels;
+    for (const AxisMark& mark : plot->yMarks()) {
+        if (mark.text.empty()) continue;
+        tops.push_back(mark.textTop);
+        labels << QString::fromStdString(mark.text);
+    }
+    EXPECT_EQ(labels, (QStringList{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5"}));
+    const double labelHeight = QFontMetricsF(plot->PicySxale->font()).height() * twipsPerPixel;
+    std::sort(tops.begin(), tops.end());
+    for (std::size_t i = 1; i < tops.size(); ++i) EXPECT_GE(tops[i] - tops[i - 1], labelHeight);
+
+    // Copy data: the periods and Sa of the file, without the zero pad after its last period.
+    const QStringList lines = copiedDiagramData(plot->picNemodar).split(QStringLiteral("\r\n"));
+    const CalculatorSpectrum& s = c.window->spectrum();
+    ASSERT_EQ(s.designT.size(), 152u);
+    ASSERT_EQ(lines.size(), 1 + 150 + 1);
+    EXPECT_EQ(lines[0], "T (s)\tSa (g)");
+    for (std::size_t k = 1; k <= 150; ++k) {
+        const QStringList cells = lines[int(k)].split('\t');
+        ASSERT_EQ(cells.size(), 2) << k;
+        EXPECT_EQ(cells[0].toDouble(), s.designT[k]) << k;
+        EXPECT_EQ(cells[1].toDouble(), s.designSa[k]) << k;
+    }
+    EXPECT_EQ(lines.back(), "");
+
+    // A computed spectrum gives its periods 0.01 to 3.99 (the last one is not drawn) and no 0.
+    c.window->Check1->setChecked(false);
+    clickButton(c.window.get(), "Command6");
+    const QStringList computed = copiedDiagramData(plot->picNemodar).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(computed.size(), 1 + 399 + 1);
+    EXPECT_TRUE(computed[1].startsWith("0.01\t"));
+    EXPECT_TRUE(computed[399].startsWith("3.99\t")) << computed[399].toStdString();
+    for (int k = 1; k <= 399; ++k) EXPECT_GT(computed[k].section('\t', 1).toDouble(), 0) << k;
 }
 
 TEST(CalculateSaWindow, ABrowseThatReadsNothingChangesNothing) {
