@@ -364,10 +364,9 @@ std::optional<std::vector<LayoutRecord>> readPeer(const Lines& lines) {
     std::size_t unitLine = std::string_view::npos;
     for (std::size_t i = 0; i < countsLine; ++i)
         if (findNoCase(lines[i], "UNITS OF") != std::string_view::npos) unitLine = i;
-    if (unitLine == std::string_view::npos) {
-        throw Error("The PEER NGA header (lines 1 to " + std::to_string(countsLine) +
-                    ") names no unit (\"... IN UNITS OF G\")");
-    }
+    // Without its unit line the file is no PEER record: a text file that mentions NPTS and DT in
+    // its header is read as before.
+    if (unitLine == std::string_view::npos) return std::nullopt;
 
     SampleSink sink;
     RecordInfo& info = sink.record.info;

@@ -339,6 +339,7 @@ TEST(RecordFormats, ABhrcFileWithVelocitiesAndDisplacementsGivesItsAccelerations
 
 TEST(RecordFormats, OneValuePerLineFilesAreLeftToTheLineReader) {
     for (const char* text : {"0.1\r\n-0.3\r\n0.2\r\n0.05\t9\r\n", "Quake 3, component X\nunits: g\n0.01\n0.02\n",
+                             "Quake 3\nX\nfrom the PEER site\nNPTS= 3, DT= 0.01 SEC\n0.1\n0.2\n0.3\n",
                              "0.05\t9\r\n0.1\r\n0.2\r\n", "", "abc\ndef\n", "1 2\n3\n4\n"}) {
         SCOPED_TRACE(text);
         EXPECT_TRUE(readRecordLayouts(text).empty());
@@ -379,9 +380,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"peer_velocity",
                     peer("NPTS=      7, DT=   0.005 SEC", peerValues, "VELOCITY TIME SERIES IN UNITS OF CM/S"),
                     "Line 3 of the PEER NGA file gives the unit \"CM/S\", which is not an acceleration unit"},
-        RefusalCase{"peer_no_unit",
-                    "PEER NGA STRONG MOTION DATABASE RECORD\nX\nACCELERATION\nNPTS= 2, DT= 0.01 SEC\n1 2\n",
-                    "names no unit"},
         RefusalCase{"peer_text_in_data", peer("NPTS=      8, DT=   0.005 SEC", {".1", ".2", "0.3", "abc", ".4"}),
                     "Line 5 of the PEER NGA file holds \"abc\" where a number is expected"},
         RefusalCase{"knet_frequency_0", knet(someCounts, "0Hz"),
