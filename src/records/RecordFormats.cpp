@@ -609,30 +609,39 @@ std::optional<std::vector<LayoutRecord>> readEsm(const Lines& lines) {
 
 constexpr std::size_t bhrcColumn = 13;
 
-// The values of a line in fixed columns of 13 characters, appended to `values`:
-// their number, or none (and nothing appended) when a column holds no number or a blank column
-// stands between numbers.
-std::optional<std::size_t> fixedColumns(std::string_view line, std::vector<double>& values) {
+// The values of a line in fixed columns of 13 characters, appended to `fields` (their texts) and
+// `values`: their number, or none (and nothing appended) when a column holds no number or a blank
+// column stands between numbers.
+std::optional<std::size_t> fixedColumns(std::string_view line, std::vector<std::string_view>& fields,
+                                        std::vector<double>& values) {
     const std::size_t before = values.size();
+    const auto fail = [&] {
+        fields.resize(before);
+        values.resize(before);
+        return std::nullopt;
+    };
     bool ended = false;
-    for (std::size_t at = 0; at < line.size(); at += bhrcColumn) {
-        const std::string_view field = trim(line.substr(at, bhrcColumn));
-        if (field.empty()) {
+    const char* const lineEnd = line.data() + line.size();
+    for (const char* column = line.data(); column < lineEnd;
+         column += std::min<std::ptrdiff_t>(bhrcColumn, lineEnd - column)) {
+        const char* const columnEnd = column + std::min<std::ptrdiff_t>(bhrcColumn, lineEnd - column);
+        const char* p = column;
+        while (p < columnEnd && isBlank(*p)) ++p;
+        if (p == columnEnd) {
             ended = true;
             continue;
         }
+        if (ended) return fail();
+        const char* textEnd = columnEnd;
+        while (isBlank(textEnd[-1])) --textEnd;
         double value = 0;
-        const char* const fieldEnd = field.data() + field.size();
-        bool read = !ended && parseFast(field.data(), fieldEnd, value) == fieldEnd;
-        if (!read && !ended) {
-            const std::optional<double> general = numberValue(field);
-            read = general.has_value();
-            if (read) value = *general;
+        if (parseFast(p, textEnd, value) != textEnd) {
+            const std::optional<double> general =
+                numberValue(std::string_view(p, static_cast<std::size_t>(textEnd - p)));
+            if (!general) return fail();
+            value = *general;
         }
-        if (!read) {
-            values.resize(before);
-            return std::nullopt;
-        }
+        fields.emplace_back(p, static_cast<std::size_t>(textEnd - p));
         values.push_back(value);
     }
     return values.size() - before;
@@ -708,16 +717,19 @@ LayoutRecord readBhrcComponent(const Lines& lines, std::size_t from, std::size_t
     while (last > unitLine + 1 && isBlankLine(lines[last - 1])) --last;
     std::size_t total = 0, width = 0, blockStart = last, exactStart = std::string_view::npos;
     // Each line's values, read once, from the last line back.
+    std::vector<std::string_view> fields;
     std::vector<double> values;
     std::vector<std::size_t> lineStarts;
+    fields.reserve(std::min(wanted + 16, (last - unitLine) * 16));
     values.reserve(std::min(wanted + 16, (last - unitLine) * 16));
     for (std::size_t i = last; i > unitLine + 1; --i) {
         const std::size_t begin = values.size();
-        const std::optional<std::size_t> n = fixedColumns(lines[i - 1], values);
+        const std::optional<std::size_t> n = fixedColumns(lines[i - 1], fields, values);
         if (!n || *n == 0) break;
         if (i != last) {
             if (width == 0) width = *n;
             if (*n != width) {
+                fields.resize(begin);
                 values.resize(begin);
                 break;
             }
@@ -739,15 +751,12 @@ LayoutRecord readBhrcComponent(const Lines& lines, std::size_t from, std::size_t
     for (std::size_t i = start; i < last && sink.record.samples.size() < wanted; ++i) {
         // Line i is the (last - 1 - i)-th read from the end.
         const std::size_t k = last - 1 - i;
-        std::size_t v = lineStarts[k];
-        for (std::size_t at = 0; at < lines[i].size() && v < lineStarts[k + 1]; at += bhrcColumn) {
-            const std::string_view field = trim(lines[i].substr(at, bhrcColumn));
-            if (field.empty()) continue;
+        for (std::size_t v = lineStarts[k]; v < lineStarts[k + 1]; ++v) {
             if (sink.record.samples.size() == wanted) {
                 info.notes.push_back(ignoredNote(wanted, i));
                 break;
             }
-            sink.add(field, values[v++]);
+            sink.add(fields[v], values[v]);
         }
     }
     info.points = toPoints(wanted);
