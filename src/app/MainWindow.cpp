@@ -158,7 +158,8 @@ void MainWindow::openAddRecord() {
     }
 
     enterStartDir(state);
-    const QString path = prompts_.openFile(QStringLiteral("*.txt"), QStringLiteral("*.txt"));
+    // The record layouts the reader recognises are offered beside "*.txt".
+    const QString path = prompts_.openFile(QStringLiteral("*.txt"), recordFileFilter());
     if (path.isEmpty() || path == QStringLiteral("*.txt")) {
         state.quakeCount = 0;
         return;

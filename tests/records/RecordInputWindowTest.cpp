@@ -78,7 +78,7 @@ TEST(RecordInputWindow, TypicalRoadWithTwoEarthquakes) {
     EXPECT_EQ(road.prompts.calls[1].title, "Input");
     EXPECT_EQ(road.prompts.calls[2].kind, Kind::OpenFile);
     EXPECT_EQ(road.prompts.calls[2].text, "*.txt");
-    EXPECT_TRUE(road.prompts.calls[2].filter.startsWith("*.txt"));
+    EXPECT_EQ(road.prompts.calls[2].filter, recordFileFilter());
     EXPECT_EQ(road.state.quakeCount, 2);
     EXPECT_EQ(road.state.quakeIndex, 1);
     EXPECT_EQ(road.state.recordPath, road.file("q1x.txt").toStdString());
