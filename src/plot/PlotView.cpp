@@ -77,6 +77,9 @@ private:
 // edge, the last label on the right edge) are shown whole.
 constexpr int xStripOverhang = 300;  // twips, left and right
 constexpr int yStripOverhang = 150;  // twips, above and below
+// The y strip also reaches left to the container's edge, where a label too wide for the strip
+// moves clear of its tick.
+constexpr int yStripLeftOverhang = 600;  // twips
 
 // The widget rectangle of a strip: its rectangle grown by the overhang, inside the container.
 QRect stripWidgetRect(const TwipsRect& strip, int overhangX, int overhangY, const QSize& container) {
@@ -86,8 +89,11 @@ QRect stripWidgetRect(const TwipsRect& strip, int overhangX, int overhangY, cons
 }
 
 // A white strip with its ticks and labels; mark positions are twips from the strip's top-left
-// corner, `strip` in the widget.
-void paintStrip(QPainter& painter, const QWidget& widget, const QRect& strip, const std::vector<AxisMark>& marks) {
+// corner, `strip` in the widget. With `clearOfTicks` a label that would run into the horizontal
+// tick beside it ("0.010" in a strip 300 twips wide) ends a pixel before the tick instead, reaching
+// into the strip's left overhang.
+void paintStrip(QPainter& painter, const QWidget& widget, const QRect& strip, const std::vector<AxisMark>& marks,
+                bool clearOfTicks = false) {
     painter.fillRect(strip, Qt::white);
     painter.translate(strip.topLeft());
     painter.setFont(widget.font());
@@ -97,8 +103,17 @@ void paintStrip(QPainter& painter, const QWidget& widget, const QRect& strip, co
         painter.setPen(QPen(Qt::black, mark.penWidth, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(QPointF(mark.tickX1 / tw, mark.tickY1 / tw), QPointF(mark.tickX2 / tw, mark.tickY2 / tw));
         if (!mark.text.empty()) {
-            painter.drawText(QPointF(mark.textLeft / tw, mark.textTop / tw + metrics.ascent()),
-                             QString::fromStdString(mark.text));
+            const QString text = QString::fromStdString(mark.text);
+            double left = mark.textLeft / tw;
+            const double top = mark.textTop / tw;
+            const double tickLeft = std::min(mark.tickX1, mark.tickX2) / tw;
+            const double tickY = mark.tickY1 / tw;
+            const bool besideTick = mark.tickY1 == mark.tickY2 && tickY >= top && tickY <= top + metrics.height();
+            const double width = metrics.horizontalAdvance(text);
+            if (clearOfTicks && besideTick && left < tickLeft && left + width > tickLeft - 1) {
+                left = tickLeft - 1 - width;
+            }
+            painter.drawText(QPointF(left, top + metrics.ascent()), text);
         }
     }
 }
@@ -136,10 +151,12 @@ void PlotView::layOut(const QString& readoutName) {
     picContainer->setGeometry(0, 0, twips(g.containerWidth), twips(g.containerHeight));
     const QSize container = picContainer->size();
 
-    const QRect yStripWidget = stripWidgetRect(g.yStrip, 0, yStripOverhang, container);
+    const QRect yStripWidget = stripWidgetRect(g.yStrip, 0, yStripOverhang, container)
+                                   .united(stripWidgetRect(g.yStrip, yStripLeftOverhang, 0, container))
+                                   .intersected(QRect(0, 0, twips(g.yStrip.left + g.yStrip.width), container.height()));
     const QRect yStrip = twipsRect(g.yStrip).translated(-yStripWidget.topLeft());
     PicySxale = new PaintedWidget("PicySxale", picContainer, false, [this, yStrip](QPainter& p, const QRect&) {
-        paintStrip(p, *PicySxale, yStrip, yMarks_);
+        paintStrip(p, *PicySxale, yStrip, yMarks_, true);
     });
     PicySxale->setFont(stripFont);
     PicySxale->setGeometry(yStripWidget);
@@ -254,8 +271,9 @@ void PlotView::drawCurve(const std::vector<double>& series, double step, std::si
     redraw();
 }
 
-void PlotView::addCurve(const std::vector<double>& series, QColor colour, Qt::PenStyle style, std::size_t lastSlot) {
-    curves_.push_back({{}, series, colour, 1, style, lastSlot});
+void PlotView::addCurve(const std::vector<double>& series, QColor colour, Qt::PenStyle style, std::size_t lastSlot,
+                        int width) {
+    curves_.push_back({{}, series, colour, std::max(width, 1), style, lastSlot});
     QPainter painter(&image_);
     drawPolyline(painter, curves_.back());
     painter.end();

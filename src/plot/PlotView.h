@@ -129,7 +129,7 @@ public:
     // Adds another series in the coordinates of the current drawing (record layout: times the same
     // factor k); the range and the readout keep following the series of drawCurve.
     void addCurve(const std::vector<double>& series, QColor colour, Qt::PenStyle style = Qt::SolidLine,
-                  std::size_t lastSlot = allSlots);
+                  std::size_t lastSlot = allSlots, int width = 1);
     // Draws polylines over x = 0..xMax and the layout's y range for yMax, with the labels of the
     // current rules (x labels by default at every whole unit of x, thinned); the readout has no series.
     void drawCurves(double xMax, double yMax, std::vector<PlotCurve> curves);
@@ -147,7 +147,7 @@ public:
     QString xAxisName() const { return xName_; }
     QString yAxisName() const { return yName_; }
     // The legend, drawn in the top right corner of the plot window (it stays there while the surface
-    // scrolls); none drawn when empty.
+    // scrolls, and until it is set again: clearSurface keeps it); none drawn when empty.
     void setLegend(std::vector<LegendEntry> entries);
     const std::vector<LegendEntry>& legend() const { return legend_; }
     // The box of the legend and of each axis name in plot window pixels; null when not drawn.

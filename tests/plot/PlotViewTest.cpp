@@ -473,6 +473,25 @@ TEST(PlotView, DefaultYRulesPrintAtLeastThreeLabelsApart) {
         // The labels lie on the strip (with its overhang), not beyond it.
         EXPECT_GE(tops.front(), -150);
         EXPECT_LE(tops.back(), view.layoutGeometry().yStrip.height + 150);
+        // A label wider than the room left of its tick ("0.010") moves clear of it: beside each tick
+        // only the tick itself is dark.
+        const QImage strip = view.PicySxale->grab().toImage();
+        const TwipsRect& r = view.layoutGeometry().yStrip;
+        const QPoint origin = QPoint(twips(r.left), twips(r.top)) - view.PicySxale->pos();
+        for (const AxisMark& mark : view.yMarks()) {
+            if (mark.text.empty()) continue;
+            const int tickLeft = origin.x() + int(std::floor(std::min(mark.tickX1, mark.tickX2) / twipsPerPixel));
+            const int tickRight = origin.x() + int(std::ceil(std::max(mark.tickX1, mark.tickX2) / twipsPerPixel));
+            const int tickRow = origin.y() + int(std::lround(mark.tickY1 / twipsPerPixel));
+            const int top = origin.y() + int(mark.textTop / twipsPerPixel);
+            const int bottom = top + int(labelHeight / twipsPerPixel);
+            int text = 0;
+            for (int y = std::max(top, 0); y < std::min(bottom, strip.height()); ++y) {
+                if (std::abs(y - tickRow) <= 1) continue;
+                for (int x = tickLeft; x < tickRight && x < strip.width(); ++x) text += qGray(strip.pixel(x, y)) < 160;
+            }
+            EXPECT_EQ(text, 0) << mark.text;
+        }
     }
 }
 
