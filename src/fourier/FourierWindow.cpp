@@ -4,6 +4,7 @@
 #include "base/Twips.h"
 #include "fourier/FourierExport.h"
 #include "fourier/OmegaCalculatorWindow.h"
+#include "plot/PlotData.h"
 #include "plot/PlotView.h"
 #include "records/RecordSource.h"
 #include "text/Numbers.h"
@@ -16,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -199,9 +199,15 @@ void FourierWindow::layOut() {
     plot->setXLabelRule([this, geometry](const XAxisFrame& frame) {
         return frequencyAxis(frame.xMax, deltaOmega_, geometry.xStrip.width, geometry.xStrip.height, frame.textWidth);
     });
-    const double labelHeight = QFontMetricsF(plot->PicySxale->font()).height() * twipsPerPixel;
-    plot->setYLabelRule([labelHeight](const YAxisFrame& frame) {
-        return amplitudeAxis(frame.yMax, frame.stripWidth, frame.stripHeight, labelHeight);
+    // Amplitudes of a record in g are mostly below 0.1: a 1-2-5 step where the tenths give too few labels.
+    plot->setYLabelRule([](const YAxisFrame& frame) {
+        return readableAmplitudeAxis(frame.yMax, frame.stripWidth, frame.stripHeight, frame.labelHeight);
+    });
+    plot->setAxisNames(QStringLiteral("ω (rad/s)"), QStringLiteral("Amplitude"));
+    plot->enableDiagramMenu(prompts_, [this] {
+        const std::vector<double>& amp = spectrum_.amp;
+        if (plot->drawnCurves().empty() || amp.size() < 2) return std::string();
+        return plotDataText({indexedSeries("", "ω (rad/s)", "Amplitude", amp, plottedDeltaOmega_, amp.size() - 1)});
     });
 
     // The progress panel over the plot.
@@ -404,6 +410,7 @@ void FourierWindow::rebuild() {
 void FourierWindow::drawAmplitudePlot() {
     const std::vector<double>& amp = spectrum_.amp;
     const std::size_t n = amp.empty() ? 0 : amp.size() - 1;
+    plottedDeltaOmega_ = deltaOmega_;
     std::vector<PlotCurve> curves;
     PlotCurve curve;
     curve.colour = amplitudeColour;
@@ -435,6 +442,10 @@ void FourierWindow::drawAmplitudePlot() {
             marks.y.insert(marks.y.end(), {amp[i], amp[i], gap});
         }
         curves.push_back(std::move(marks));
+        plot->setLegend(
+            {{QStringLiteral("Amplitude"), amplitudeColour}, {QStringLiteral("Found peaks"), peakMarkColour}});
+    } else {
+        plot->setLegend({});
     }
     plot->drawCurves(double(n), spectrumRange(seriesPeak(amp)).yMax, std::move(curves));
 }

@@ -130,6 +130,7 @@ private:
     std::vector<FoundFrequency> found_;
     TimeHistory history_;
     double deltaOmega_ = 0;
+    double plottedDeltaOmega_ = 0;  // the frequency step of the drawn amplitudes
     bool exportReady_ = false;
 };
 

@@ -2,9 +2,11 @@
 
 #include "base/ProjectState.h"
 #include "base/Twips.h"
+#include "plot/PlotData.h"
 #include "plot/PlotView.h"
 #include "spectra/SpecComparingWindow.h"
 #include "spectra/SpectrumExport.h"
+#include "spectra/SpectrumScaling.h"
 #include "text/Numbers.h"
 #include "ui/ComputationRun.h"
 #include "ui/ExportFlow.h"
@@ -50,6 +52,25 @@ const char* quantityCaption(SpectrumQuantity quantity) {
 }
 
 }  // namespace
+
+std::string spectrumAxisName(SpectrumQuantity quantity) {
+    switch (quantity) {
+        case SpectrumQuantity::Displacement: return "Sd";
+        case SpectrumQuantity::PseudoVelocity: return "PSv";
+        case SpectrumQuantity::Velocity: return "Sv";
+        case SpectrumQuantity::PseudoAcceleration: break;
+    }
+    return "Sa (g)";
+}
+
+std::size_t computedSpectrumSlot(const ProjectState& state, std::size_t seriesSize) {
+    try {
+        return lastComputedSlot(seriesSize,
+                                gridPeriodCount(state.specTStart, state.specTEnd, state.specStep, state.specCount));
+    } catch (const std::exception&) {
+        return seriesSize == 0 ? 0 : seriesSize - 1;
+    }
+}
 
 ResponseSpectrumWindow::ResponseSpectrumWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget* parent)
     : QWidget(parent), state_(state), prompts_(prompts), host_(host) {
@@ -118,9 +139,17 @@ void ResponseSpectrumWindow::layOut() {
             "T(Period): " + formatPattern(x * state_.specStep, 2) + " , Spa: " + formatPattern(value, 2) + "  ";
         return readout;
     });
-    // A tick at every tenth, a label every G tenths.
+    // A tick at every tenth, a label every G tenths, or a 1-2-5 step where those would not be readable
+    // (a velocity or displacement spectrum below 0.1, ticks that run together).
     plot->setYLabelRule([](const YAxisFrame& frame) {
-        return spectrumYAxis(frame.yMax, 1, tenthsYLabelStep(frame.yMax), frame.stripHeight, frame.plotHeight);
+        return readableSpectrumYAxis(frame.yMax, 1, tenthsYLabelStep(frame.yMax), frame.stripHeight, frame.plotHeight,
+                                     frame.labelHeight);
+    });
+    plot->setAxisNames(QStringLiteral("T (s)"), QString::fromStdString(spectrumAxisName(shownQuantity_)));
+    plot->enableDiagramMenu(prompts_, [this] {
+        if (plot->series().empty()) return std::string();
+        return plotDataText({indexedSeries("", "T (s)", spectrumAxisName(shownQuantity_), plot->series(), plot->step(),
+                                           computedSpectrumSlot(state_, plot->series().size()))});
     });
 
     // The progress panel in the middle of the plot window, over the surface.
@@ -174,6 +203,8 @@ void ResponseSpectrumWindow::calculate(double beta, std::int32_t maxnumberfile) 
     ComputationRun run(*this, prompts_, progressPanel, {Command5});
     if (!run) return;
     const SpectrumQuantity quantity = selectedQuantity();
+    // The spectra hold this quantity from now on, also those a failed run left half filled.
+    shownQuantity_ = quantity;
     try {
         computeResponseSpectra(state_, beta, maxnumberfile, quantity, run.progress());
         progressPanel.bar->setRange(0, state_.specCount);
@@ -233,7 +264,9 @@ void ResponseSpectrumWindow::drawSelected() {
     const double quake = leadingNumber(Combo1->currentText().toStdString());
     if (quake != 1 && quake != 2 && quake != 3) return;
     const Component component = Option2->isChecked() ? Component::Y : Component::X;
-    plot->drawCurve(state_.resp(int(quake), component), state_.specStep);
+    const std::vector<double>& series = state_.resp(int(quake), component);
+    plot->setAxisNames(QStringLiteral("T (s)"), QString::fromStdString(spectrumAxisName(shownQuantity_)));
+    plot->drawCurve(series, state_.specStep, computedSpectrumSlot(state_, series.size()));
 }
 
 void ResponseSpectrumWindow::exportTable() {

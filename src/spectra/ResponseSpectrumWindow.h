@@ -10,7 +10,9 @@
 
 #include <QWidget>
 
+#include <cstddef>
 #include <optional>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -28,6 +30,16 @@ class ChildHost;
 class PlotView;
 class Prompts;
 struct ProjectState;
+
+// The name of a spectral quantity on a diagram axis and in its data: "Sa (g)" for the
+// pseudo-acceleration of records in g, and "PSv", "Sv", "Sd" for the others, whose unit is the
+// record's times seconds.
+std::string spectrumAxisName(SpectrumQuantity quantity);
+
+// The last slot of a response spectrum of `seriesSize` slots that holds a computed period: the
+// period loop over specTStart, + specStep, ... <= specTEnd may stop one slot short of specCount.
+// All slots where the grid cannot be counted.
+std::size_t computedSpectrumSlot(const ProjectState& state, std::size_t seriesSize);
 
 class ResponseSpectrumWindow final : public QWidget {
     Q_OBJECT
@@ -98,6 +110,8 @@ private:
     Prompts& prompts_;
     ChildHost& host_;
     bool calculated_ = false;
+    // The quantity of the latest calculation, which the spectra hold.
+    SpectrumQuantity shownQuantity_ = SpectrumQuantity::PseudoAcceleration;
     WindowChain chain_;  // to the comparison window "Next" opens
 };
 

@@ -1,6 +1,7 @@
 #include "spectra/SpecComparingWindow.h"
 
 #include "base/Twips.h"
+#include "plot/PlotData.h"
 #include "plot/PlotView.h"
 #include "spectra/ResponseSpectrum.h"
 #include "spectra/ResponseSpectrumWindow.h"
@@ -32,8 +33,12 @@ const QString caption = QStringLiteral("Spec-Comparing");
 const QString rangeEndMessage = QStringLiteral(u"عدد وارد شده بايد برابر يا کمتر از زمان انتهاي طيف معرفي شده باشد");
 const QString publicationCaption = QStringLiteral(u"نشريه 360");
 
-// The average is drawn in the view's own red (255, 0, 0), the target in dark red.
-const QColor targetColour(50, 0, 0);
+// The average is drawn in the view's own red (255, 0, 0), the target in blue and dashed, so that
+// neither colour nor line can be mistaken for the other, also on a page printed in grey.
+const QColor averageColour(255, 0, 0);
+const QColor targetColour(0, 0, 200);
+constexpr Qt::PenStyle targetStyle = Qt::DashLine;
+constexpr int targetWidth = 2;
 const QColor lineBlueColour(0, 0, 255);  // &H00FF0000&
 const QColor lineRedColour(255, 0, 0);   // &H000000FF&
 
@@ -102,9 +107,19 @@ void SpecComparingWindow::layOut() {
     plot = new PlotView(PlotLayout::Spectrum, QString(), this);
     plot->move(twips(300), twips(1680));
     plot->setReadoutRule([](double, double) { return Readout{}; });
-    // A tick at every tenth, a label every G tenths, as in the response spectrum window.
+    // A tick at every tenth, a label every G tenths, as in the response spectrum window; a 1-2-5
+    // step where those ticks would run together.
     plot->setYLabelRule([](const YAxisFrame& frame) {
-        return spectrumYAxis(frame.yMax, 1, tenthsYLabelStep(frame.yMax), frame.stripHeight, frame.plotHeight);
+        return readableSpectrumYAxis(frame.yMax, 1, tenthsYLabelStep(frame.yMax), frame.stripHeight, frame.plotHeight,
+                                     frame.labelHeight);
+    });
+    plot->setAxisNames(QStringLiteral("T (s)"), QStringLiteral("Sa (g)"));
+    plot->enableDiagramMenu(prompts_, [this] {
+        if (plot->series().empty()) return std::string();
+        const std::size_t last = computedSpectrumSlot(state_, spectra_.combinedAvg.size());
+        return plotDataText(
+            {indexedSeries(averageName(), "T (s)", "Sa (g)", spectra_.combinedAvg, state_.specStep, last),
+             indexedSeries(targetName(), "T (s)", "Sa (g)", spectra_.targetSpectrum, state_.specStep, last)});
     });
 
     const Form readouts = form.on(plot->picContainer);
@@ -149,6 +164,7 @@ void SpecComparingWindow::publicationClicked() {
     tend->setText(qtext(shortestText(state_.specTEnd)));
     tstart->setText(QStringLiteral("0.01"));
     plot->clearSurface();
+    plot->setLegend({});
     xbeta->setText(Check2->isChecked() ? QStringLiteral("1.3") : QStringLiteral("1.17"));
 }
 
@@ -240,6 +256,8 @@ bool SpecComparingWindow::calculate() {
             computeSpectra(state, beta, state.quakeCount);
         });
         spectra_ = result.spectra;
+        drawnRule_ = inputs->rule;
+        drawnSaScale_ = inputs->saScale;
         xzarib->setText(qtext(shortestText(result.factor)));
         draw();
         Command3->setEnabled(true);
@@ -268,10 +286,20 @@ void SpecComparingWindow::calculateClicked() {
 void SpecComparingWindow::draw() {
     if (spectra_.combinedAvg.empty()) return;
     plot->clearSurface();
-    // The range follows the average; the target is drawn in its coordinates.
-    plot->drawCurve(spectra_.combinedAvg, state_.specStep);
-    plot->addCurve(spectra_.targetSpectrum, targetColour);
+    // The range follows the average; the target is drawn in its coordinates. Neither is drawn over
+    // the empty slot that can end the grid.
+    const std::size_t last = computedSpectrumSlot(state_, spectra_.combinedAvg.size());
+    plot->drawCurve(spectra_.combinedAvg, state_.specStep, last);
+    plot->addCurve(spectra_.targetSpectrum, targetColour, targetStyle, last, targetWidth);
+    plot->setLegend({{qtext(averageName()), averageColour, Qt::SolidLine, 1},
+                     {qtext(targetName()), targetColour, targetStyle, targetWidth}});
 }
+
+std::string SpecComparingWindow::averageName() const {
+    return drawnRule_ == CombinationRule::StrongerComponent ? "Average (Smax)" : "Average (SRSS)";
+}
+
+std::string SpecComparingWindow::targetName() const { return "Target (" + shortestText(drawnSaScale_) + " × design)"; }
 
 void SpecComparingWindow::followPointer(double x) {
     // A position outside an array reads 0 there.

@@ -83,7 +83,7 @@ public:
     QLineEdit* xzarib;            // the applied factor
     QCheckBox* Check1;            // "Mouse Co.": shows LineBlue and LineRed
     QPushButton* Command1;        // "Calculate"
-    PlotView* plot;               // the average (red) and the target (dark red); no readout label of its own
+    PlotView* plot;               // the average (red) and the target (blue, dashed); no readout label of its own
     ProgressPanel progressPanel;  // on the plot while the spectra are computed: Label3 "Please Wait...", pbar
     QLabel* LabelBlue;            // readout of the average
     QLabel* LabelRed;             // readout of the target
@@ -116,6 +116,9 @@ private:
     void followPointer(double x);
     void showLevelLines();
     void draw();
+    // The names of the drawn series in the legend and in the data.
+    std::string averageName() const;
+    std::string targetName() const;
     void showError(const QString& text, const char* title);
 
     ProjectState& state_;
@@ -123,6 +126,9 @@ private:
     ChildHost& host_;
     QPointer<ResponseSpectrumWindow> responseWindow_;
     ComparisonSpectra spectra_;
+    // What the drawn spectra were calculated with: the rule and Sa Scale, for the legend and the data.
+    CombinationRule drawnRule_ = CombinationRule::Srss;
+    double drawnSaScale_ = 0;
     bool activated_ = false;
     bool limiting_ = false;        // the range end limit is putting specTEnd back
     bool closeConfirmed_ = false;  // the close was answered Yes (or needs no answer)

@@ -2,8 +2,10 @@
 
 #include "base/Error.h"
 #include "base/Twips.h"
+#include "plot/PlotData.h"
 #include "plot/PlotView.h"
 #include "spectra/ResponseSpectrumWindow.h"
+#include "spectra/SpectrumScaling.h"
 #include "text/Numbers.h"
 #include "text/TextFileName.h"
 #include "ui/FormBuilder.h"
@@ -31,7 +33,7 @@ QString tEndRefusal(const char* consequence) {
 }  // namespace
 
 StandardWindow::StandardWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget* parent)
-    : QWidget(parent), state_(state), prompts_(prompts), host_(host) {
+    : QWidget(parent), state_(state), prompts_(prompts), host_(host), computedPeriods_(state.specCount) {
     setObjectName(QStringLiteral("StandardWindow"));
     setWindowTitle(QStringLiteral("Standard"));
     setFixedSize(twips(10620), twips(6120));
@@ -107,6 +109,12 @@ void StandardWindow::layOut() {
     plot = new PlotView(PlotLayout::Spectrum, QStringLiteral("Label7"), this);
     plot->move(twips(180), twips(1680));
     plot->setStepSource([this] { return localeNumber(xstep->text().toStdString()); });
+    plot->setAxisNames(QStringLiteral("T (s)"), QStringLiteral("Sa (g)"));
+    plot->enableDiagramMenu(prompts_, [this] {
+        if (plot->series().empty()) return std::string();
+        return plotDataText({indexedSeries("", "T (s)", "Sa (g)", plot->series(), plot->step(),
+                                           lastComputedSlot(plot->series().size(), computedPeriods_))});
+    });
 
     // Buttons at the right of the zoom slider, below the diagram.
     Command2 = form.button("Command2", QStringLiteral("Back"), {7260, 5655, 1335, 375});
@@ -161,6 +169,8 @@ void StandardWindow::browse() {
         try {
             const Grid grid = boxGrid();
             readDesignSpectrum(state_, state_.recordPath, grid.tEnd, grid.step);
+            // The file gives the spectrum slot by slot.
+            computedPeriods_ = state_.specCount;
             fileGrid_ = grid;
             Command1->setEnabled(true);
             fromFile_ = true;
@@ -207,6 +217,8 @@ bool StandardWindow::buildAndDraw() {
             state_.scaleA = *a;
         } else {
             computeDesignSpectrum(state_, selectedSoil(), selectedHazard(), *a, boxValue(tstart), grid.tEnd, grid.step);
+            // The period loop may end one slot short of specCount (T end 3.5, step 0.02: 174 of 175).
+            computedPeriods_ = gridPeriodCount(boxValue(tstart), grid.tEnd, grid.step, state_.specCount);
         }
     } catch (const std::exception& e) {
         showError(QString::fromStdString(e.what()));
@@ -221,7 +233,7 @@ bool StandardWindow::buildAndDraw() {
 void StandardWindow::drawSpectrum() {
     if (state_.designSa.size() < 2) return;  // no spectrum yet: nothing to draw
     plot->setScaleA(state_.scaleA);
-    plot->drawCurve(state_.designSa, boxValue(xstep));
+    plot->drawCurve(state_.designSa, boxValue(xstep), lastComputedSlot(state_.designSa.size(), computedPeriods_));
 }
 
 void StandardWindow::next() {

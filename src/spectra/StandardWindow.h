@@ -11,6 +11,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
 
 class QCheckBox;
@@ -104,8 +105,9 @@ private:
     ChildHost& host_;
     bool diagramShown_ = false;
     bool fromFile_ = false;
-    std::optional<Grid> fileGrid_;  // the grid of the spectrum read by "Browse"
-    WindowChain chain_;             // to the response spectrum window opened by "Next"
+    std::int64_t computedPeriods_ = 0;  // periods of designSa that hold a value, from slot 1 on
+    std::optional<Grid> fileGrid_;      // the grid of the spectrum read by "Browse"
+    WindowChain chain_;                 // to the response spectrum window opened by "Next"
 };
 
 }  // namespace quelvar

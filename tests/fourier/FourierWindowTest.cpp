@@ -2,7 +2,9 @@
 #include "fourier/OmegaCalculatorWindow.h"
 #include "plot/PlotView.h"
 #include "records/RecordInputWindow.h"
+#include "support/DiagramMenuSupport.h"
 #include "support/WindowTestSupport.h"
+#include "text/Numbers.h"
 #include "ui/ComputationRun.h"
 
 #include <QAbstractItemModel>
@@ -732,6 +734,47 @@ TEST(OmegaCalculatorWindow, TurnsAPeriodIntoOmegaLim) {
     clickButton(calculator, "Command2");
     EXPECT_EQ(window->Text1->text(), "13");
     EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+}
+
+TEST(FourierWindow, TheAmplitudePlotNamesItsAxesReadsAtSmallAmplitudesAndGivesItsData) {
+    // A weak record: amplitudes below 0.1, where tenths would label 0.0 alone.
+    FourierRoad road;
+    writeFile(road.file("weak.txt"), record(3500, 0.005, {{0.002, 10}, {0.001, 25}}));
+    road.openAdd({"1", "1", road.file("weak.txt")});
+    road.openAdd({road.file("y.txt")});
+    clickButton(road.records(), "Command2");
+    FourierWindow* window = road.openFourier();
+    ASSERT_NE(window, nullptr);
+    PlotView* plot = window->plot;
+    EXPECT_EQ(plot->xAxisName(), QStringLiteral("ω (rad/s)"));
+    EXPECT_EQ(plot->yAxisName(), "Amplitude");
+    EXPECT_TRUE(copiedDiagramData(plot->picNemodar).isEmpty()) << "nothing drawn, nothing copied";
+
+    clickButton(window, "Command1");
+    ASSERT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+    const std::vector<double>& amp = window->spectrum().amp;
+    ASSERT_EQ(amp.size(), 1001u);
+    EXPECT_LT(window->spectrum().maxAmp, 0.1);
+    EXPECT_TRUE(readableYLabels(*plot));
+    EXPECT_TRUE(plot->legend().empty()) << "one series";
+
+    const DataTable data = parseDataText(copiedDiagramData(plot->picNemodar));
+    EXPECT_EQ(data.header, (QStringList{QStringLiteral("ω (rad/s)"), "Amplitude"}));
+    ASSERT_EQ(data.rows.size(), 1000u);
+    for (std::size_t i : {std::size_t(1), std::size_t(200), std::size_t(1000)}) {
+        EXPECT_EQ(data.rows[i - 1][0], shortestTextValue(0.05 * double(i))) << i;
+        EXPECT_EQ(data.rows[i - 1][1], amp[i]) << i;  // amplitudes have 4 decimals
+    }
+
+    // The found peaks are marked, and the legend tells them from the spectrum.
+    window->Check1->click();
+    typeInto(window->Text8, "2");
+    clickButton(window, "Command5");
+    ASSERT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+    ASSERT_EQ(plot->legend().size(), 2u);
+    EXPECT_EQ(plot->legend()[0].name, "Amplitude");
+    EXPECT_EQ(plot->legend()[1].name, "Found peaks");
+    EXPECT_EQ(plot->legend()[1].colour, plot->drawnCurves().at(1).colour);
 }
 
 }  // namespace

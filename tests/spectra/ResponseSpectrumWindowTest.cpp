@@ -8,6 +8,7 @@
 #include "spectra/StandardWindow.h"
 
 #include "plot/PlotView.h"
+#include "support/DiagramMenuSupport.h"
 #include "support/WindowTestSupport.h"
 #include "text/Numbers.h"
 
@@ -570,6 +571,50 @@ TEST(ResponseSpectrumWindow, CalculateWaitsForTheRunOfAnotherWindow) {
     road.click("Command1");
     EXPECT_EQ(road.state.respX1.size(), 6u);
     EXPECT_TRUE(road.prompts.messages().empty());
+}
+
+TEST(ResponseSpectrumWindow, TheDiagramNamesItsQuantityEndsAtTheLastPeriodAndGivesItsData) {
+    // T end 3.5 with step 0.02: 174 periods in 175 slots.
+    ResponseWindow w{ResponseWindow::RecordsOnly{}};
+    w.state.specTStart = w.state.specStep = 0.02;
+    w.state.specTEnd = 3.5;
+    w.state.specCount = 175;
+    w.state.designSa.assign(176, 0.5);
+    w.window = new ResponseSpectrumWindow(w.state, w.prompts, *w.main);
+    w.main->showchild(w.window);
+    PlotView* plot = w.window->plot;
+    EXPECT_EQ(plot->xAxisName(), "T (s)");
+    EXPECT_EQ(plot->yAxisName(), "Sa (g)");
+
+    struct Case {
+        const char* check;  // the quantity's check box, none for pseudo-acceleration
+        const char* name;
+    } cases[] = {{nullptr, "Sa (g)"}, {"Check1", "Sd"}, {"Check2", "PSv"}, {"Check3", "Sv"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"Check1", "Check2", "Check3"}) w.check(name)->setChecked(name == c.check);
+        w.click("Command1");
+        ASSERT_TRUE(w.prompts.messages().empty()) << w.prompts.lastMessage().toStdString();
+        EXPECT_EQ(plot->yAxisName(), c.name);
+        const std::vector<double>& series = w.state.respX1;
+        ASSERT_EQ(series.size(), 176u);
+        ASSERT_GT(series[174], 0);
+        EXPECT_EQ(series[175], 0) << "the empty last slot";
+        ASSERT_EQ(plot->drawnCurves().size(), 1u);
+        EXPECT_EQ(plot->drawnCurves()[0].lastSlot, 174u);
+        EXPECT_LT(seriesPeak(series), c.check ? 0.1 : 1) << "values below 0.1 still get a scale";
+        EXPECT_TRUE(readableYLabels(*plot));
+        const QImage& image = plot->surfaceImage();
+        for (int x = image.width() - 4; x < image.width(); ++x)
+            EXPECT_NE(image.pixel(x, image.height() - 1), qRgb(255, 0, 0)) << "no drop at " << x;
+
+        const DataTable data = parseDataText(copiedDiagramData(plot->picNemodar));
+        EXPECT_EQ(data.header, (QStringList{"T (s)", c.name}));
+        ASSERT_EQ(data.rows.size(), 174u);
+        EXPECT_EQ(data.rows[173][0], shortestTextValue(0.02 * 174));
+        EXPECT_EQ(data.rows[173][1], shortestTextValue(series[174]));
+        EXPECT_EQ(data.rows[0][1], shortestTextValue(series[1]));
+    }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include "plot/PlotView.h"
 #include "spectra/ResponseSpectrumWindow.h"
+#include "support/DiagramMenuSupport.h"
 #include "support/WindowTestSupport.h"
+#include "text/Numbers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -64,7 +66,7 @@ std::vector<double> halved(std::vector<double> v) {
 // the base series, as an earlier scaling left them, and their last lines values of their own.
 // "Next" of the response spectrum window opens the comparison window.
 struct ComparingRoad : Program {
-    explicit ComparingRoad(int periods = 5, const std::vector<double>& design = deficitDesign) {
+    explicit ComparingRoad(int periods = 5, const std::vector<double>& design = deficitDesign, double step = 0.25) {
         state.quakeCount = 2;
         state.dataFirstLine = 1;
         state.auxX1 = {0, 0, 1, 0};
@@ -78,8 +80,8 @@ struct ComparingRoad : Program {
         state.firstLineOf = {0, 1, 1, 0};
         state.lastLineOf = {0, 3, 4, 0};
         state.dtOf = {0, 0.02, 0.02, 0};
-        state.specTStart = state.specStep = 0.25;
-        state.specTEnd = 0.25 * periods;
+        state.specTStart = state.specStep = step;
+        state.specTEnd = step * periods;
         state.specCount = periods;
         state.designSa = design;
         state.designSa.resize(std::size_t(periods) + 1);
@@ -316,12 +318,12 @@ TEST(SpecComparingWindow, CalculateAppliesTheFactorToTheBaseRecordsAndComputesTh
         for (QPushButton* button : {window->Command1, window->Command2, window->Command3})
             EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
         EXPECT_FALSE(window->progressPanel.frame->isVisible());
-        // The average in red, its range; the target in dark red; a label at every tenth.
+        // The average in red, its range; the target in blue, dashed; a label at every tenth.
         EXPECT_EQ(window->plot->series(), spectra.combinedAvg);
         EXPECT_DOUBLE_EQ(window->plot->yMax(), 1.2 * spectra.combinedAvg[1]);
         EXPECT_DOUBLE_EQ(window->plot->step(), 0.25);
         EXPECT_TRUE(surfaceHolds(*window->plot, QColor(255, 0, 0)));
-        EXPECT_TRUE(surfaceHolds(*window->plot, QColor(50, 0, 0)));
+        EXPECT_TRUE(surfaceHolds(*window->plot, QColor(0, 0, 200)));  // the target, blue and dashed
         std::vector<std::string> yLabels;
         for (const AxisMark& mark : window->plot->yMarks()) yLabels.push_back(mark.text);
         EXPECT_EQ(yLabels, (std::vector<std::string>{"0.0", "0.1", "0.2", "0.3"}));
@@ -646,6 +648,75 @@ TEST(SpecComparingWindow, ACloseDuringACalculationWaitsAndTheEarlierWindowsClose
     EXPECT_TRUE(road.window.isNull());
     EXPECT_TRUE(road.response.isNull());
     EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+}
+
+TEST(SpecComparingWindow, TheDiagramHasALegendNamesItsAxesEndsAtTheLastPeriodAndReadsAtALargeRange) {
+    // T end 3.5 with step 0.02 (174 periods in 175 slots) and a design spectrum of 5 g compared at
+    // 0.02 s, where the average is largest: it is lifted to 5.85 g, and a tick at every tenth would
+    // run together.
+    ComparingRoad road(175, std::vector<double>(176, 5.0), 0.02);
+    SpecComparingWindow* window = road.window;
+    PlotView* plot = window->plot;
+    EXPECT_EQ(plot->xAxisName(), "T (s)");
+    EXPECT_EQ(plot->yAxisName(), "Sa (g)");
+    EXPECT_TRUE(plot->legend().empty()) << "nothing drawn yet";
+    EXPECT_EQ(rightClickMenu(plot->picNemodar),
+              (QStringList{QStringLiteral("Copy image"), QStringLiteral("Save image…"), QStringLiteral("Copy data")}));
+
+    struct Case {
+        bool publication;
+        const char* average;
+        const char* target;
+    } cases[] = {{false, "Average (SRSS)", "Target (1.17 × design)"},
+                 {true, "Average (Smax)", "Target (1.3 × design)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.average);
+        if (c.publication) {
+            tick(window->Check2);
+            EXPECT_TRUE(plot->legend().empty()) << "the cleared diagram has no legend";
+        }
+        typeInto(window->tstart, "0.02");
+        typeInto(window->tend, "0.02");
+        road.click("Command1");
+        ASSERT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+        const ComparisonSpectra& spectra = window->spectra();
+        ASSERT_EQ(spectra.combinedAvg.size(), 176u);
+        ASSERT_GT(spectra.combinedAvg[174], 0);
+
+        // The legend names both; the target differs from the red average in colour and in dash.
+        const std::vector<LegendEntry>& legend = plot->legend();
+        ASSERT_EQ(legend.size(), 2u);
+        EXPECT_EQ(legend[0].name, QString::fromUtf8(c.average));
+        EXPECT_EQ(legend[0].colour, QColor(255, 0, 0));
+        EXPECT_EQ(legend[0].style, Qt::SolidLine);
+        EXPECT_EQ(legend[1].name, QString::fromUtf8(c.target));
+        const std::vector<PlotCurve> curves = plot->drawnCurves();
+        ASSERT_EQ(curves.size(), 2u);
+        EXPECT_EQ(curves[0].colour, QColor(255, 0, 0));
+        EXPECT_EQ(curves[1].colour, legend[1].colour);
+        EXPECT_EQ(curves[1].style, legend[1].style);
+        EXPECT_NE(curves[1].style, Qt::SolidLine);
+        EXPECT_GT(std::abs(curves[1].colour.hue() - curves[0].colour.hue()), 90) << "not a shade of red";
+        for (const PlotCurve& curve : curves) EXPECT_EQ(curve.lastSlot, 174u) << "no drop at the empty last slot";
+
+        EXPECT_GT(plot->yMax(), 7);
+        EXPECT_LT(plot->yMax(), 9);
+        EXPECT_TRUE(readableYLabels(*plot));
+        std::vector<double> ticks;
+        for (const AxisMark& mark : plot->yMarks()) ticks.push_back(mark.tickY1);
+        std::sort(ticks.begin(), ticks.end());
+        for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_GE(ticks[i] - ticks[i - 1], minimumTickGap) << i;
+
+        const DataTable data = parseDataText(copiedDiagramData(plot->picNemodar));
+        EXPECT_EQ(data.header, (QStringList{"T (s)", QString::fromUtf8(c.average) + " Sa (g)",
+                                            QString::fromUtf8(c.target) + " Sa (g)"}));
+        ASSERT_EQ(data.rows.size(), 174u);
+        for (std::size_t k : {std::size_t(1), std::size_t(174)}) {
+            EXPECT_EQ(data.rows[k - 1][0], shortestTextValue(0.02 * double(k)));
+            EXPECT_EQ(data.rows[k - 1][1], shortestTextValue(spectra.combinedAvg[k]));
+            EXPECT_EQ(data.rows[k - 1][2], shortestTextValue(spectra.targetSpectrum[k]));
+        }
+    }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include "plot/PlotView.h"
 #include "records/RecordInputWindow.h"
+#include "support/DiagramMenuSupport.h"
 #include "support/WindowTestSupport.h"
+#include "text/Numbers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -453,6 +455,42 @@ TEST(StandardWindow, OpensFromTheLastEarthquakeOfTheRecordWindow) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(program.main->mdiArea()->findChildren<StandardWindow*>().empty());
     EXPECT_TRUE(program.prompts.messages().empty()) << program.prompts.lastMessage().toStdString();
+}
+
+TEST(StandardWindow, TheDiagramNamesItsAxesEndsAtTheLastPeriodAndGivesItsData) {
+    StandardRoad road;
+    PlotView* plot = road.window->plot;
+    EXPECT_EQ(plot->xAxisName(), "T (s)");
+    EXPECT_EQ(plot->yAxisName(), "Sa (g)");
+    EXPECT_TRUE(plot->diagramMenuEnabled());
+    EXPECT_EQ(rightClickMenu(plot->picNemodar),
+              (QStringList{QStringLiteral("Copy image"), QStringLiteral("Save image…"), QStringLiteral("Copy data")}));
+    EXPECT_TRUE(copiedDiagramData(plot->picNemodar).isEmpty()) << "nothing drawn, nothing copied";
+
+    // T end 3.5 with step 0.02: the period loop reaches 174 periods of the 175 slots.
+    typeInto(road.box("tend"), "3.5");
+    typeInto(road.box("xstep"), "0.02");
+    road.click("Command1");
+    ASSERT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+    ASSERT_EQ(road.state.designSa.size(), 176u);
+    ASSERT_GT(road.state.designSa[174], 0);
+    EXPECT_EQ(road.state.designSa[175], 0) << "the empty last slot";
+    ASSERT_EQ(plot->drawnCurves().size(), 1u);
+    EXPECT_EQ(plot->drawnCurves()[0].lastSlot, 174u);
+    EXPECT_EQ(plot->series(), road.state.designSa) << "the series stays whole";
+    // No line down to 0 at the right end: the bottom rows hold no red.
+    const QImage& image = plot->surfaceImage();
+    for (int x = 0; x < image.width(); ++x) EXPECT_NE(image.pixel(x, image.height() - 1), qRgb(255, 0, 0)) << x;
+    EXPECT_TRUE(readableYLabels(*plot));
+
+    const DataTable data = parseDataText(copiedDiagramData(plot->picNemodar));
+    EXPECT_EQ(data.header, (QStringList{"T (s)", "Sa (g)"}));
+    ASSERT_EQ(data.rows.size(), 174u);
+    for (std::size_t k : {std::size_t(1), std::size_t(50), std::size_t(174)}) {
+        EXPECT_EQ(data.rows[k - 1][0], shortestTextValue(0.02 * double(k))) << k;
+        EXPECT_EQ(data.rows[k - 1][1], shortestTextValue(road.state.designSa[k])) << k;
+    }
+    EXPECT_TRUE(road.prompts.messages().empty());
 }
 
 }  // namespace
