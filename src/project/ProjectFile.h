@@ -1,0 +1,158 @@
+#pragma once
+// The project file (.quelvar): a record scaling run as the windows take it, saved so that it can be
+// reopened in the windows or run again without them.
+//
+// The file is a JSON object:
+//
+//   {
+//     "format": "quelvar-project", "version": 1,
+//     "dataFirstLine": 1,
+//     "earthquakes": [
+//       { "x": { "path": "records/quake1-x.txt", "size": 52011, "fnv1a64": "8c3b5a1f0e2d4c6b" },
+//         "y": { "path": "/data/bhrc/1234.V2", "size": 88140, "fnv1a64": "0d4e6a2b91c7f305", "component": 2 },
+//         "firstLine": 1, "lastLine": 4000, "timeStep": 0.01, "scalingFactor": 1, "maxValue": 0.35 }
+//     ],
+//     "design": { "soil": "II", "hazard": "High", "A": 0.3, "tStart": 0.01, "tEnd": 4, "step": 0.01,
+//                 "file": null },
+//     "response": { "damping": 0.05, "quantity": "pseudo-acceleration" },
+//     "comparison": { "rule": "SRSS", "saScale": 1.17, "tStart": 0.01, "tEnd": 4 },
+//     "scaleFactor": 1.42
+//   }
+//
+// Box values are kept as the texts the boxes show. In the file a value is a JSON number where the
+// text is the shortest decimal text of its own value ("0.05", "4", "1E-05"), and a JSON string
+// otherwise ("0.050", "4 s"); a JSON number read back gives its shortest decimal text, so a
+// value written and read again fills its box with the same text. Each text is checked with the
+// rule its box is read with (the leading-number rule; "damping" reads its leading number).
+//
+// A record path is relative to the project file's folder (with "/" between its parts) where the
+// file lies below that folder, and absolute otherwise. "size" is the file's size in bytes and
+// "fnv1a64" the 64-bit FNV-1a hash of its bytes, as 16 lowercase hexadecimal digits; together
+// they tell whether the file changed since the project was saved. "component" is the 1-based
+// component of a file that holds several (a BHRC or ESM file); it is left out for a file of one.
+//
+// Fields this version does not know, at any level, are kept and written again.
+
+#include "spectra/DesignSpectrum.h"
+#include "spectra/ResponseSpectrum.h"
+#include "spectra/SpectrumScaling.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quelvar {
+
+// The version this program writes; a file of a later version is refused.
+inline constexpr int projectVersion = 1;
+// The "format" field of every project file.
+inline constexpr std::string_view projectFormat = "quelvar-project";
+// The file name extension of project files, with its dot.
+inline constexpr std::string_view projectExtension = ".quelvar";
+
+// A file the project depends on (a record file, the design spectrum file).
+struct ProjectFileRef {
+    std::string path;                // as the project writes it: relative to the project's folder, or absolute
+    std::filesystem::path resolved;  // the file itself: `path` taken from the project's folder
+    std::uintmax_t size = 0;         // bytes, when the project was saved
+    std::uint64_t checksum = 0;      // fnv1a64 of its bytes, when the project was saved
+    int component = 0;               // 1-based component of a file of several; 0 for a file of one
+    bool operator==(const ProjectFileRef&) const = default;
+};
+
+// One earthquake: its two records and the boxes of the record window ("Input file parameters").
+struct ProjectEarthquake {
+    ProjectFileRef x, y;
+    std::string firstLine;      // "First Line"
+    std::string lastLine;       // "Last Line"
+    std::string timeStep;       // "Time Step dt", s
+    std::string scalingFactor;  // "Scaling Factor"
+    std::string maxValue;       // "Change Max Value To", g; "" keeps the larger peak of the pair as read
+    bool operator==(const ProjectEarthquake&) const = default;
+};
+
+// The boxes of the design spectrum window ("Standard").
+struct ProjectDesign {
+    Soil soil = Soil::I;
+    Hazard hazard = Hazard::Low;
+    std::string a = "0.2";  // "Scale (A)"
+    std::string tStart = "0.01", tEnd = "4", step = "0.01";
+    std::optional<ProjectFileRef> file;  // "From File": the spectrum file, one Sa per line
+    bool operator==(const ProjectDesign&) const = default;
+};
+
+// The boxes of the response spectrum window.
+struct ProjectResponse {
+    std::string damping = "0.05";
+    SpectrumQuantity quantity = SpectrumQuantity::PseudoAcceleration;
+    bool operator==(const ProjectResponse&) const = default;
+};
+
+// The boxes of the comparison window.
+struct ProjectComparison {
+    CombinationRule rule = CombinationRule::Srss;
+    std::string saScale = "1.17";  // "Sa Scale"
+    std::string tStart = "0.01";   // range of the scale factor search, s
+    std::string tEnd = "4";
+    bool operator==(const ProjectComparison&) const = default;
+};
+
+struct ProjectFile {
+    std::string dataFirstLine = "1";             // the answer to "Data's First Line ?"
+    std::vector<ProjectEarthquake> earthquakes;  // 1 to 3
+    ProjectDesign design;
+    ProjectResponse response;
+    ProjectComparison comparison;
+    std::optional<double> scaleFactor;  // the factor applied, once computed
+    // Where relative paths start: the folder of the project file.
+    std::filesystem::path folder;
+    // The JSON text the project was read from ("" for a new one); projectText keeps the fields of it
+    // that this version does not know.
+    std::string sourceText;
+    // Equal in every field but sourceText.
+    bool operator==(const ProjectFile& other) const;
+};
+
+// The project in a file. Throws quelvar::Error, naming the field ("earthquakes[2].y.path"), for a
+// file that cannot be read, is not JSON, is of a later version or holds a value out of range, and
+// naming the file for a record or spectrum file that is missing, moved or changed (every such file
+// in one message).
+ProjectFile readProjectFile(const std::filesystem::path& path);
+
+// The project in a JSON text, its relative paths taken from `projectFolder`. The same checks as
+// readProjectFile, without looking at the files it names.
+ProjectFile readProjectText(std::string_view text, const std::filesystem::path& projectFolder);
+
+// The JSON text of a project: its fields over those of its sourceText, paths as they stand in it,
+// two-space indentation, CR LF line ends.
+std::string projectText(const ProjectFile& project);
+
+// Writes projectText to `path` through writeTextFile (a failed write leaves an existing file as it
+// was). Paths are written relative to the folder of `path` where the file lies below it. Throws
+// quelvar::Error with the reason.
+void writeProjectFile(const std::filesystem::path& path, const ProjectFile& project);
+
+// The file reference for `file` as it stands now (size, checksum, path relative to `projectFolder`
+// where it lies below it). Throws quelvar::Error when it cannot be read.
+ProjectFileRef makeFileRef(const std::filesystem::path& file, const std::filesystem::path& projectFolder,
+                           int component = 0);
+
+// A file the project names that is not as it was saved.
+struct ChangedFile {
+    std::string field;            // "earthquakes[1].x", "design.file"
+    std::filesystem::path file;   // the resolved path
+    std::string reason;           // "is missing", "has changed (size ...)"
+    std::string message() const;  // "earthquakes[1].x: the record file \"...\" is missing"
+};
+
+// The record files (and the spectrum file) of the project that are missing or whose size or
+// checksum differ from what the project holds, in the project's order; empty when all are as saved.
+std::vector<ChangedFile> checkRecordFiles(const ProjectFile& project);
+
+// The 64-bit FNV-1a hash of `bytes` (offset basis 14695981039346656037, prime 1099511628211).
+std::uint64_t fnv1a64(std::string_view bytes);
+
+}  // namespace quelvar
