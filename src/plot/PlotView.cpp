@@ -317,6 +317,16 @@ std::vector<PlotCurve> PlotView::drawnCurves() const {
     return curves;
 }
 
+DataSeries PlotView::shownSeries(std::string name, std::string xName, std::string yName) const {
+    if (!drawn_ || !fromSeries_ || curves_.empty() || series_.size() < 2) {
+        return {std::move(name), std::move(xName), std::move(yName), {}, {}};
+    }
+    const std::size_t last = std::min(curves_.front().lastSlot, series_.size() - 1);
+    DataSeries data = indexedSeries(std::move(name), std::move(xName), std::move(yName), series_, step_, last);
+    for (double& y : data.y) y *= range_.factor;
+    return data;
+}
+
 double PlotView::valueAt(double x) const {
     try {
         return seriesValueAt(series_, x);

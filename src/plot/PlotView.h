@@ -15,6 +15,7 @@
 // then emits zoomChanged, so a window that draws from fresh inputs can draw again there.
 
 #include "plot/PlotAxes.h"
+#include "plot/PlotData.h"
 #include "ui/DiagramExport.h"
 
 #include <QColor>
@@ -160,6 +161,11 @@ public:
     // `prompts` must outlive the view.
     void enableDiagramMenu(Prompts& prompts, DiagramDataText dataText = {});
     bool diagramMenuEnabled() const { return diagramMenu_; }
+
+    // The series of the latest drawCurve as it is shown, for "Copy data": x = i x step and y = the
+    // element times the drawing's factor (the record layout's k) for i = 1 to its last slot. No points
+    // when nothing was drawn by drawCurve.
+    DataSeries shownSeries(std::string name, std::string xName, std::string yName) const;
 
     // The element of the shown series at x (rounded half to even), 0 outside.
     double valueAt(double x) const;

@@ -632,6 +632,20 @@ TEST(PlotView, TheDiagramMenuCopiesTheImageAndTheData) {
         EXPECT_EQ(test::rightClickMenu(part), all) << part->objectName().toStdString();
     }
     EXPECT_EQ(test::copiedDiagramData(plot.view.picNemodar), "T (s)\tSa (g)\r\n0.1\t0.5\r\n0.2\t0.25\r\n");
+    // The shown series as the data of a diagram: up to its last slot, times the record layout's factor.
+    const DataSeries shown = plot.view.shownSeries("", "T (s)", "Sa (g)");
+    EXPECT_EQ(shown.x, (std::vector<double>{0.1, 0.2}));
+    EXPECT_EQ(shown.y, (std::vector<double>{0.5, 0.25}));
+    PlotView record(PlotLayout::Record, QStringLiteral("Label8"));
+    EXPECT_TRUE(record.shownSeries("", "t (s)", "a (g)").y.empty()) << "nothing drawn";
+    record.setRecordScale(0.35, 0.35, 1);
+    record.drawCurve({0, 0.7, -0.35, 0.1}, 0.01);
+    const DataSeries scaled = record.shownSeries("", "t (s)", "a (g)");
+    EXPECT_EQ(scaled.yName, "a (g)");
+    ASSERT_EQ(scaled.y.size(), 3u);
+    EXPECT_DOUBLE_EQ(scaled.y[0], 0.35);  // k = 0.35 / 0.7
+    EXPECT_DOUBLE_EQ(scaled.y[1], -0.175);
+    EXPECT_DOUBLE_EQ(scaled.x[2], 0.03);
     QApplication::clipboard()->clear();
     test::rightClickMenu(plot.view.picNemodar, QStringLiteral("copyImage"));
     EXPECT_EQ(QApplication::clipboard()->image().size(), plot.view.picContainer->size());
