@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFontMetricsF>
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -406,17 +405,11 @@ TEST(CapacitySpecWindow, TheDemandPlotNamesItsAxesReadsAndGivesItsPoints) {
     w->Check1->click();
     c.browseSpectrum(path);
     ASSERT_TRUE(c.program.prompts.messages().empty()) << c.shown().join('\n').toStdString();
-    std::vector<double> tops;
     QStringList labels;
-    for (const AxisMark& mark : w->plot->yMarks()) {
-        if (mark.text.empty()) continue;
-        tops.push_back(mark.textTop);
-        labels << QString::fromStdString(mark.text);
-    }
+    for (const AxisMark& mark : w->plot->yMarks())
+        if (!mark.text.empty()) labels << QString::fromStdString(mark.text);
     EXPECT_EQ(labels, (QStringList{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5"}));
-    const double labelHeight = QFontMetricsF(w->plot->PicySxale->font()).height() * twipsPerPixel;
-    std::sort(tops.begin(), tops.end());
-    for (std::size_t i = 1; i < tops.size(); ++i) EXPECT_GE(tops[i] - tops[i - 1], labelHeight);
+    EXPECT_TRUE(readableYLabels(*w->plot));
 
     // The right-click menu; Copy data gives the period and Sa of every drawn point.
     EXPECT_EQ(rightClickMenu(w->plot->picNemodar),

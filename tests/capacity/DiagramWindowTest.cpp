@@ -310,15 +310,7 @@ TEST(DiagramWindow, XLabelsStandAtTheStepOfTheRangeWithTheirTicksAtTheLeftEdge) 
 // Whether a plot's labels read: at least three on each strip, the x ones with different texts, no
 // two label boxes of a strip overlapping.
 void expectReadableLabels(const PlotView* plot) {
-    const QFontMetricsF metrics(plot->PicySxale->font());
-    const double height = metrics.height() * twipsPerPixel;
-    std::vector<double> tops;
-    for (const AxisMark& mark : plot->yMarks())
-        if (!mark.text.empty()) tops.push_back(mark.textTop);
-    EXPECT_GE(tops.size(), 3u);
-    std::sort(tops.begin(), tops.end());
-    for (std::size_t i = 1; i < tops.size(); ++i) EXPECT_GE(tops[i] - tops[i - 1], height - 1) << i;
-
+    EXPECT_TRUE(readableYLabels(*plot));
     const QFontMetricsF xMetrics(plot->PicxSxale->font());
     const double stripWidth = plot->PicxSxale->width() * twipsPerPixel;
     std::vector<std::pair<double, double>> boxes;

@@ -5,7 +5,6 @@
 #include "support/WindowTestSupport.h"
 
 #include <QApplication>
-#include <QFontMetricsF>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -304,17 +303,11 @@ TEST(CalculateSaWindow, TheDiagramNamesItsAxesReadsAndGivesItsPoints) {
     // up to 1.2 x 3. The labels read all the same.
     c.browse(c.spectrumFile(strongSpectrum()));
     ASSERT_TRUE(c.prompts.messages().empty()) << c.prompts.lastMessage().toStdString();
-    std::vector<double> tops;
     QStringList labels;
-    for (const AxisMark& mark : plot->yMarks()) {
-        if (mark.text.empty()) continue;
-        tops.push_back(mark.textTop);
-        labels << QString::fromStdString(mark.text);
-    }
+    for (const AxisMark& mark : plot->yMarks())
+        if (!mark.text.empty()) labels << QString::fromStdString(mark.text);
     EXPECT_EQ(labels, (QStringList{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5"}));
-    const double labelHeight = QFontMetricsF(plot->PicySxale->font()).height() * twipsPerPixel;
-    std::sort(tops.begin(), tops.end());
-    for (std::size_t i = 1; i < tops.size(); ++i) EXPECT_GE(tops[i] - tops[i - 1], labelHeight);
+    EXPECT_TRUE(readableYLabels(*plot));
 
     // Copy data: the periods and Sa of the file, without the zero pad after its last period.
     const QStringList lines = copiedDiagramData(plot->picNemodar).split(QStringLiteral("\r\n"));
