@@ -205,8 +205,10 @@ void ResponseSpectrumWindow::calculate(double beta, std::int32_t maxnumberfile) 
     const SpectrumQuantity quantity = selectedQuantity();
     // The spectra hold this quantity from now on, also those a failed run left half filled.
     shownQuantity_ = quantity;
+    succeeded_ = false;
     try {
         computeResponseSpectra(state_, beta, maxnumberfile, quantity, run.progress());
+        succeeded_ = true;
         progressPanel.bar->setRange(0, state_.specCount);
         run.end();
         Command4->setEnabled(true);
@@ -221,6 +223,21 @@ void ResponseSpectrumWindow::calculate(double beta, std::int32_t maxnumberfile) 
 }
 
 bool ResponseSpectrumWindow::running() const { return ComputationRun::running(*this); }
+
+QString ResponseSpectrumWindow::dampingText() const { return Xbeta->text(); }
+
+void ResponseSpectrumWindow::applyInputs(const QString& damping, SpectrumQuantity quantity) {
+    Xbeta->setText(damping);
+    QCheckBox* chosen = quantity == SpectrumQuantity::Displacement     ? Check1
+                        : quantity == SpectrumQuantity::PseudoVelocity ? Check2
+                        : quantity == SpectrumQuantity::Velocity       ? Check3
+                                                                       : nullptr;
+    for (QCheckBox* check : {Check1, Check2, Check3}) check->setChecked(check == chosen);
+}
+
+SpecComparingWindow* ResponseSpectrumWindow::comparisonWindow() const {
+    return qobject_cast<SpecComparingWindow*>(chain_.next());
+}
 
 std::optional<double> ResponseSpectrumWindow::damping() const { return numberAtStart(Xbeta->text().toStdString()); }
 

@@ -8,6 +8,7 @@
 #include "ui/WindowChain.h"
 #include "spectra/ResponseSpectrum.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <cstddef>
@@ -29,6 +30,7 @@ namespace quelvar {
 class ChildHost;
 class PlotView;
 class Prompts;
+class SpecComparingWindow;
 struct ProjectState;
 
 // The name of a spectral quantity on a diagram axis and in its data: "Sa (g)" for the
@@ -61,6 +63,15 @@ public:
     std::optional<double> damping() const;
     // Whether calculate ran since the window was made (successfully or not).
     bool calculated() const { return calculated_; }
+    // Whether the latest calculate computed every spectrum.
+    bool calculationSucceeded() const { return succeeded_; }
+    // The text of "Damping :" as it stands.
+    QString dampingText() const;
+    // Sets "Damping :" and checks the box of `quantity` (none for pseudo-acceleration), as a user
+    // types and clicks them.
+    void applyInputs(const QString& damping, SpectrumQuantity quantity);
+    // The comparison window "Next" opened, or nullptr.
+    SpecComparingWindow* comparisonWindow() const;
     // Whether a calculation is running (its progress lets events through).
     bool running() const;
 
@@ -110,6 +121,7 @@ private:
     Prompts& prompts_;
     ChildHost& host_;
     bool calculated_ = false;
+    bool succeeded_ = false;
     // The quantity of the latest calculation, which the spectra hold.
     SpectrumQuantity shownQuantity_ = SpectrumQuantity::PseudoAcceleration;
     WindowChain chain_;  // to the comparison window "Next" opens

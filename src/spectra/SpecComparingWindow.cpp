@@ -160,6 +160,20 @@ CombinationRule SpecComparingWindow::selectedRule() const {
     return Check2->isChecked() ? CombinationRule::StrongerComponent : CombinationRule::Srss;
 }
 
+ComparisonBoxes SpecComparingWindow::comparisonBoxes() const {
+    return {selectedRule(), xbeta->text(), tstart->text(), tend->text()};
+}
+
+void SpecComparingWindow::applyComparisonBoxes(const ComparisonBoxes& boxes) {
+    if (boxes.rule != selectedRule()) {
+        Check2->setChecked(boxes.rule == CombinationRule::StrongerComponent);
+        publicationClicked();
+    }
+    xbeta->setText(boxes.saScale);
+    tstart->setText(boxes.tStart);
+    tend->setText(boxes.tEnd);
+}
+
 void SpecComparingWindow::publicationClicked() {
     tend->setText(qtext(shortestText(state_.specTEnd)));
     tstart->setText(QStringLiteral("0.01"));
@@ -259,6 +273,7 @@ bool SpecComparingWindow::calculate() {
         drawnRule_ = inputs->rule;
         drawnSaScale_ = inputs->saScale;
         xzarib->setText(qtext(shortestText(result.factor)));
+        appliedFactor_ = result.factor;
         draw();
         Command3->setEnabled(true);
         return true;

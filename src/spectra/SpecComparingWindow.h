@@ -11,6 +11,7 @@
 #include "spectra/SpectrumScaling.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
@@ -31,6 +32,13 @@ class ChildHost;
 class PlotView;
 class Prompts;
 class ResponseSpectrumWindow;
+
+// The settings of the "Spec-Comparing" window as its boxes show them.
+struct ComparisonBoxes {
+    CombinationRule rule = CombinationRule::Srss;  // "نشريه 360" checked: the stronger component
+    QString saScale = QStringLiteral("1.17");      // "Sa Scale :"
+    QString tStart = QStringLiteral("0.01"), tEnd = QStringLiteral("4");
+};
 
 class SpecComparingWindow final : public QWidget {
     Q_OBJECT
@@ -54,6 +62,13 @@ public:
 
     // The combination rule "نشريه 360" asks for.
     CombinationRule selectedRule() const;
+    // The settings as they stand.
+    ComparisonBoxes comparisonBoxes() const;
+    // Sets the settings as a user would: "نشريه 360" clicked when the rule differs (which puts back
+    // Sa Scale and the range), then Sa Scale, T (start) and T (end), which is kept at or below specTEnd.
+    void applyComparisonBoxes(const ComparisonBoxes& boxes);
+    // The factor the latest successful calculation applied; none before.
+    std::optional<double> scaleFactor() const { return appliedFactor_; }
     // Results of the latest calculation (empty arrays before the first).
     const ComparisonSpectra& spectra() const { return spectra_; }
     // Whether the window was activated (export runs only then).
@@ -129,6 +144,7 @@ private:
     // What the drawn spectra were calculated with: the rule and Sa Scale, for the legend and the data.
     CombinationRule drawnRule_ = CombinationRule::Srss;
     double drawnSaScale_ = 0;
+    std::optional<double> appliedFactor_;
     bool activated_ = false;
     bool limiting_ = false;        // the range end limit is putting specTEnd back
     bool closeConfirmed_ = false;  // the close was answered Yes (or needs no answer)

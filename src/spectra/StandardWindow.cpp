@@ -141,6 +141,30 @@ Hazard StandardWindow::selectedHazard() const {
 
 StandardWindow::Grid StandardWindow::boxGrid() const { return {boxValue(tend), boxValue(xstep)}; }
 
+DesignBoxes StandardWindow::designBoxes() const {
+    return {selectedSoil(), selectedHazard(), Text1->text(),      tstart->text(),
+            tend->text(),   xstep->text(),    Check1->isChecked()};
+}
+
+void StandardWindow::applyDesignBoxes(const DesignBoxes& boxes) {
+    const std::pair<Soil, QRadioButton*> soils[] = {
+        {Soil::I, Option1}, {Soil::II, Option2}, {Soil::III, Option3}, {Soil::IV, Option4}};
+    for (const auto& [soil, option] : soils)
+        if (soil == boxes.soil) option->setChecked(true);
+    const std::pair<Hazard, QRadioButton*> hazards[] = {
+        {Hazard::Low, Option5}, {Hazard::Moderate, Option7}, {Hazard::High, Option6}, {Hazard::VeryHigh, Option8}};
+    for (const auto& [hazard, option] : hazards)
+        if (hazard == boxes.hazard) option->setChecked(true);
+    Text1->setText(boxes.a);
+    tend->setText(boxes.tEnd);
+    xstep->setText(boxes.step);
+    Check1->setChecked(boxes.fromFile);
+}
+
+ResponseSpectrumWindow* StandardWindow::responseWindow() const {
+    return qobject_cast<ResponseSpectrumWindow*>(chain_.next());
+}
+
 void StandardWindow::showError(const QString& message) {
     prompts_.message(message, QStringLiteral("Error"), Buttons::Ok, Icon::Error);
 }
@@ -172,6 +196,7 @@ void StandardWindow::browse() {
             // The file gives the spectrum slot by slot.
             computedPeriods_ = state_.specCount;
             fileGrid_ = grid;
+            spectrumFile_ = state_.recordPath;
             Command1->setEnabled(true);
             fromFile_ = true;
         } catch (const std::exception& e) {

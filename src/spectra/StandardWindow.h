@@ -9,10 +9,12 @@
 #include "ui/PeakTargetBoxes.h"
 #include "ui/WindowChain.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 class QCheckBox;
 class QGroupBox;
@@ -26,6 +28,16 @@ namespace quelvar {
 class ChildHost;
 class PlotView;
 class Prompts;
+class ResponseSpectrumWindow;
+
+// The inputs of the "Standard" window as its boxes show them.
+struct DesignBoxes {
+    Soil soil = Soil::I;
+    Hazard hazard = Hazard::Low;
+    QString a = QStringLiteral("0.2");  // "Scale (A) :"
+    QString tStart = QStringLiteral("0.01"), tEnd = QStringLiteral("4"), step = QStringLiteral("0.01");
+    bool fromFile = false;  // "From File"
+};
 
 class StandardWindow final : public QWidget {
     Q_OBJECT
@@ -40,6 +52,15 @@ public:
     bool diagramShown() const { return diagramShown_; }
     // Whether the spectrum in ProjectState was read from a file by "Browse".
     bool fromFile() const { return fromFile_; }
+    // The boxes as they stand.
+    DesignBoxes designBoxes() const;
+    // The file "Browse" read the spectrum in use from, or "" when it was computed.
+    std::string spectrumFile() const { return fromFile_ ? spectrumFile_ : std::string(); }
+    // Sets the inputs as a user would choose them: the soil, the hazard (which brings its A), then
+    // "Scale (A)", T (end), Step and "From File". T (start) follows Step, as always.
+    void applyDesignBoxes(const DesignBoxes& boxes);
+    // The response spectrum window "Next" opened, or nullptr.
+    ResponseSpectrumWindow* responseWindow() const;
 
     // Controls, named as their objects.
     QGroupBox* Frame1;      // "Input"
@@ -107,6 +128,7 @@ private:
     bool fromFile_ = false;
     std::int64_t computedPeriods_ = 0;  // periods of designSa that hold a value, from slot 1 on
     std::optional<Grid> fileGrid_;      // the grid of the spectrum read by "Browse"
+    std::string spectrumFile_;          // the file it was read from
     WindowChain chain_;                 // to the response spectrum window opened by "Next"
 };
 
