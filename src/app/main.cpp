@@ -3,12 +3,23 @@
 #include "ui/Printing.h"
 #include "ui/Prompts.h"
 #include "base/ProjectState.h"
+#include "project/ScaleCommand.h"
 
 #include <QApplication>
 
+#include <cstring>
 #include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
 
 int main(int argc, char* argv[]) {
+    // `quelvar scale ...` runs without windows, so it needs no display.
+    if (argc > 1 && std::strcmp(argv[1], "scale") == 0) {
+        const std::vector<std::string> args(argv + 2, argv + argc);
+        return quelvar::runScaleCommand(args, std::cout, std::cerr);
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quelvar"));
     quelvar::installAccessibleNames();
