@@ -106,9 +106,16 @@ void RecordTable::clearScaledTexts() {
 }
 
 RecordTable readRecordFile(const std::filesystem::path& path, double dataFirstLine) {
+    return readRecordText(readRecordFileText(path), path.string(), dataFirstLine);
+}
+
+std::string readRecordFileText(const std::filesystem::path& path) {
     // A huge file is refused before it is read into memory.
-    std::string text = readTextFile(path, maxRecordBytes, "record file");
-    const std::string name = "\"" + path.string() + "\"";
+    return readTextFile(path, maxRecordBytes, "record file");
+}
+
+RecordTable readRecordText(std::string text, const std::string& path, double dataFirstLine) {
+    const std::string name = "\"" + path + "\"";
     if (text.empty()) throw Error("The record file " + name + " is empty");
     if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
         throw Error("The record file " + name + " is not a text file (it holds NUL bytes)");

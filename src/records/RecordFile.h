@@ -56,6 +56,14 @@ private:
 // or has a peak of 0 (nothing could be normalised by it) or beyond the double range.
 RecordTable readRecordFile(const std::filesystem::path& path, double dataFirstLine);
 
+// The text of a record file, read once (a file of 2 GiB or more is refused before it is read);
+// throws quelvar::Error with the reason when it cannot be read.
+std::string readRecordFileText(const std::filesystem::path& path);
+
+// The table of a record file's text already read: the checks and messages of readRecordFile,
+// with `path` the file's name as the messages show it.
+RecordTable readRecordText(std::string text, const std::string& path, double dataFirstLine);
+
 // Peaks of an earthquake's pair of records: PX, PY as read and the targets TX, TY that the
 // components are to reach after normalisation (before the scaling factor).
 struct RecordPeaks {

@@ -18,9 +18,6 @@ namespace {
 
 using Lines = std::vector<std::string_view>;
 
-// The same limit as readRecordFile: rows are counted in an int and offsets are 32-bit.
-constexpr std::uintmax_t maxRecordBytes = std::numeric_limits<std::int32_t>::max();
-
 constexpr double timeStepTolerance = 1e-6;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -63,95 +60,14 @@ std::string shownToken(std::string_view text) {
 
 std::string lineName(std::size_t index) { return "Line " + std::to_string(index + 1); }
 
-// A number as the layouts write them: optional sign, digits with an optional "." (".5" and "5."
-// too), an optional exponent (E or D). The value is the one the leading-number rule gives the
-// same text, so the table built from the sample texts holds exactly these samples.
-bool isNumberToken(std::string_view token) {
-    std::size_t i = 0;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < token.size() && isDigit(token[i])) ++i, ++digits;
-    if (i < token.size() && token[i] == '.') {
-        ++i;
-        while (i < token.size() && isDigit(token[i])) ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < token.size() && (upper(token[i]) == 'E' || upper(token[i]) == 'D')) {
-        ++i;
-        if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-        std::size_t exponent = 0;
-        while (i < token.size() && isDigit(token[i])) ++i, ++exponent;
-        if (exponent == 0) return false;
-    }
-    return i == token.size();
-}
-
-// The common forms (at most 19 significant digits, a power of ten up to 22) in one correctly
-// rounded multiplication or division (Clinger's fast path), so they read as from_chars and the
-// leading-number rule read them. Returns the end of the number read from `p`, or nullptr for a
-// text this path does not take (the general one decides on it).
-const char* parseFast(const char* p, const char* end, double& value) {
-    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
-    bool negative = false;
-    if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-    std::uint64_t mantissa = 0;
-    const char* const digitsStart = p;
-    while (p != end && digit(*p) < 10) mantissa = mantissa * 10 + digit(*p++);
-    std::ptrdiff_t digits = p - digitsStart;
-    int scale = 0;
-    if (p != end && *p == '.') {
-        const char* const fractionStart = ++p;
-        while (p != end && digit(*p) < 10) mantissa = mantissa * 10 + digit(*p++);
-        scale = -static_cast<int>(p - fractionStart);
-        digits += p - fractionStart;
-    }
-    // More than 19 digits may have wrapped the mantissa: the general path reads them.
-    if (digits == 0 || digits > 19) return nullptr;
-    if (p != end && (*p == 'E' || *p == 'e')) {
-        ++p;
-        bool negativeExponent = false;
-        if (p != end && (*p == '-' || *p == '+')) negativeExponent = *p++ == '-';
-        int exponent = 0, exponentDigits = 0;
-        for (; p != end && digit(*p) < 10 && exponentDigits < 4; ++exponentDigits)
-            exponent = exponent * 10 + digit(*p++);
-        if (exponentDigits == 0) return nullptr;
-        scale += negativeExponent ? -exponent : exponent;
-    }
-    if (mantissa > (std::uint64_t{1} << 53)) return nullptr;
-    double magnitude = static_cast<double>(mantissa);
-    if (mantissa != 0) {
-        if (scale > 22 || scale < -22) return nullptr;
-        magnitude = scale >= 0 ? magnitude * powers[scale] : magnitude / powers[-scale];
-    }
-    value = negative ? -magnitude : magnitude;
-    return p;
-}
-
-std::optional<double> fastNumber(std::string_view token) {
-    double value = 0;
-    const char* const end = token.data() + token.size();
-    if (parseFast(token.data(), end, value) != end) return std::nullopt;
-    return value;
-}
-
+// A token read as one number, as the layouts write them: optional sign, digits with an optional
+// "." (".5" and "5." too), an optional exponent (E or D). The value is the one the leading-number
+// rule gives the same text, so the table built from the sample texts holds exactly these samples;
+// a value beyond the double range is no number here.
 std::optional<double> numberValue(std::string_view token) {
-    if (token.empty()) return std::nullopt;
-    if (const std::optional<double> value = fastNumber(token)) return value;
-    // The common forms in one step; "+", "D" exponents and values out of range take the rule.
-    if (token[0] != '+') {
-        double value = 0;
-        const auto result = std::from_chars(token.data(), token.data() + token.size(), value);
-        if (result.ec == std::errc() && result.ptr == token.data() + token.size()) {
-            // from_chars also takes "inf" and "nan", which are no numbers here.
-            if (isDigit(token.back()) || token.back() == '.') return value;
-        }
-    }
-    if (!isNumberToken(token)) return std::nullopt;
-    const double value = leadingNumber(token);
-    if (!std::isfinite(value)) return std::nullopt;
-    return value;
+    const NumberPrefix number = numberPrefix(token);
+    if (number.length == 0 || number.length != token.size() || !std::isfinite(number.value)) return std::nullopt;
+    return number.value;
 }
 
 // Whitespace-separated tokens of a line; with `commas`, "," and ";" separate as well.
@@ -181,18 +97,15 @@ std::string_view scanNumbers(std::string_view line, bool commas, Add add) {
         while (p < end && separates(*p)) ++p;
         if (p == end) return {};
         const char* const start = p;
-        double value = 0;
-        const char* const stop = parseFast(p, end, value);
-        if (stop && (stop == end || separates(*stop))) {
-            add(std::string_view(start, static_cast<std::size_t>(stop - start)), value);
+        const NumberPrefix number = numberPrefix(std::string_view(p, static_cast<std::size_t>(end - p)));
+        const char* const stop = p + number.length;
+        if (number.length != 0 && (stop == end || separates(*stop)) && std::isfinite(number.value)) {
+            add(std::string_view(start, number.length), number.value);
             p = stop;
             continue;
         }
         while (p < end && !separates(*p)) ++p;
-        const std::string_view token(start, static_cast<std::size_t>(p - start));
-        const std::optional<double> general = numberValue(token);
-        if (!general) return token;
-        add(token, *general);
+        return std::string_view(start, static_cast<std::size_t>(p - start));
     }
 }
 
@@ -634,15 +547,10 @@ std::optional<std::size_t> fixedColumns(std::string_view line, std::vector<std::
         if (ended) return fail();
         const char* textEnd = columnEnd;
         while (isBlank(textEnd[-1])) --textEnd;
-        double value = 0;
-        if (parseFast(p, textEnd, value) != textEnd) {
-            const std::optional<double> general =
-                numberValue(std::string_view(p, static_cast<std::size_t>(textEnd - p)));
-            if (!general) return fail();
-            value = *general;
-        }
+        const std::optional<double> value = numberValue(std::string_view(p, static_cast<std::size_t>(textEnd - p)));
+        if (!value) return fail();
         fields.emplace_back(p, static_cast<std::size_t>(textEnd - p));
-        values.push_back(value);
+        values.push_back(*value);
     }
     return values.size() - before;
 }
@@ -1003,7 +911,10 @@ std::vector<LayoutRecord> readRecordLayouts(std::string_view text) {
 }
 
 std::vector<LayoutRecord> readRecordLayoutFile(const std::filesystem::path& path) {
-    const std::string text = readTextFile(path, maxRecordBytes, "record file");
+    return readRecordLayoutText(readRecordFileText(path), path);
+}
+
+std::vector<LayoutRecord> readRecordLayoutText(std::string_view text, const std::filesystem::path& path) {
     if (text.empty() || std::memchr(text.data(), '\0', text.size()) != nullptr) return {};
     std::vector<LayoutRecord> records = readRecordLayouts(text);
     for (LayoutRecord& record : records) record.info.source = path.filename().string();

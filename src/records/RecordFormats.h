@@ -68,6 +68,10 @@ std::vector<LayoutRecord> readRecordLayouts(std::string_view text);
 // says why it cannot be read); the components' source is the file's name.
 std::vector<LayoutRecord> readRecordLayoutFile(const std::filesystem::path& path);
 
+// The same for the text of the file at `path` already read (readRecordFileText), so that a file in
+// no layout is then read one value per line from the same text (readRecordText).
+std::vector<LayoutRecord> readRecordLayoutText(std::string_view text, const std::filesystem::path& path);
+
 // The one-value-per-line table of a component: one row per sample, all of them in its peak.
 // Throws quelvar::Error when every sample is 0 (nothing could be normalised by the peak).
 RecordTable layoutTable(LayoutRecord record);

@@ -21,6 +21,17 @@ double leadingNumber(std::string_view text);
 // A box where 0 is a valid entry tells "0" from "abc" with it.
 std::optional<double> numberAtStart(std::string_view text);
 
+// The decimal number with which a text begins, with no blank before or inside it (optional sign,
+// digits with an optional ".", an optional exponent E or D with its digits): its value, which is
+// the leading-number rule's value of those characters (+/-inf beyond the double range), and how
+// many characters it takes ("-.5E-3x" gives -0.0005 and 6). No number ("", " 1", "-", ".",
+// "&H1") gives length 0. For readers that split a line into numbers while they read it.
+struct NumberPrefix {
+    double value = 0;
+    std::size_t length = 0;
+};
+NumberPrefix numberPrefix(std::string_view text);
+
 // Strict value: the whole text (surrounding blanks allowed) must be one decimal number with
 // "." as decimal point; anything else gives no value.
 std::optional<double> strictNumber(std::string_view text);

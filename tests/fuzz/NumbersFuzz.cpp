@@ -109,6 +109,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(sameBits(lenient, detail::leadingNumberGeneral(text)),
             "the fast path of leadingNumber reads as the general");
     require(!std::isnan(lenient), "the leading-number rule never gives NaN");
+    const NumberPrefix prefix = numberPrefix(text);
+    require(prefix.length <= size, "numberPrefix takes characters of the text");
+    if (prefix.length > 0) {
+        const std::string_view taken = text.substr(0, prefix.length);
+        require(sameBits(prefix.value, detail::leadingNumberGeneral(taken)),
+                "numberPrefix reads its characters as the general path");
+        require(numberPrefix(taken).length == prefix.length, "the characters taken are one number");
+    } else {
+        require(prefix.value == 0, "no number has no value");
+    }
+    if (text.find_first_of(" \t\r\n") == std::string_view::npos && !text.starts_with('&')) {
+        require(sameBits(prefix.length > 0 ? prefix.value : 0.0, lenient),
+                "without blanks, numberPrefix takes what the leading-number rule takes");
+    }
     if (const auto strict = strictNumber(text)) {
         require(std::isfinite(*strict), "strictNumber gives finite values only");
         require(sameBits(*strict, lenient), "a strict number is its leading number");

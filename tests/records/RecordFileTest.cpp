@@ -67,6 +67,10 @@ TEST_P(RecordRead, RowsSamplesAndPeak) {
     for (int row = 1; row <= table.lineCount(); ++row) {
         EXPECT_EQ(table.scaledText(row), table.lineText(row)) << "before building, column 1 is the whole line";
     }
+    // The text read once gives the same table.
+    const RecordTable fromText = readRecordText(c.text, "record.txt", c.dataFirstLine);
+    EXPECT_EQ(samplesOf(fromText), c.samples);
+    EXPECT_EQ(fromText.peak(), c.peak);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,11 +203,22 @@ class RecordRefused : public RecordFolder, public testing::WithParamInterface<Re
 TEST_P(RecordRefused, WithAClearMessage) {
     const RefusedCase& c = GetParam();
     const fs::path path = c.missing ? folder / "missing.txt" : write("record.txt", c.text);
+    std::string message;
     try {
         readRecordFile(path, c.dataFirstLine);
         FAIL() << "the file was accepted";
     } catch (const Error& error) {
         EXPECT_THAT(error.what(), HasSubstr(c.reason));
+        message = error.what();
+    }
+    if (c.missing) return;
+    // The text read once is refused with the same message, naming the file.
+    try {
+        readRecordText(c.text, path.string(), c.dataFirstLine);
+        FAIL() << "the text was accepted";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.what(), message);
+        EXPECT_THAT(error.what(), HasSubstr("\"" + path.string() + "\""));
     }
 }
 

@@ -495,6 +495,12 @@ TEST(RecordFormats, ATableOfZerosHasNoPeakAndFilesThatAreNoTextAreLeftToTheLineR
     records = readRecordLayoutFile(write("quake.AT2", peer("NPTS= 7, DT= .005", peerValues)));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].info.source, "quake.AT2");
+    // The text read once gives the same components.
+    records = readRecordLayoutText(peer("NPTS= 7, DT= .005", peerValues), folder / "again.AT2");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].info.source, "again.AT2");
+    EXPECT_EQ(records[0].samples.size(), 7u);
+    EXPECT_TRUE(readRecordLayoutText("", folder / "empty.AT2").empty());
     fs::remove_all(folder);
 }
 

@@ -187,6 +187,52 @@ TEST(NumbersTest, NumberAtStartTellsAZeroFromNoNumber) {
     }
 }
 
+TEST(NumbersTest, NumberPrefixReadsTheNumberAtTheStartAndItsLength) {
+    struct PrefixCase {
+        std::string text;
+        double value;
+        std::size_t length;  // 0: no number
+    };
+    const std::vector<PrefixCase> cases = {
+        {"-.5E-3x", -0.0005, 6},
+        {"0.1234567E-02\r\n", 0.001234567, 13},
+        {"-0.0123456 0.5", -0.0123456, 10},
+        {"+1.25,3", 1.25, 5},
+        {"5.", 5, 2},
+        {"5.e3", 5000, 4},
+        {".5", 0.5, 2},
+        {"1.5.3", 1.5, 3},
+        {"12E", 12, 2},
+        {"12E+", 12, 2},
+        {"1E 5", 1, 1},  // a blank ends the number; leadingNumber would read 1E5
+        {"1 2", 1, 1},
+        {"1D2;", 100, 3},
+        {"-1.5d-1", -0.15, 7},
+        {"12345678901234567890123", 12345678901234567890123.0, 23},
+        {"0.000000000000000000000000001", 1e-27, 29},
+        {"-0.0", 0, 4},  // never -0
+        {"0e999", 0, 5},
+        {"1e400", inf, 5},
+        {"-1e400", -inf, 6},
+        {"1e-400", 0, 6},
+        {"", 0, 0},
+        {" 1", 0, 0},
+        {"-", 0, 0},
+        {".", 0, 0},
+        {"+.e3", 0, 0},
+        {"- 5", 0, 0},
+        {"&H1F", 0, 0},
+        {"e5", 0, 0},
+        {"abc", 0, 0},
+    };
+    for (const auto& c : cases) {
+        const NumberPrefix prefix = numberPrefix(c.text);
+        EXPECT_EQ(prefix.length, c.length) << "text \"" << c.text << "\"";
+        EXPECT_EQ(prefix.value, c.value) << "text \"" << c.text << "\"";
+        EXPECT_FALSE(std::signbit(prefix.value) && prefix.value == 0) << "text \"" << c.text << "\"";
+    }
+}
+
 struct LocaleCase {
     std::string text;
     char decimalPoint;
@@ -619,6 +665,30 @@ TEST(NumbersTest, LeadingNumberFastPathAgreesWithTheGeneralPath) {
         const double general = detail::leadingNumberGeneral(text);
         if (bitsOf(fast) != bitsOf(general) && ++failures <= 20) {
             ADD_FAILURE() << "text \"" << text << "\": " << fast << " but the general path gives " << general;
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+// numberPrefix reads what the general path reads from the characters it takes, and where no blank
+// stands in the text, those are all the characters the leading-number rule takes.
+TEST(NumbersTest, NumberPrefixAgreesWithTheGeneralPath) {
+    int failures = 0;
+    for (const auto& text : leadingNumberTexts()) {
+        const NumberPrefix prefix = numberPrefix(text);
+        const std::string_view taken = std::string_view(text).substr(0, prefix.length);
+        bool agree = prefix.length <= text.size();
+        if (prefix.length > 0) {
+            agree = agree && bitsOf(prefix.value) == bitsOf(detail::leadingNumberGeneral(taken)) &&
+                    numberPrefix(taken).length == prefix.length;
+        }
+        const bool blankFree = text.find_first_of(" \t\r\n") == std::string::npos;
+        if (blankFree && !text.starts_with('&')) {
+            agree = agree && bitsOf(prefix.length > 0 ? prefix.value : 0.0) == bitsOf(leadingNumber(text));
+        }
+        if (!agree && ++failures <= 20) {
+            ADD_FAILURE() << "text \"" << text << "\": " << prefix.value << " of " << prefix.length
+                          << " characters, the general path " << detail::leadingNumberGeneral(taken);
         }
     }
     EXPECT_EQ(failures, 0);
