@@ -105,7 +105,9 @@ TEST_P(ReadableYAxis, KeepsAReadableRuleElseStepsOneTwoFive) {
         const double value = std::stod(mark.text);
         const double height = span.bottomY - (value - span.low) / (span.high - span.low) * (span.bottomY - span.topY);
         EXPECT_NEAR(mark.tickY1, height, span.wholeTwips ? 0.5 : 1e-6);
-        if (i > 0) EXPECT_GE(marks[i - 1].textTop - mark.textTop, labelHeight);
+        if (i > 0) {
+            EXPECT_GE(marks[i - 1].textTop - mark.textTop, labelHeight);
+        }
     }
     EXPECT_TRUE(readableYMarks(marks, span, labelHeight));
 }
