@@ -1,0 +1,247 @@
+// The project file: writing and reading back, fields kept, paths, refusals and changed record files.
+
+#include "project/ProjectFile.h"
+
+#include "base/Error.h"
+#include "project/ProjectTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+
+namespace quelvar::test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using ::testing::HasSubstr;
+
+Json parsed(const std::string& text) { return Json::parse(text); }
+
+std::string errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+class ProjectFileTest : public ProjectFolder {};
+
+TEST_F(ProjectFileTest, WrittenAndReadBackGivesTheSameProjectWithRelativePathsAndBoxTexts) {
+    ProjectFile project = smallProject();
+    project.dataFirstLine = "3";
+    project.earthquakes[0].timeStep = "0.010";  // not a shortest text: kept as typed
+    project.earthquakes[0].y.component = 2;
+    project.design.soil = Soil::III;
+    project.design.hazard = Hazard::VeryHigh;
+    project.design.a = "0.35";
+    project.response.damping = "0.05";
+    project.response.quantity = SpectrumQuantity::Displacement;
+    project.comparison.rule = CombinationRule::StrongerComponent;
+    project.comparison.saScale = "1.3";
+    project.scaleFactor = 1.42;
+    const fs::path path = folder / "set.quelvar";
+    writeProjectFile(path, project);
+
+    const std::string text = readTextFile(path);
+    EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1) << "lines end with CR LF";
+    const Json json = parsed(text);
+    EXPECT_EQ(json["format"], "quelvar-project");
+    EXPECT_EQ(json["version"], 1);
+    const Json& quake = json["earthquakes"][0];
+    EXPECT_EQ(quake["x"]["path"], "records/x.txt");
+    EXPECT_EQ(quake["x"]["size"], fs::file_size(folder / "records/x.txt"));
+    EXPECT_EQ(quake["x"]["fnv1a64"].get<std::string>().size(), 16u);
+    EXPECT_FALSE(quake["x"].contains("component"));
+    EXPECT_EQ(quake["y"]["component"], 2);
+    EXPECT_TRUE(quake["lastLine"].is_number_integer());
+    EXPECT_EQ(quake["timeStep"], "0.010");
+    EXPECT_EQ(json["design"]["soil"], "III");
+    EXPECT_EQ(json["design"]["hazard"], "Very High");
+    EXPECT_TRUE(json["design"]["A"].is_number_float());
+    EXPECT_TRUE(json["design"]["file"].is_null());
+    EXPECT_EQ(json["response"]["quantity"], "displacement");
+    EXPECT_EQ(json["comparison"]["rule"], "stronger component");
+    EXPECT_EQ(json["scaleFactor"], 1.42);
+
+    const ProjectFile back = readProjectFile(path);
+    EXPECT_EQ(back, project);
+    EXPECT_EQ(back.earthquakes[0].x.resolved, folder / "records/x.txt");
+
+    // The folder moved as a whole: the relative paths follow it.
+    const fs::path moved = folder.string() + "-moved";
+    fs::remove_all(moved);
+    fs::rename(folder, moved);
+    const ProjectFile there = readProjectFile(moved / "set.quelvar");
+    EXPECT_EQ(there.earthquakes[0].y.resolved, moved / "records/y.txt");
+    fs::rename(moved, folder);
+}
+
+TEST_F(ProjectFileTest, ARecordOutsideTheProjectFolderIsWrittenWithItsAbsolutePath) {
+    ProjectFile project = smallProject();
+    const fs::path outside = folder.string() + "-outside";
+    fs::create_directories(outside);
+    writeTextFile(outside / "far.txt", "0.1\r\n0.2\r\n");
+    project.earthquakes[0].y = makeFileRef(outside / "far.txt", folder);
+    writeProjectFile(folder / "p.quelvar", project);
+    const Json json = parsed(readTextFile(folder / "p.quelvar"));
+    EXPECT_EQ(json["earthquakes"][0]["y"]["path"], (outside / "far.txt").string());
+    EXPECT_EQ(json["earthquakes"][0]["x"]["path"], "records/x.txt");
+    EXPECT_EQ(readProjectFile(folder / "p.quelvar").earthquakes[0].y.resolved, outside / "far.txt");
+    fs::remove_all(outside);
+}
+
+TEST_F(ProjectFileTest, BoxTextsAreNumbersWhereTheyAreTheirShortestTextAndReadBackAsTheSameText) {
+    struct Case {
+        std::string text;
+        bool number;
+    };
+    for (const Case& c : {Case{"0.05", true}, Case{"4", true}, Case{"1E-05", true}, Case{"1500", true},
+                          Case{"0.050", false}, Case{"4 s", false}, Case{"1e-5", false}, Case{"-0", false}}) {
+        SCOPED_TRACE(c.text);
+        ProjectFile project = smallProject();
+        project.earthquakes[0].scalingFactor = c.text;
+        const std::string text = projectText(project);
+        const Json written = parsed(text)["earthquakes"][0]["scalingFactor"];
+        EXPECT_EQ(written.is_number(), c.number) << written.dump();
+        // "-0" and "4 s" are box texts the scaling factor check refuses or reads; only the text matters here.
+        try {
+            EXPECT_EQ(readProjectText(text, folder).earthquakes[0].scalingFactor, c.text);
+        } catch (const Error& e) {
+            EXPECT_EQ(c.text, "-0") << e.what();
+        }
+    }
+    // A number as a person writes it gives its shortest text.
+    Json json = parsed(projectText(smallProject()));
+    json["earthquakes"][0]["timeStep"] = 0.0200;
+    json["design"]["A"] = 3e-1;
+    json["earthquakes"][0]["lastLine"] = 6.0;
+    const ProjectFile read = readProjectText(json.dump(), folder);
+    EXPECT_EQ(read.earthquakes[0].timeStep, "0.02");
+    EXPECT_EQ(read.design.a, "0.3");
+    EXPECT_EQ(read.earthquakes[0].lastLine, "6");
+}
+
+TEST_F(ProjectFileTest, FieldsThisVersionDoesNotKnowAreWrittenAgain) {
+    Json json = parsed(projectText(smallProject()));
+    json["reviewer"] = "M. R.";
+    json["earthquakes"][0]["event"] = {{"name", "Manjil"}, {"year", 1990}};
+    json["earthquakes"][0]["x"]["station"] = "Abbar";
+    json["design"]["code"] = "2800-4";
+    json["comparison"]["note"] = nullptr;
+    ProjectFile project = readProjectText(json.dump(2), folder);
+    project.comparison.saScale = "1.3";
+    project.earthquakes[0].maxValue = "";
+
+    const Json again = parsed(projectText(project));
+    EXPECT_EQ(again["reviewer"], "M. R.");
+    EXPECT_EQ(again["earthquakes"][0]["event"]["year"], 1990);
+    EXPECT_EQ(again["earthquakes"][0]["x"]["station"], "Abbar");
+    EXPECT_EQ(again["design"]["code"], "2800-4");
+    EXPECT_TRUE(again["comparison"].contains("note"));
+    EXPECT_EQ(again["comparison"]["saScale"], 1.3);
+    EXPECT_FALSE(again["earthquakes"][0].contains("maxValue"));
+    EXPECT_EQ(readProjectText(again.dump(), folder).earthquakes[0].maxValue, "");
+}
+
+TEST_F(ProjectFileTest, OutOfRangeValuesAreRefusedNamingTheField) {
+    const Json valid = parsed(projectText(smallProject()));
+    struct Case {
+        std::string name;
+        std::function<void(Json&)> change;
+        std::string field;  // in the message
+    };
+    const Json quake = valid["earthquakes"][0];
+    const std::vector<Case> cases = {
+        {"format missing", [](Json& j) { j.erase("format"); }, "\"format\""},
+        {"another format", [](Json& j) { j["format"] = "excel"; }, "\"format\""},
+        {"later version", [](Json& j) { j["version"] = 2; }, "later version"},
+        {"version as text", [](Json& j) { j["version"] = "1"; }, "\"version\""},
+        {"no earthquakes", [](Json& j) { j["earthquakes"] = Json::array(); }, "\"earthquakes\""},
+        {"four earthquakes",
+         [&](Json& j) {
+             j["earthquakes"] = Json::array({quake, quake, quake, quake});
+         },
+         "\"earthquakes\""},
+        {"earthquakes not an array", [](Json& j) { j["earthquakes"] = 2; }, "\"earthquakes\""},
+        {"damping of 1", [](Json& j) { j["response"]["damping"] = 1; }, "\"response.damping\""},
+        {"damping below 0", [](Json& j) { j["response"]["damping"] = -0.01; }, "\"response.damping\""},
+        {"damping not a number", [](Json& j) { j["response"]["damping"] = "five"; }, "\"response.damping\""},
+        {"step of 0", [](Json& j) { j["design"]["step"] = 0; }, "\"design.step\""},
+        {"grid too long", [](Json& j) { j["design"]["step"] = 1e-6; }, "\"design.step\""},
+        {"T end below T start", [](Json& j) { j["design"]["tEnd"] = 0.05; }, "\"design.tEnd\""},
+        {"A of 0", [](Json& j) { j["design"]["A"] = "0"; }, "\"design.A\""},
+        {"unknown soil", [](Json& j) { j["design"]["soil"] = "V"; }, "\"design.soil\""},
+        {"unknown hazard", [](Json& j) { j["design"]["hazard"] = 3; }, "\"design.hazard\""},
+        {"first line above last", [](Json& j) { j["earthquakes"][0]["firstLine"] = 7; }, "\"earthquakes[1].lastLine\""},
+        {"first line 0", [](Json& j) { j["earthquakes"][0]["firstLine"] = 0; }, "\"earthquakes[1].firstLine\""},
+        {"time step 0", [](Json& j) { j["earthquakes"][0]["timeStep"] = 0; }, "\"earthquakes[1].timeStep\""},
+        {"scaling factor below 0", [](Json& j) { j["earthquakes"][0]["scalingFactor"] = -1; },
+         "\"earthquakes[1].scalingFactor\""},
+        {"max value 0", [](Json& j) { j["earthquakes"][0]["maxValue"] = 0; }, "\"earthquakes[1].maxValue\""},
+        {"record path missing", [](Json& j) { j["earthquakes"][0]["x"].erase("path"); }, "\"earthquakes[1].x.path\""},
+        {"record size negative", [](Json& j) { j["earthquakes"][0]["y"]["size"] = -4; }, "\"earthquakes[1].y.size\""},
+        {"checksum not hexadecimal", [](Json& j) { j["earthquakes"][0]["y"]["fnv1a64"] = "xyz"; },
+         "\"earthquakes[1].y.fnv1a64\""},
+        {"component 0", [](Json& j) { j["earthquakes"][0]["y"]["component"] = 0; }, "\"earthquakes[1].y.component\""},
+        {"record not an object", [](Json& j) { j["earthquakes"][0]["y"] = "y.txt"; }, "\"earthquakes[1].y\""},
+        {"unknown rule", [](Json& j) { j["comparison"]["rule"] = "max"; }, "\"comparison.rule\""},
+        {"Sa Scale of 0", [](Json& j) { j["comparison"]["saScale"] = 0; }, "\"comparison.saScale\""},
+        {"range beyond the grid", [](Json& j) { j["comparison"]["tEnd"] = 5; }, "\"comparison.tEnd\""},
+        {"range end below its start", [](Json& j) { j["comparison"]["tStart"] = 0.9, j["comparison"]["tEnd"] = 0.5; },
+         "\"comparison.tEnd\""},
+        {"scale factor of 0", [](Json& j) { j["scaleFactor"] = 0; }, "\"scaleFactor\""},
+        {"design missing", [](Json& j) { j.erase("design"); }, "\"design\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json json = valid;
+        c.change(json);
+        EXPECT_THAT(errorOf([&] { readProjectText(json.dump(), folder); }), HasSubstr(c.field));
+    }
+    EXPECT_THAT(errorOf([&] { readProjectText("{ \"format\": ", folder); }), HasSubstr("not JSON"));
+    EXPECT_THAT(errorOf([&] { readProjectText("", folder); }), HasSubstr("not JSON"));
+    EXPECT_THAT(errorOf([&] { readProjectText("[1, 2]", folder); }), HasSubstr("no JSON object"));
+}
+
+TEST_F(ProjectFileTest, ARecordFileThatChangedOrMovedIsNamedAndTheProjectIsNotRead) {
+    const fs::path path = folder / "p.quelvar";
+    writeProjectFile(path, smallProject());
+    EXPECT_TRUE(checkRecordFiles(readProjectFile(path)).empty());
+
+    // Same size, one digit changed: only the checksum tells.
+    const std::string x = readTextFile(folder / "records/x.txt");
+    std::string changed = x;
+    changed[2] = '2';
+    writeTextFile(folder / "records/x.txt", changed);
+    // Another size; and the spectrum file gone.
+    writeTextFile(folder / "records/y.txt", readTextFile(folder / "records/y.txt") + "0\r\n");
+    const ProjectFile project = readProjectText(readTextFile(path), folder);
+    const std::vector<ChangedFile> found = checkRecordFiles(project);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].field, "earthquakes[1].x");
+    EXPECT_THAT(found[0].reason, HasSubstr("content differs"));
+    EXPECT_EQ(found[1].field, "earthquakes[1].y");
+    EXPECT_THAT(found[1].reason, HasSubstr("bytes"));
+    const std::string message = errorOf([&] { readProjectFile(path); });
+    EXPECT_THAT(message, HasSubstr("earthquakes[1].x: the record file \"" + (folder / "records/x.txt").string()));
+    EXPECT_THAT(message, HasSubstr("earthquakes[1].y"));
+
+    writeTextFile(folder / "records/x.txt", x);
+    fs::remove(folder / "records/y.txt");
+    EXPECT_THAT(errorOf([&] { readProjectFile(path); }), HasSubstr("earthquakes[1].y: the record file"));
+    EXPECT_THAT(errorOf([&] { readProjectFile(path); }), HasSubstr("is missing"));
+    EXPECT_THAT(errorOf([&] { readProjectFile(folder / "none.quelvar"); }), HasSubstr("none.quelvar"));
+}
+
+TEST(ProjectChecksum, IsTheSixtyFourBitFnv1a) {
+    EXPECT_EQ(fnv1a64(""), 0xcbf29ce484222325ull);
+    EXPECT_EQ(fnv1a64("a"), 0xaf63dc4c8601ec8cull);
+    EXPECT_EQ(fnv1a64("foobar"), 0x85944171f73967e8ull);
+}
+
+}  // namespace
+}  // namespace quelvar::test

@@ -1,0 +1,131 @@
+// `quelvar scale`: arguments, exit status, the files written and the summary.
+
+#include "project/ScaleCommand.h"
+
+#include "project/ProjectTestSupport.h"
+#include "project/ScalingRun.h"
+#include "text/Numbers.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace quelvar::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const fs::path examples = QUELVAR_EXAMPLES;
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome scale(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = runScaleCommand(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+class ScaleCommandTest : public ProjectFolder {
+protected:
+    // A project on two of the sample earthquakes, its records named by absolute paths.
+    fs::path sampleProject(const std::string& name, const std::string& damping = "0.05") {
+        ProjectFile project;
+        project.folder = folder;
+        project.dataFirstLine = "1";
+        for (const char* quake : {"quake1", "quake2"}) {
+            ProjectEarthquake e;
+            e.x = makeFileRef(examples / "records" / (std::string(quake) + "_x.txt"), folder);
+            e.y = makeFileRef(examples / "records" / (std::string(quake) + "_y.txt"), folder);
+            e.firstLine = "1";
+            e.lastLine = quake == std::string("quake1") ? "3500" : "4000";
+            e.timeStep = "0.005";
+            e.scalingFactor = "1";
+            project.earthquakes.push_back(e);
+        }
+        project.design.tStart = "0.05";
+        project.design.step = "0.05";
+        project.response.damping = damping;
+        const fs::path path = folder / name;
+        writeProjectFile(path, project);
+        return path;
+    }
+};
+
+TEST_F(ScaleCommandTest, WritesTheExportsOfTheRunAndASummaryPerProject) {
+    const fs::path first = sampleProject("first.quelvar");
+    const fs::path second = sampleProject("Second.QUELVAR", "0.1");
+    const Outcome outcome = scale({first.string(), second.string(), "--out", (folder / "out/sub").string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+
+    NullProgress progress;
+    const ScalingRunResult run = runScaling(readProjectFile(first), progress);
+    EXPECT_EQ(readTextFile(folder / "out/sub/first-response.txt"), run.responseExport);
+    EXPECT_EQ(readTextFile(folder / "out/sub/first-comparison.txt"), run.comparisonExport);
+    const ScalingRunResult damped = runScaling(readProjectFile(second), progress);
+    EXPECT_EQ(readTextFile(folder / "out/sub/Second-comparison.txt"), damped.comparisonExport);
+    EXPECT_NE(damped.comparisonExport, run.comparisonExport);
+
+    // One summary per project, in the order given.
+    const std::string summary = first.string() + ": scale factor " + shortestText(run.scaleFactor) +
+                                " (largest ratio " + shortestText(roundHalfEven(run.largestRatio, 4)) +
+                                "), governing period " + shortestText(run.governingPeriod) +
+                                " s, search range 0.05 s to 3.95 s\n";
+    EXPECT_THAT(outcome.out, StartsWith(summary));
+    EXPECT_LT(outcome.out.find(first.string() + ":"), outcome.out.find(second.string() + ":"));
+    EXPECT_THAT(outcome.out, HasSubstr((folder / "out/sub/first-response.txt").string()));
+
+    // Without --out the exports go beside the project.
+    EXPECT_EQ(scale({first.string()}).status, 0);
+    EXPECT_EQ(readTextFile(folder / "first-comparison.txt"), run.comparisonExport);
+}
+
+TEST_F(ScaleCommandTest, AProjectThatFailsIsReportedWithItsFieldAndTheOthersStillRun) {
+    const fs::path good = sampleProject("good.quelvar");
+    const fs::path bad = write("bad.quelvar", readTextFile(good));
+    std::string text = readTextFile(bad);
+    text.replace(text.find("\"damping\": 0.05"), 15, "\"damping\": 1");
+    writeTextFile(bad, text);
+    const Outcome outcome = scale({bad.string(), good.string(), (folder / "none.quelvar").string()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_THAT(outcome.err, HasSubstr(bad.string() + ": Project file, field \"response.damping\""));
+    EXPECT_THAT(outcome.err, HasSubstr("none.quelvar"));
+    EXPECT_THAT(outcome.out, StartsWith(good.string() + ": scale factor"));
+    EXPECT_FALSE(fs::exists(folder / "bad-response.txt"));
+    EXPECT_TRUE(fs::exists(folder / "good-response.txt"));
+}
+
+TEST_F(ScaleCommandTest, ArgumentsThatCannotBeUsedRunNothing) {
+    const fs::path project = sampleProject("p.quelvar");
+    fs::create_directories(folder / "other");
+    const fs::path twin = write("other/p.quelvar", readTextFile(project));
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (const Case& c : {Case{{}, "no project file given"}, Case{{project.string(), "--out"}, "--out needs a folder"},
+                          Case{{"--fast", project.string()}, "unknown option \"--fast\""},
+                          Case{{project.string(), twin.string(), "--out", folder.string()}, "the same export files"},
+                          Case{{project.string(), "--out", (folder / "p.quelvar").string()}, "cannot be made"}}) {
+        SCOPED_TRACE(c.message);
+        const Outcome outcome = scale(c.args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_THAT(outcome.err, HasSubstr(c.message));
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_FALSE(fs::exists(folder / "p-response.txt"));
+
+    const Outcome help = scale({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_THAT(help.out, StartsWith("Usage: quelvar scale PROJECT... [--out DIR]\n"));
+    EXPECT_THAT(help.out, HasSubstr("name-comparison.txt"));
+    EXPECT_EQ(scale({project.string(), "-h"}).out, help.out);
+}
+
+}  // namespace
+}  // namespace quelvar::test

@@ -1,0 +1,127 @@
+// The scaling workflow of a project without windows: the sample records to both exports.
+
+#include "project/ScalingRun.h"
+
+#include "base/Error.h"
+#include "project/ProjectTestSupport.h"
+#include "spectra/DesignSpectrum.h"
+#include "spectra/SpectrumExport.h"
+#include "text/Numbers.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace quelvar::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+const fs::path examples = QUELVAR_EXAMPLES;
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::string_view line : splitLines(text)) lines.emplace_back(line);
+    return lines;
+}
+
+std::vector<double> numbersOf(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<double> out;
+    for (double v; in >> v;) out.push_back(v);
+    return out;
+}
+
+std::string errorOf(const ProjectFile& project) {
+    NullProgress progress;
+    try {
+        runScaling(project, progress);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+class ScalingRunTest : public ProjectFolder {};
+
+TEST_F(ScalingRunTest, TheSampleProjectReachesTheTargetAtItsGoverningPeriod) {
+    const ProjectFile project = readProjectFile(examples / "project/three-quakes.quelvar");
+    NullProgress progress;
+    const ScalingRunResult run = runScaling(project, progress);
+
+    // The response table: the header and one row per line of the longest record (4000).
+    const std::vector<std::string> response = linesOf(run.responseExport);
+    ASSERT_EQ(response.size(), 4001u);
+    EXPECT_EQ(response[0], responseSpectrumHeader);
+    EXPECT_TRUE(run.responseExport.ends_with("\r\n"));
+
+    // The search walks 0.1 s, + 0.02 s, ... <= 3 s by repeated addition, whose last sum passes 3:
+    // 0.1 s to 2.98 s. The factor is the largest ratio rounded.
+    EXPECT_NEAR(run.searchStart, 0.1, 1e-12);
+    EXPECT_NEAR(run.searchEnd, 2.98, 1e-12);
+    EXPECT_GT(run.largestRatio, 1);
+    EXPECT_EQ(run.scaleFactor, roundHalfEven(run.largestRatio, 2));
+    ASSERT_GE(run.governingPeriod, run.searchStart);
+    ASSERT_LE(run.governingPeriod, run.searchEnd);
+
+    // The comparison table starts at the data's first line (3): row j holds period j. The spectra
+    // are linear in the records (their last lines take no part), so the scaled average times
+    // largestRatio / factor meets 1.17 x the design spectrum at the governing period, and lies at
+    // or above it elsewhere in the range.
+    const std::vector<std::string> comparison = linesOf(run.comparisonExport);
+    ASSERT_EQ(comparison.size(), 1u + 4000u - 2u);
+    EXPECT_TRUE(comparison[0].ends_with("Srss(Ave)"));
+    const auto scaledAverage = [&](int j) { return numbersOf(comparison[std::size_t(j)]).at(15); };
+    const auto target = [](int j) { return 1.17 * designAcceleration(Soil::II, Hazard::High, 0.3, j * 0.02); };
+    const int governing = toInt32(run.governingPeriod / 0.02);
+    EXPECT_NEAR(scaledAverage(governing) * run.largestRatio / run.scaleFactor, target(governing), 2e-7);
+    for (int j = 5; j <= 149; ++j)
+        EXPECT_GE(scaledAverage(j) * run.largestRatio / run.scaleFactor, target(j) - 2e-7) << "period " << j * 0.02;
+    // The records of the comparison are the scaled ones: quake 1's X at line 10.
+    const std::vector<std::string> x1 = linesOf(readTextFile(examples / "records/quake1_x.txt"));
+    EXPECT_NEAR(numbersOf(comparison[8]).at(0), run.scaleFactor * leadingNumber(x1[9]), 5e-9);
+}
+
+TEST_F(ScalingRunTest, RecordsInADatabaseLayoutTakeTheirSamplesAndComponent) {
+    // A PEER NGA pair of 12 samples at 0.01 s.
+    const auto peer = [&](const char* name, double amplitude) {
+        std::string text =
+            "PEER NGA STRONG MOTION DATABASE RECORD\r\nSynthetic, 01/01/2000, Station, 000\r\n"
+            "ACCELERATION TIME SERIES IN UNITS OF G\r\nNPTS=   12, DT=   .0100 SEC\r\n";
+        for (int i = 0; i < 12; ++i)
+            text += "  " + formatPattern(amplitude * std::sin(0.9 * i), 7) + (i % 5 == 4 ? "\r\n" : "");
+        return write(name, text + "\r\n");
+    };
+    ProjectFile project = smallProject();
+    project.earthquakes[0].x = makeFileRef(peer("x.AT2", 0.3), folder);
+    project.earthquakes[0].y = makeFileRef(peer("y.AT2", 0.2), folder);
+    project.earthquakes[0].lastLine = "12";
+    NullProgress progress;
+    const ScalingRunResult run = runScaling(project, progress);
+    EXPECT_EQ(run.state.lastLineOf[1], 12);
+    // Line 3 is the third sample, normalised from the record's peak (at sample 6) to maxValue 0.3.
+    EXPECT_NEAR(run.state.auxX1[3], 0.3 * std::sin(1.8) * 0.3 / (0.3 * std::fabs(std::sin(4.5))), 1e-7);
+
+    // A file of one component has no component 2.
+    project.earthquakes[0].y.component = 2;
+    EXPECT_THAT(errorOf(project), HasSubstr("earthquakes[1].y: component 2"));
+}
+
+TEST_F(ScalingRunTest, AStepThatFailsIsReportedUnderItsField) {
+    ProjectFile project = smallProject();
+    project.earthquakes[0].lastLine = "7";  // the records have 6 lines
+    EXPECT_THAT(errorOf(project), HasSubstr("earthquakes[1]: Error In First line or Last line"));
+
+    project = smallProject();
+    project.earthquakes[0].x = makeFileRef(write("zero.txt", "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"), folder);
+    EXPECT_THAT(errorOf(project), HasSubstr("earthquakes[1].x: "));
+
+    project = smallProject();
+    project.design.file = makeFileRef(write("design.txt", std::string("0.1\0\r\n", 6)), folder);
+    EXPECT_THAT(errorOf(project), HasSubstr("design.file: "));
+}
+
+}  // namespace
+}  // namespace quelvar::test
