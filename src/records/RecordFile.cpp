@@ -65,6 +65,23 @@ RecordTable::RecordTable(std::string text, double dataFirstLine) : text_(std::mo
     }
 }
 
+RecordTable::RecordTable(std::string text, std::vector<double> samples)
+    : text_(std::move(text)), samples_(std::move(samples)) {
+    if (text_.size() > maxRecordBytes) throw Error(tooLargeMessage(text_.size()));
+    starts_.reserve(samples_.size());
+    lengths_.reserve(samples_.size());
+    LineCursor cursor(text_);
+    for (std::string_view line; cursor.next(line);) {
+        starts_.push_back(static_cast<std::uint32_t>(line.data() - text_.data()));
+        lengths_.push_back(static_cast<std::uint32_t>(line.size()));
+    }
+    if (starts_.size() != samples_.size()) throw std::invalid_argument("RecordTable: one sample per line is expected");
+    for (double& sample : samples_) {
+        if (sample == 0) sample = 0;  // the rule reads no -0
+        peak_ = std::max(peak_, std::fabs(sample));
+    }
+}
+
 std::string_view RecordTable::lineText(int row) const {
     const auto i = static_cast<std::size_t>(row - 1);
     return std::string_view(text_).substr(starts_.at(i), lengths_.at(i));

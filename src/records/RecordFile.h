@@ -24,6 +24,11 @@ public:
     // each line read whole with the leading-number rule (so a tab inside a number is skipped).
     // Throws quelvar::Error for a text of 2 GiB or more.
     RecordTable(std::string text, double dataFirstLine);
+    // A table of samples read already: line i of `text` (no byte order mark) is the text that the
+    // leading-number rule reads as samples[i - 1], so it is not read again; the peak is the largest
+    // |sample|, as the constructor above finds it with dataFirstLine 1. Throws quelvar::Error for a
+    // text of 2 GiB or more, std::invalid_argument when the counts of lines and samples differ.
+    RecordTable(std::string text, std::vector<double> samples);
 
     int lineCount() const { return static_cast<int>(starts_.size()); }
     bool empty() const { return starts_.empty(); }

@@ -522,35 +522,41 @@ std::optional<std::vector<LayoutRecord>> readEsm(const Lines& lines) {
 
 constexpr std::size_t bhrcColumn = 13;
 
-// The values of a line in fixed columns of 13 characters, appended to `fields` (their texts) and
-// `values`: their number, or none (and nothing appended) when a column holds no number or a blank
-// column stands between numbers.
-std::optional<std::size_t> fixedColumns(std::string_view line, std::vector<std::string_view>& fields,
-                                        std::vector<double>& values) {
-    const std::size_t before = values.size();
-    const auto fail = [&] {
-        fields.resize(before);
-        values.resize(before);
-        return std::nullopt;
-    };
-    bool ended = false;
+// Visits the columns of 13 characters of a line (the last may be shorter) with the text between
+// their blanks, "" for a blank column; stops where `visit` returns false.
+template <class Visit>
+void forEachFixedColumn(std::string_view line, Visit visit) {
     const char* const lineEnd = line.data() + line.size();
-    for (const char* column = line.data(); column < lineEnd;
-         column += std::min<std::ptrdiff_t>(bhrcColumn, lineEnd - column)) {
+    for (const char* column = line.data(); column < lineEnd;) {
         const char* const columnEnd = column + std::min<std::ptrdiff_t>(bhrcColumn, lineEnd - column);
         const char* p = column;
         while (p < columnEnd && isBlank(*p)) ++p;
-        if (p == columnEnd) {
-            ended = true;
-            continue;
-        }
-        if (ended) return fail();
         const char* textEnd = columnEnd;
-        while (isBlank(textEnd[-1])) --textEnd;
-        const std::optional<double> value = numberValue(std::string_view(p, static_cast<std::size_t>(textEnd - p)));
-        if (!value) return fail();
-        fields.emplace_back(p, static_cast<std::size_t>(textEnd - p));
-        values.push_back(*value);
+        while (textEnd > p && isBlank(textEnd[-1])) --textEnd;
+        if (!visit(std::string_view(p, static_cast<std::size_t>(textEnd - p)))) return;
+        column = columnEnd;
+    }
+}
+
+// The values of a line in fixed columns of 13 characters, each read in place, appended to
+// `values`: their number, or none (and nothing appended) when a column holds no number or a blank
+// column stands between numbers.
+std::optional<std::size_t> fixedColumns(std::string_view line, std::vector<double>& values) {
+    const std::size_t before = values.size();
+    bool ended = false, numeric = true;
+    forEachFixedColumn(line, [&](std::string_view text) {
+        if (text.empty()) {
+            ended = true;
+            return true;
+        }
+        const NumberPrefix number = numberPrefix(text);
+        numeric = !ended && number.length == text.size() && std::isfinite(number.value);
+        if (numeric) values.push_back(number.value);
+        return numeric;
+    });
+    if (!numeric) {
+        values.resize(before);
+        return std::nullopt;
     }
     return values.size() - before;
 }
@@ -624,20 +630,18 @@ LayoutRecord readBhrcComponent(const Lines& lines, std::size_t from, std::size_t
     std::size_t last = to;
     while (last > unitLine + 1 && isBlankLine(lines[last - 1])) --last;
     std::size_t total = 0, width = 0, blockStart = last, exactStart = std::string_view::npos;
-    // Each line's values, read once, from the last line back.
-    std::vector<std::string_view> fields;
+    // Each line's values, read once, from the last line back; their texts are taken again from
+    // the lines that the samples come from.
     std::vector<double> values;
     std::vector<std::size_t> lineStarts;
-    fields.reserve(std::min(wanted + 16, (last - unitLine) * 16));
     values.reserve(std::min(wanted + 16, (last - unitLine) * 16));
     for (std::size_t i = last; i > unitLine + 1; --i) {
         const std::size_t begin = values.size();
-        const std::optional<std::size_t> n = fixedColumns(lines[i - 1], fields, values);
+        const std::optional<std::size_t> n = fixedColumns(lines[i - 1], values);
         if (!n || *n == 0) break;
         if (i != last) {
             if (width == 0) width = *n;
             if (*n != width) {
-                fields.resize(begin);
                 values.resize(begin);
                 break;
             }
@@ -657,15 +661,17 @@ LayoutRecord readBhrcComponent(const Lines& lines, std::size_t from, std::size_t
     sink.reserve(wanted, lines, start);
     lineStarts.push_back(values.size());
     for (std::size_t i = start; i < last && sink.record.samples.size() < wanted; ++i) {
-        // Line i is the (last - 1 - i)-th read from the end.
-        const std::size_t k = last - 1 - i;
-        for (std::size_t v = lineStarts[k]; v < lineStarts[k + 1]; ++v) {
+        // Line i is the (last - 1 - i)-th read from the end; its columns hold numbers only.
+        std::size_t v = lineStarts[last - 1 - i];
+        forEachFixedColumn(lines[i], [&](std::string_view text) {
+            if (text.empty()) return false;
             if (sink.record.samples.size() == wanted) {
                 info.notes.push_back(ignoredNote(wanted, i));
-                break;
+                return false;
             }
-            sink.add(fields[v], values[v]);
-        }
+            sink.add(text, values[v++]);
+            return true;
+        });
     }
     info.points = toPoints(wanted);
     return std::move(sink.record);
@@ -939,7 +945,8 @@ RecordTable layoutTable(LayoutRecord record) {
         }
         text.resize(static_cast<std::size_t>(out - text.data()));
     }
-    return RecordTable(std::move(record.sampleText), 1);
+    // The samples are the values of their texts: the table does not read them again.
+    return RecordTable(std::move(record.sampleText), std::move(record.samples));
 }
 
 std::string describeRecord(const RecordInfo& info) {

@@ -102,6 +102,20 @@ TEST_F(RecordFolder, TableColumnsOfATabLine) {
     EXPECT_THROW(table.lineText(0), std::out_of_range);
 }
 
+// A table of samples read already is the table of their texts read one value per line.
+TEST(RecordTable, OfSamplesReadAlreadyIsTheTableOfTheirTexts) {
+    const std::string text = "-.5E-3\n0.25\n-0\n1D-1\n";
+    const RecordTable read(text, 1);
+    const RecordTable known(text, std::vector<double>{-0.0005, 0.25, -0.0, 0.1});
+    ASSERT_EQ(known.lineCount(), read.lineCount());
+    for (int row = 1; row <= read.lineCount(); ++row) {
+        EXPECT_EQ(known.lineText(row), read.lineText(row));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(known.sample(row)), std::bit_cast<std::uint64_t>(read.sample(row)));
+    }
+    EXPECT_EQ(known.peak(), read.peak());
+    EXPECT_THROW(RecordTable(text, std::vector<double>{1, 2}), std::invalid_argument);
+}
+
 TEST_F(RecordFolder, ManyLinesGiveOneRowEachAndTheLargestMagnitude) {
     std::mt19937 random(3);
     std::normal_distribution<double> acceleration(0.0, 0.08);
