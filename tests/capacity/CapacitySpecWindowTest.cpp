@@ -590,7 +590,9 @@ TEST(CapacitySpecWindow, AFailedDemandStepLeavesNextDisabledUntilTheTableIsFille
         const std::vector<DemandRow> tableBefore = w->demandTable().rows;
         k.act();
         // What the window held stays: the spectrum (unless one was built first) and the table.
-        if (!k.newSpectrum) EXPECT_EQ(w->demandSpectrum().designSa, spectrumBefore);
+        if (!k.newSpectrum) {
+            EXPECT_EQ(w->demandSpectrum().designSa, spectrumBefore);
+        }
         EXPECT_EQ(w->demandTable().rows, tableBefore);
         EXPECT_FALSE(w->spectrumFromFile());
         const std::vector<PromptCall> messages = prompts.messages();
