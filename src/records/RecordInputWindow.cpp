@@ -347,14 +347,17 @@ QString RecordInputWindow::readRecord() {
 }
 
 std::optional<RecordTable> RecordInputWindow::readLayoutOrLines(Component c, RecordInfo& info) {
-    std::vector<LayoutRecord> components = readRecordLayoutFile(state_.recordPath);
+    // The file is read once: a file in none of the layouts is read one value per line from its text.
+    std::string text = readRecordFileText(state_.recordPath);
+    std::vector<LayoutRecord> components = readRecordLayoutText(text, state_.recordPath);
     if (components.empty()) {
-        RecordTable read = readRecordFile(state_.recordPath, state_.dataFirstLine);
+        RecordTable read = readRecordText(std::move(text), state_.recordPath, state_.dataFirstLine);
         info = RecordInfo{};
         info.points = read.lineCount();
         info.source = std::filesystem::path(state_.recordPath).filename().string();
         return read;
     }
+    text = std::string();  // the components hold their own texts
     const std::optional<std::size_t> chosen = chooseComponent(components, c);
     if (!chosen) return std::nullopt;
     LayoutRecord& record = components[*chosen];
