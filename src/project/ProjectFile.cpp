@@ -229,7 +229,9 @@ bool ProjectFile::operator==(const ProjectFile& other) const {
            folder == other.folder;
 }
 
-ProjectFile readProjectText(std::string_view text, const std::filesystem::path& projectFolder) {
+namespace {
+
+ProjectFile readProject(std::string_view text, const std::filesystem::path& projectFolder) {
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
@@ -339,11 +341,22 @@ ProjectFile readProjectText(std::string_view text, const std::filesystem::path& 
     if (searchEnd < searchStart) refuse("comparison.tEnd", "T end " + c.tEnd + " lies below T start " + c.tStart);
 
     if (const Json* factor = member(root, "scaleFactor")) {
-        if (!factor->is_number() || !(factor->get<double>() > 0))
+        if (!factor->is_number() || !(factor->get<double>() > 0) || !std::isfinite(factor->get<double>()))
             refuse("scaleFactor", "must be the scale factor found, a number greater than 0, or null");
         project.scaleFactor = factor->get<double>();
     }
     return project;
+}
+
+}  // namespace
+
+ProjectFile readProjectText(std::string_view text, const std::filesystem::path& projectFolder) {
+    try {
+        return readProject(text, projectFolder);
+    } catch (const Json::exception& e) {
+        // Every value is checked for its type before it is taken; this is the net below those checks.
+        throw Error(std::string("The project file cannot be read (") + e.what() + "); nothing is loaded.");
+    }
 }
 
 std::string projectText(const ProjectFile& project) {
@@ -408,8 +421,13 @@ std::string projectText(const ProjectFile& project) {
     else
         root["scaleFactor"] = nullptr;
 
-    // The text in the program's line ends.
-    const std::string text = root.dump(2) + "\n";
+    // The text in the program's line ends. A text or path that is not UTF-8 has no JSON text.
+    std::string text;
+    try {
+        text = root.dump(2) + "\n";
+    } catch (const Json::exception&) {
+        throw Error("The project cannot be written: a path or box text in it is not UTF-8 text.");
+    }
     std::string out;
     out.reserve(text.size() + text.size() / 16);
     for (const char c : text) {

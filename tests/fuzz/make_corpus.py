@@ -301,6 +301,32 @@ def plot_data():
     }
 
 
+def project_file():
+    # the project file's text
+    ref = '{"path": "%s", "size": 6, "fnv1a64": "cbf29ce484222325"%s}'
+    quake = ('{"x": ' + ref % ("records/x.txt", "") + ', "y": ' + ref % ("/data/y.V2", ', "component": 2') +
+             ', "firstLine": 1, "lastLine": "6", "timeStep": 0.01, "scalingFactor": "1.0", "maxValue": 0.3%s}')
+    design = '"design": {"soil": "II", "hazard": "Very High", "A": 0.35, "tStart": 0.1, "tEnd": 1, "step": 0.1, "file": %s}'
+    rest = ('"response": {"damping": "0.05", "quantity": "velocity"}, '
+            '"comparison": {"rule": "stronger component", "saScale": 1.3, "tStart": 0.1, "tEnd": 1}')
+
+    def project(quakes, file="null", extra="", version=1):
+        return ('{"format": "quelvar-project", "version": %d, "dataFirstLine": 1, "earthquakes": [%s], %s, %s%s}'
+                % (version, ", ".join(quakes), design % file, rest, extra)).encode()
+
+    return {
+        "one-quake": project([quake % ""]),
+        "three-quakes-unknown-fields": project([quake % ', "note": {"by": "M."}'] * 3, extra=', "reviewed": [1, 2]'),
+        "spectrum-file": project([quake % ""], file=ref % ("spectrum.txt", ', "x-unit": "g"'),
+                                 extra=', "scaleFactor": 1.42'),
+        "four-quakes": project([quake % ""] * 4),
+        "later-version": project([quake % ""], version=2),
+        "not-json": b'{"format": "quelvar-project", "version": 1, ',
+        "not-an-object": b"[1, 2, 3]",
+        "escapes": project([quake % ', "maxValue": "0.3\u0000 g"']),
+    }
+
+
 def main():
     for target, seeds in {
         "fuzz_record_file": record_file(),
@@ -321,6 +347,7 @@ def main():
         "fuzz_capacity_search": capacity_search(),
         "fuzz_readable_y_axis": readable_y_axis(),
         "fuzz_plot_data": plot_data(),
+        "fuzz_project_file": project_file(),
     }.items():
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)
