@@ -193,6 +193,7 @@ void RecordInputWindow::clearRecord(int quake, Component c) {
     model(quake, c)->clear();
     tables_[quake][side(c)].reset();
     infos_[quake][side(c)].reset();
+    files_[quake][side(c)].reset();
 }
 
 const RecordTable* RecordInputWindow::shownRecord() const { return table(state_.quakeIndex, selectedComponent()); }
@@ -269,6 +270,27 @@ QStringList RecordInputWindow::peakTargetTexts() const {
     return texts;
 }
 
+const RecordSourceFile* RecordInputWindow::sourceFile(int quake, Component c) const {
+    if (quake < 1 || quake > maxQuakes) return nullptr;
+    const std::optional<RecordSourceFile>& held = files_[quake][side(c)];
+    return held ? &*held : nullptr;
+}
+
+std::optional<RecordBoxes> RecordInputWindow::usedBoxes(int quake) const {
+    if (quake < 1 || quake > maxQuakes || !taken_[quake]) return std::nullopt;
+    return builtBoxes_[quake];
+}
+
+void RecordInputWindow::applyRecordBoxes(const RecordBoxes& boxes) {
+    Xfline->setText(boxes.firstLine);
+    xeline->setText(boxes.lastLine);
+    xstep->setText(boxes.timeStep);
+    xscale->setText(boxes.scalingFactor);
+    if (!boxes.maxValue.isEmpty()) xvalue->setText(boxes.maxValue);
+}
+
+StandardWindow* RecordInputWindow::standardWindow() const { return qobject_cast<StandardWindow*>(chain_.next()); }
+
 void RecordInputWindow::setenb(int n) {
     if (n < 1 || n > maxQuakes) return;
     for (int q = 1; q <= maxQuakes; ++q)
@@ -320,6 +342,8 @@ QString RecordInputWindow::readRecord() {
         const double peak = read->peak();
         showRecord(q, c, std::move(*read));
         infos_[q][side(c)] = info;
+        files_[q][side(c)] = RecordSourceFile{std::filesystem::absolute(state_.recordPath).lexically_normal().string(),
+                                              info.componentCount > 1 ? info.componentIndex : 0};
         xeline->setText(qtext(shortestText(lines)));
         if (info.layout != RecordLayout::OneValuePerLine) {
             // The table holds only the samples, and the header gives the time step.
@@ -409,7 +433,7 @@ std::optional<std::size_t> RecordInputWindow::chooseComponent(const std::vector<
                 std::to_string(components.size()) + "); the record is not read.");
 }
 
-void RecordInputWindow::showDiagram() { buildSeriesAndPlot(); }
+void RecordInputWindow::showDiagram() { seriesBuilt_ = buildSeriesAndPlot() == Build::Built; }
 
 RecordInputWindow::Build RecordInputWindow::buildSeriesAndPlot() {
     // The button stays disabled while the series are built, and is usable again whatever happens.
@@ -454,6 +478,7 @@ RecordInputWindow::Build RecordInputWindow::buildSeriesAndPlot() {
             buildSeries(state_, q, *tables_[q][0], *tables_[q][1], changed, *s, lines->first, lines->last);
             for (TextTableModel* shown : models_[q]) shown->showRowRange(lines->first - 1, lines->last - 1);
             built_[q] = *lines;
+            builtBoxes_[q] = {Xfline->text(), xeline->text(), QString(), xscale->text(), xvalue->text()};
             result = Build::Built;
         }
         peaks_[q] = changed;
@@ -507,6 +532,8 @@ void RecordInputWindow::next() {
     state_.firstLineOf[q] = built_[q].first;
     state_.lastLineOf[q] = built_[q].last;
     state_.stepOf[q] = state_.dtOf[q] = boxValue(xstep);
+    builtBoxes_[q].timeStep = xstep->text();
+    taken_[q] = true;
 
     if (q < state_.quakeCount) {
         const int n = q + 1;
@@ -515,6 +542,7 @@ void RecordInputWindow::next() {
         Text2->clear();
         xnext->setEnabled(false);
         diagramShown_ = false;
+        seriesBuilt_ = false;
         state_.quakeIndex = n;
         setCaption(n);
         setenb(n);
@@ -523,6 +551,7 @@ void RecordInputWindow::next() {
         clearRecord(n, Component::Y);
         peaks_[n] = {};
         built_[n] = {};
+        taken_[n] = false;
         showRecordLayouts(n);
         plot->clearSurface();
         state_.componentTag = "X";

@@ -29,11 +29,27 @@ namespace quelvar {
 
 class PlotView;
 class Prompts;
+class StandardWindow;
 class TextTableModel;
 
 // The filters of the "Open/Add Record" file dialog: "*.txt" first, then the layouts of the
 // strong-motion databases that a record file is recognised in.
 QString recordFileFilter();
+
+// The boxes of the record window that an earthquake's series are built from, as texts.
+struct RecordBoxes {
+    QString firstLine;      // Xfline
+    QString lastLine;       // xeline
+    QString timeStep;       // xstep
+    QString scalingFactor;  // xscale
+    QString maxValue;       // xvalue, "Change Max Value To"
+};
+
+// The file a record was read from.
+struct RecordSourceFile {
+    std::string path;   // absolute
+    int component = 0;  // 1-based component of a file of several; 0 for a file of one
+};
 
 class RecordInputWindow final : public QWidget, public RecordSource {
     Q_OBJECT
@@ -59,9 +75,22 @@ public:
     const RecordPeaks& peaks(int quake) const;
     // Whether Show Diagram ran since the earthquake was entered.
     bool diagramShown() const { return diagramShown_; }
+    // Whether the latest Show Diagram built the series (it was neither refused nor skipped for a
+    // First or Last Line of 0).
+    bool seriesBuilt() const { return seriesBuilt_; }
     // The peak targets remembered by "Next", in the order TX1, TY1, TX2, TY2, TX3, TY3, each as
     // the shortest decimal text; "0" for an earthquake not used.
     QStringList peakTargetTexts() const;
+
+    // The file the record of earthquake `quake` and component `c` was read from, or nullptr.
+    const RecordSourceFile* sourceFile(int quake, Component c) const;
+    // The boxes the series of earthquake `quake` were built from by its latest Show Diagram, with
+    // the time step its "Next" stored; none until "Next" took the earthquake.
+    std::optional<RecordBoxes> usedBoxes(int quake) const;
+    // Sets the boxes as a user types them; an empty maxValue leaves "Change Max Value To" as it is.
+    void applyRecordBoxes(const RecordBoxes& boxes);
+    // The design spectrum window "Next" opened after the last earthquake, or nullptr.
+    StandardWindow* standardWindow() const;
 
     // Shows the table pair of earthquake n (1 to 3) and hides the others; another n changes nothing.
     void setenb(int n);
@@ -169,9 +198,13 @@ private:
     PerQuake<RecordPeaks> peaks_{};
     PerQuake<double> rememberedTx_{}, rememberedTy_{};  // the targets "Next" took from Text1 and Text2
     PerQuake<LineRange> built_{};                       // line range of the built series; last 0 = none built
-    double lastScale_ = 0;                              // scaling factor of the latest Show Diagram that read it
+    PerQuake<std::array<std::optional<RecordSourceFile>, 2>> files_{};  // where each record was read from
+    PerQuake<RecordBoxes> builtBoxes_{};                                // the boxes of the latest build
+    PerQuake<bool> taken_{};                                            // "Next" stored the earthquake
+    double lastScale_ = 0;  // scaling factor of the latest Show Diagram that read it
     bool activated_ = false;
     bool diagramShown_ = false;
+    bool seriesBuilt_ = false;
     WindowChain chain_;  // to the design spectrum window opened by "Next"
 };
 
