@@ -2,14 +2,18 @@
 
 #include "app/AboutWindow.h"
 #include "app/Pictures.h"
+#include "app/ProjectOpening.h"
+#include "app/ProjectSaving.h"
 #include "base/ChildPlacement.h"
 #include "base/Error.h"
 #include "base/ProjectState.h"
 #include "base/Twips.h"
 #include "capacity/CapacitySpecWindow.h"
+#include "project/ProjectFile.h"
 #include "pushover/TEffectiveWindow.h"
 #include "records/RecordInputWindow.h"
 #include "text/Numbers.h"
+#include "ui/ComputationRun.h"
 #include "ui/Prompts.h"
 
 #include <QAction>
@@ -20,6 +24,8 @@
 #include <QMenuBar>
 
 #include <cstdint>
+#include <exception>
+#include <filesystem>
 #include <optional>
 
 namespace quelvar {
@@ -37,6 +43,8 @@ MainWindow::MainWindow(ProjectState& state, Prompts& prompts, Printing& printing
     QMenu* project = menuBar()->addMenu(QStringLiteral("Project"));
     project->setObjectName(QStringLiteral("menu_file"));
     addItem(project, "menu_open", QStringLiteral("Open/Add Record"), &MainWindow::openAddRecord);
+    addItem(project, "menu_saveproject", QStringLiteral("Save Project…"), &MainWindow::saveProject);
+    addItem(project, "menu_openproject", QStringLiteral("Open Project…"), &MainWindow::openProject);
     addSeparator(project, "sp2");
     addItem(project, "PUSHOVER", QStringLiteral("Coefficient Method"), &MainWindow::coefficientMethod);
     addSeparator(project, "sep");
@@ -189,6 +197,83 @@ void MainWindow::closeRecordWindow() {
     RecordInputWindow* window = recordWindow_;
     recordWindow_ = nullptr;
     closeChild(window);
+}
+
+namespace {
+
+const QString projectPattern = QStringLiteral("*.quelvar");
+
+const QString projectFilter = QStringLiteral("Quelvar projects (*.quelvar)");
+
+// The chosen project file name, with the extension where it has none; none for a cancelled dialog.
+std::optional<std::filesystem::path> chosenProjectFile(const QString& answer, bool saving) {
+    if (answer.isEmpty() || answer == projectPattern) return std::nullopt;
+    const QString extension = QString::fromLatin1(projectExtension.data(), qsizetype(projectExtension.size()));
+    if (saving && !answer.endsWith(extension, Qt::CaseInsensitive)) return (answer + extension).toStdString();
+    return answer.toStdString();
+}
+
+}  // namespace
+
+bool MainWindow::refuseWhileBusy(const QString& what) {
+    // The windows change under a calculation or an opening: a project is neither taken from them
+    // nor put into them then.
+    if (!openingProject_ && !ComputationRun::anyRunning()) return false;
+    prompts_.message(
+        QStringLiteral("A calculation or the opening of a project is running. %1 when it has ended.").arg(what), {},
+        Buttons::Ok, Icon::Information);
+    return true;
+}
+
+void MainWindow::saveProject() {
+    if (refuseWhileBusy(QStringLiteral("Save the project"))) return;
+    // What the run lacks is said before a file is asked for.
+    const QString missing = missingForProject(*this);
+    if (!missing.isEmpty()) {
+        prompts_.message(missing, QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+        return;
+    }
+    enterStartDir(state_);
+    const std::optional<std::filesystem::path> path =
+        chosenProjectFile(prompts_.saveFile(projectPattern, projectFilter, QStringLiteral("Save Project")), true);
+    if (!path) return;
+    try {
+        ProjectFile project = gatherProject(*this, std::filesystem::absolute(*path).parent_path());
+        if (openedRecordWindow_ && openedRecordWindow_ == recordWindow_) project.sourceText = openedProjectText_;
+        writeProjectFile(*path, project);
+    } catch (const std::exception& e) {
+        prompts_.message(QString::fromStdString(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+        return;
+    }
+    state_.recordPath = path->string();
+    prompts_.message(QStringLiteral("Done"), QStringLiteral("Information"), Buttons::Ok, Icon::Information);
+}
+
+void MainWindow::openProject() {
+    if (refuseWhileBusy(QStringLiteral("Open the project"))) return;
+    enterStartDir(state_);
+    const std::optional<std::filesystem::path> path =
+        chosenProjectFile(prompts_.openFile(projectPattern, projectFilter, QStringLiteral("Open Project")), false);
+    if (!path) return;
+    // A project that cannot be used (not JSON, a later version, a value out of range, a record file
+    // moved or changed) is refused before any window changes.
+    ProjectFile project;
+    try {
+        project = readProjectFile(*path);
+    } catch (const std::exception& e) {
+        prompts_.message(QString::fromStdString(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+        return;
+    }
+    openingProject_ = true;
+    try {
+        ProjectOpening(*this, prompts_).run(project);
+    } catch (const std::exception& e) {
+        // The windows report their own failures; anything else stops the opening here.
+        prompts_.message(QString::fromStdString(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+    }
+    openingProject_ = false;
+    openedRecordWindow_ = recordWindow_;
+    openedProjectText_ = project.sourceText;
 }
 
 TEffectiveWindow* MainWindow::tEffectiveWindow() const { return tEffectiveWindow_.data(); }

@@ -1,10 +1,13 @@
 #pragma once
 // The program's main window: a multiple-document area with the "Project" menu.
 
+#include "app/AnsweringPrompts.h"
 #include "ui/WindowChain.h"
 
 #include <QMainWindow>
 #include <QPointer>
+
+#include <string>
 
 class QAction;
 class QMdiArea;
@@ -26,6 +29,9 @@ public:
     MainWindow(ProjectState& state, Prompts& prompts, Printing& printing, QWidget* parent = nullptr);
 
     ProjectState& state() { return state_; }
+    const ProjectState& state() const { return state_; }
+    // The prompts every window of the program asks through (answered by the project while one is
+    // being opened).
     Prompts& prompts() { return prompts_; }
     QMdiArea* mdiArea() const { return mdiArea_; }
 
@@ -43,8 +49,13 @@ public:
     // The open "Capacity Spec Method" window, or nullptr.
     CapacitySpecWindow* capacitySpecWindow() const;
 
+    // Closes the record window and the windows that follow it: the record set is over.
+    void closeRecordWindow();
+
 public slots:
     void openAddRecord();       // menu_open
+    void saveProject();         // menu_saveproject: "Save Project…"
+    void openProject();         // menu_openproject: "Open Project…"
     void coefficientMethod();   // PUSHOVER
     void capacitySpecMethod();  // menu_adrs
     void exitProgram();         // menu_exit: ends at once
@@ -57,17 +68,23 @@ protected:
 private:
     QAction* addItem(QMenu* menu, const char* name, const QString& caption, void (MainWindow::*slot)());
     QAction* addSeparator(QMenu* menu, const char* name);
-    void closeRecordWindow();
+    // True, after a message, while a calculation runs or a project is being opened.
+    bool refuseWhileBusy(const QString& what);
     // The sub-window that holds `window` in the document area, made on its first showing.
     QMdiSubWindow* subWindowOf(QWidget* window);
 
     ProjectState& state_;
-    Prompts& prompts_;
+    AnsweringPrompts prompts_;
     Printing& printing_;
     QMdiArea* mdiArea_;
     QPointer<RecordInputWindow> recordWindow_;
     QPointer<TEffectiveWindow> tEffectiveWindow_;
     QPointer<CapacitySpecWindow> capacitySpecWindow_;
+    // The project the open record window was opened from, with the text it was read from: saved
+    // again, the fields this version does not know are kept.
+    QPointer<RecordInputWindow> openedRecordWindow_;
+    std::string openedProjectText_;
+    bool openingProject_ = false;
 };
 
 }  // namespace quelvar

@@ -27,7 +27,8 @@ TEST(MainWindow, ShowsTheProjectMenuInOrder) {
     for (QAction* action : project->actions())
         items << action->objectName() + "=" + (action->isSeparator() ? QStringLiteral("-") : action->text()) + "/" +
                      (action->isEnabled() ? "on" : "off");
-    EXPECT_EQ(items, (QStringList{"menu_open=Open/Add Record/on", "sp2=-/on", "PUSHOVER=Coefficient Method/on",
+    EXPECT_EQ(items, (QStringList{"menu_open=Open/Add Record/on", "menu_saveproject=Save Project…/on",
+                                  "menu_openproject=Open Project…/on", "sp2=-/on", "PUSHOVER=Coefficient Method/on",
                                   "sep=-/on", "menu_adrs=Capacity Spec Method/on", "sp6=-/on", "menu_exit=Exit/on"}));
     QAction* about = child<QAction>(program.main.get(), "help");
     ASSERT_NE(about, nullptr);

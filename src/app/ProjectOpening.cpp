@@ -1,0 +1,151 @@
+#include "app/ProjectOpening.h"
+
+#include "app/MainWindow.h"
+#include "base/ProjectState.h"
+#include "project/ProjectFile.h"
+#include "records/RecordInputWindow.h"
+#include "spectra/ResponseSpectrumWindow.h"
+#include "spectra/SpecComparingWindow.h"
+#include "spectra/StandardWindow.h"
+#include "text/Numbers.h"
+
+#include <utility>
+
+namespace quelvar {
+
+namespace {
+
+using Question = AnsweringPrompts::Question;
+
+QString fileAnswer(const ProjectFileRef& ref) { return QString::fromStdString(ref.resolved.string()); }
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+QString quakeStep(int quake, const char* what) {
+    return QStringLiteral("earthquake %1, %2").arg(quake).arg(QString::fromUtf8(what));
+}
+
+}  // namespace
+
+bool ProjectOpening::run(const ProjectFile& project) {
+    // Until the opening ends, a question that the project does not answer is answered as
+    // cancelled instead of reaching the user halfway through.
+    answers_.prepare({});
+    struct AskUserAgain {
+        AnsweringPrompts& answers;
+        ~AskUserAgain() { answers.askUser(); }
+    } askUserAgain{answers_};
+
+    // The run that is open ends; "Open/Add Record" then asks for a new set.
+    main_.closeRecordWindow();
+    return openEarthquakes(project) && openDesign(project) && openSpectra(project);
+}
+
+bool ProjectOpening::openEarthquakes(const ProjectFile& project) {
+    ProjectState& state = main_.state();
+    const int count = int(project.earthquakes.size());
+    for (int q = 1; q <= count; ++q) {
+        const ProjectEarthquake& quake = project.earthquakes[std::size_t(q - 1)];
+        for (const Component c : {Component::X, Component::Y}) {
+            const ProjectFileRef& file = c == Component::X ? quake.x : quake.y;
+            std::deque<AnsweringPrompts::Prepared> answers;
+            if (q == 1 && c == Component::X)
+                answers = {{Question::Input, QString::number(count)}, {Question::Input, text(project.dataFirstLine)}};
+            answers.push_back({Question::OpenFile, fileAnswer(file)});
+            // The component of a file of several is asked by its number.
+            if (file.component > 0) answers.push_back({Question::Input, QString::number(file.component)});
+            const QString step = quakeStep(
+                q, c == Component::X ? "\"Open/Add Record\" of the X record" : "\"Open/Add Record\" of the Y record");
+            if (!answered(step, std::move(answers), [this] { main_.openAddRecord(); })) return false;
+            const RecordInputWindow* records = main_.recordWindow();
+            if (!check(step, records && state.quakeIndex == q && records->table(q, c))) return false;
+        }
+        RecordInputWindow* records = main_.recordWindow();
+        records->applyRecordBoxes({text(quake.firstLine), text(quake.lastLine), text(quake.timeStep),
+                                   text(quake.scalingFactor), text(quake.maxValue)});
+        records->showDiagram();
+        if (!check(quakeStep(q, "\"Show Diagram\" of \"Input file parameters\""), records->seriesBuilt())) return false;
+        records->next();
+        const bool moved = q < count ? state.quakeIndex == q + 1 : records->standardWindow() != nullptr;
+        if (!check(quakeStep(q, "\"Next\" of \"Input file parameters\""), moved)) return false;
+    }
+    return true;
+}
+
+bool ProjectOpening::openDesign(const ProjectFile& project) {
+    StandardWindow* standard = main_.recordWindow()->standardWindow();
+    const ProjectDesign& design = project.design;
+    standard->applyDesignBoxes({design.soil, design.hazard, text(design.a), text(design.tStart), text(design.tEnd),
+                                text(design.step), design.file.has_value()});
+    if (design.file) {
+        const QString step = QStringLiteral("\"Browse\" of \"Standard\"");
+        if (!answered(step, {{Question::OpenFile, fileAnswer(*design.file)}}, [standard] { standard->browse(); }))
+            return false;
+        if (!check(step, standard->fromFile())) return false;
+    }
+    standard->showDiagram();
+    if (!check(QStringLiteral("\"Show Diagram\" of \"Standard\""), standard->diagramShown())) return false;
+    standard->next();
+    return check(QStringLiteral("\"Next\" of \"Standard\""), standard->responseWindow() != nullptr);
+}
+
+bool ProjectOpening::openSpectra(const ProjectFile& project) {
+    ResponseSpectrumWindow* response = main_.recordWindow()->standardWindow()->responseWindow();
+    response->applyInputs(text(project.response.damping), project.response.quantity);
+    response->calculateClicked();
+    if (!check(QStringLiteral("\"Calculate\" of \"Response spectrum\""), response->calculationSucceeded()))
+        return false;
+    response->next();
+    SpecComparingWindow* comparing = response->comparisonWindow();
+    if (!check(QStringLiteral("\"Next\" of \"Response spectrum\""), comparing != nullptr)) return false;
+
+    const ProjectComparison& comparison = project.comparison;
+    comparing->applyComparisonBoxes(
+        {comparison.rule, text(comparison.saScale), text(comparison.tStart), text(comparison.tEnd)});
+    // A project saved before its scale factor was calculated stops with the settings in their
+    // boxes; one saved with its factor is calculated again, so that the windows stand where they
+    // stood when it was saved.
+    if (!project.scaleFactor) return true;
+    comparing->calculateClicked();
+    const std::optional<double> factor = comparing->scaleFactor();
+    if (!check(QStringLiteral("\"Calculate\" of \"Spec-Comparing\""), factor.has_value())) return false;
+    if (*factor != *project.scaleFactor)
+        main_.prompts().message(
+            QStringLiteral("The scale factor is %1 now; the project was saved with %2. The settings of "
+                           "\"Spec-Comparing\" may have changed after its last \"Calculate\" before saving.")
+                .arg(qtext(shortestText(*factor)), qtext(shortestText(*project.scaleFactor))),
+            QStringLiteral("Information"), Buttons::Ok, Icon::Information);
+    return true;
+}
+
+bool ProjectOpening::answered(const QString& step, std::deque<AnsweringPrompts::Prepared> answers,
+                              const std::function<void()>& action) {
+    answers_.prepare(std::move(answers));
+    action();
+    const bool all = answers_.allAnswered();
+    const QString unprepared = answers_.unpreparedQuestion();
+    answers_.prepare({});
+    if (all) return true;
+    if (!unprepared.isEmpty())
+        return fail(step, QStringLiteral("it asked \"%1\", which the project does not answer").arg(unprepared));
+    return fail(step,
+                QStringLiteral("it did not ask for every file or answer the project gives (see the message before)"));
+}
+
+bool ProjectOpening::check(const QString& step, bool done) {
+    if (done && answers_.allAnswered()) return true;
+    const QString unprepared = answers_.unpreparedQuestion();
+    if (!unprepared.isEmpty())
+        return fail(step, QStringLiteral("it asked \"%1\", which the project does not answer").arg(unprepared));
+    return fail(step, QStringLiteral("the window refused it (the message before says why)"));
+}
+
+bool ProjectOpening::fail(const QString& step, const QString& reason) {
+    main_.prompts().message(QStringLiteral("Opening the project stopped at %1: %2. The windows stay as that step "
+                                           "left them.")
+                                .arg(step, reason),
+                            QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+    return false;
+}
+
+}  // namespace quelvar

@@ -1,0 +1,116 @@
+#include "app/ProjectSaving.h"
+
+#include "app/MainWindow.h"
+#include "base/Error.h"
+#include "base/ProjectState.h"
+#include "project/ProjectFile.h"
+#include "records/RecordInputWindow.h"
+#include "spectra/ResponseSpectrumWindow.h"
+#include "spectra/SpecComparingWindow.h"
+#include "spectra/StandardWindow.h"
+#include "text/Numbers.h"
+
+namespace quelvar {
+
+namespace {
+
+// The windows of a run that reached the comparison; null where the run stops short.
+struct RunWindows {
+    const RecordInputWindow* records = nullptr;
+    const StandardWindow* standard = nullptr;
+    const ResponseSpectrumWindow* response = nullptr;
+    const SpecComparingWindow* comparing = nullptr;
+};
+
+RunWindows runWindows(const MainWindow& main) {
+    RunWindows windows;
+    windows.records = main.recordWindow();
+    if (windows.records) windows.standard = windows.records->standardWindow();
+    if (windows.standard) windows.response = windows.standard->responseWindow();
+    if (windows.response) windows.comparing = windows.response->comparisonWindow();
+    return windows;
+}
+
+std::string text(const QString& value) { return value.toStdString(); }
+
+}  // namespace
+
+QString missingForProject(const MainWindow& main) {
+    const ProjectState& state = main.state();
+    const RunWindows windows = runWindows(main);
+    const QString cannot = QStringLiteral("The project cannot be saved: ");
+    if (!windows.records || state.quakeCount < 1 || state.quakeCount > maxQuakes)
+        return cannot + QStringLiteral(
+                            "no record set is loaded. Load the records with \"Open/Add Record\" and go "
+                            "through the windows up to \"Spec-Comparing\".");
+    for (int q = 1; q <= state.quakeCount; ++q) {
+        if (!windows.records->usedBoxes(q) || !windows.records->sourceFile(q, Component::X) ||
+            !windows.records->sourceFile(q, Component::Y))
+            return cannot + QStringLiteral(
+                                "earthquake %1 of %2 has not been taken with \"Next\" of \"Input file "
+                                "parameters\".")
+                                .arg(q)
+                                .arg(state.quakeCount);
+    }
+    if (!windows.standard)
+        return cannot + QStringLiteral(
+                            "the \"Standard\" window is not open; \"Next\" of \"Input file parameters\" "
+                            "opens it after the last earthquake.");
+    if (!windows.response)
+        return cannot +
+               QStringLiteral("the \"Response spectrum\" window is not open; \"Next\" of \"Standard\" opens it.");
+    if (!windows.comparing)
+        return cannot +
+               QStringLiteral("the \"Spec-Comparing\" window is not open; \"Next\" of \"Response spectrum\" opens it.");
+    return {};
+}
+
+ProjectFile gatherProject(const MainWindow& main, const std::filesystem::path& projectFolder) {
+    const QString missing = missingForProject(main);
+    if (!missing.isEmpty()) throw Error(missing.toStdString());
+    const ProjectState& state = main.state();
+    const RunWindows windows = runWindows(main);
+
+    ProjectFile project;
+    project.folder = projectFolder;
+    project.dataFirstLine = shortestText(state.dataFirstLine);
+    for (int q = 1; q <= state.quakeCount; ++q) {
+        const RecordBoxes boxes = *windows.records->usedBoxes(q);
+        ProjectEarthquake quake;
+        const auto reference = [&](Component c) {
+            const RecordSourceFile& file = *windows.records->sourceFile(q, c);
+            return makeFileRef(file.path, projectFolder, file.component);
+        };
+        quake.x = reference(Component::X);
+        quake.y = reference(Component::Y);
+        quake.firstLine = text(boxes.firstLine);
+        quake.lastLine = text(boxes.lastLine);
+        quake.timeStep = text(boxes.timeStep);
+        quake.scalingFactor = text(boxes.scalingFactor);
+        quake.maxValue = text(boxes.maxValue);
+        project.earthquakes.push_back(quake);
+    }
+
+    const DesignBoxes design = windows.standard->designBoxes();
+    project.design.soil = design.soil;
+    project.design.hazard = design.hazard;
+    project.design.a = text(design.a);
+    project.design.tStart = text(design.tStart);
+    project.design.tEnd = text(design.tEnd);
+    project.design.step = text(design.step);
+    if (const std::string file = windows.standard->spectrumFile(); !file.empty())
+        project.design.file = makeFileRef(file, projectFolder);
+
+    project.response.damping = text(windows.response->dampingText());
+    project.response.quantity = windows.response->selectedQuantity();
+
+    const ComparisonBoxes comparison = windows.comparing->comparisonBoxes();
+    project.comparison.rule = comparison.rule;
+    project.comparison.saScale = text(comparison.saScale);
+    project.comparison.tStart = text(comparison.tStart);
+    project.comparison.tEnd = text(comparison.tEnd);
+    project.scaleFactor = windows.comparing->scaleFactor();
+    return project;
+}
+
+}  // namespace quelvar

@@ -1,0 +1,359 @@
+// "Save Project…" and "Open Project…": a run of the record scaling windows saved, reopened step
+// by step through the same windows, and refused when the project or its record files cannot be
+// used.
+
+#include "project/ProjectFile.h"
+#include "project/ScalingRun.h"
+#include "records/RecordInputWindow.h"
+#include "spectra/ResponseSpectrumWindow.h"
+#include "spectra/SpecComparingWindow.h"
+#include "spectra/StandardWindow.h"
+#include "support/WindowTestSupport.h"
+#include "text/Numbers.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QRadioButton>
+
+#include <exception>
+#include <functional>
+
+namespace quelvar::test {
+namespace {
+
+const QStringList sampleRecords = {"quake1_x.txt", "quake1_y.txt", "quake2_x.txt", "quake2_y.txt"};
+
+// The windows of the run, from the record window on; null where the run stops.
+struct RunWindows {
+    RecordInputWindow* records = nullptr;
+    StandardWindow* standard = nullptr;
+    ResponseSpectrumWindow* response = nullptr;
+    SpecComparingWindow* comparing = nullptr;
+};
+
+RunWindows windowsOf(const MainWindow& main) {
+    RunWindows run;
+    run.records = main.recordWindow();
+    if (run.records) run.standard = run.records->standardWindow();
+    if (run.standard) run.response = run.standard->responseWindow();
+    if (run.response) run.comparing = run.response->comparisonWindow();
+    return run;
+}
+
+// Every box, option and check box of a window as "name=text", with whether the window shows.
+QStringList controlsOf(const QWidget* window) {
+    if (!window) return {"(not open)"};
+    QStringList out{QStringLiteral("visible=%1").arg(window->isVisible())};
+    for (const QLineEdit* box : window->findChildren<QLineEdit*>())
+        out << box->objectName() + "=" + box->text() + (box->isEnabled() ? "" : " (disabled)");
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (button->isCheckable()) out << button->objectName() + (button->isChecked() ? "=on" : "=off");
+    for (const QComboBox* list : window->findChildren<QComboBox*>())
+        out << list->objectName() + "=" + QString::number(list->count()) + " items, " + list->currentText();
+    out.sort();
+    return out;
+}
+
+// The boxes of the whole run: every window's controls and the boxes each earthquake was taken with.
+QStringList boxesOf(const MainWindow& main) {
+    const RunWindows run = windowsOf(main);
+    QStringList out;
+    if (run.records) {
+        for (int q = 1; q <= main.state().quakeCount; ++q) {
+            const std::optional<RecordBoxes> boxes = run.records->usedBoxes(q);
+            if (!boxes) {
+                out << QStringLiteral("earthquake %1 not taken").arg(q);
+                continue;
+            }
+            QStringList files;
+            for (const Component c : {Component::X, Component::Y}) {
+                const RecordSourceFile* file = run.records->sourceFile(q, c);
+                files << (file ? QFileInfo(QString::fromStdString(file->path)).fileName() : "(none)");
+            }
+            out << QStringLiteral("earthquake %1: %2 | %3 %4 %5 %6 %7")
+                       .arg(q)
+                       .arg(files.join(", "), boxes->firstLine, boxes->lastLine, boxes->timeStep, boxes->scalingFactor,
+                            boxes->maxValue);
+        }
+    }
+    const std::pair<const char*, const QWidget*> windows[] = {
+        {"records", run.records}, {"standard", run.standard}, {"response", run.response}, {"comparing", run.comparing}};
+    for (const auto& [name, window] : windows)
+        for (const QString& control : controlsOf(window)) out << QString::fromLatin1(name) + "." + control;
+    if (run.response) out << "response.Label4=" + run.response->Label4->text();
+    return out;
+}
+
+// A run of the record scaling windows on the sample records of two earthquakes, copied into the
+// test folder, with inputs other than the defaults in every window; the response spectra and the
+// comparison are exported to response.txt and compare.txt.
+void runOnSamples(Program& program) {
+    QDir(program.folder.path()).mkdir("records");
+    for (const QString& name : sampleRecords)
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUELVAR_EXAMPLES "/records/") + name, program.file("records/" + name)));
+    program.state.startDir = program.folder.path().toStdString();
+
+    program.openAdd({"2", "1", program.file("records/quake1_x.txt")});
+    program.openAdd({program.file("records/quake1_y.txt")});
+    RecordInputWindow* records = program.main->recordWindow();
+    ASSERT_NE(records, nullptr);
+    typeInto(records->xeline, "3000");
+    typeInto(records->xscale, "1.1");
+    typeInto(records->xvalue, "0.4");
+    clickButton(records, "Command2");
+    clickButton(records, "xnext");
+    program.openAdd({program.file("records/quake2_x.txt")});
+    program.openAdd({program.file("records/quake2_y.txt")});
+    typeInto(records->xvalue, "0.3");
+    clickButton(records, "Command2");
+    clickButton(records, "xnext");
+
+    StandardWindow* standard = records->standardWindow();
+    ASSERT_NE(standard, nullptr);
+    standard->Option3->click();  // soil III
+    standard->Option6->click();  // High: A becomes 0.3
+    typeInto(standard->Text1, "0.32");
+    typeInto(standard->tend, "3");
+    typeInto(standard->xstep, "0.02");
+    clickButton(standard, "Command1");
+    clickButton(standard, "xnext");
+
+    ResponseSpectrumWindow* response = standard->responseWindow();
+    ASSERT_NE(response, nullptr);
+    typeInto(response->Xbeta, "0.07");
+    response->Check1->click();  // Displacement
+    clickButton(response, "Command1");
+    program.prompts.texts.push_back(program.file("response.txt"));
+    clickButton(response, "Command5");
+    clickButton(response, "Command4");
+
+    SpecComparingWindow* comparing = response->comparisonWindow();
+    ASSERT_NE(comparing, nullptr);
+    comparing->Check2->click();  // Publication 360: Sa Scale 1.3
+    typeInto(comparing->xbeta, "1.25");
+    typeInto(comparing->tstart, "0.2");
+    typeInto(comparing->tend, "2.5");
+    clickButton(comparing, "Command1");
+    ASSERT_TRUE(comparing->scaleFactor().has_value());
+    program.prompts.texts.push_back(program.file("compare.txt"));
+    clickButton(comparing, "Command3");
+    ASSERT_TRUE(program.prompts.texts.empty());
+}
+
+void saveProject(Program& program, const QString& path) {
+    program.prompts.texts.push_back(path);
+    child<QAction>(program.main.get(), "menu_saveproject")->trigger();
+}
+
+void openProject(Program& program, const QString& path) {
+    program.prompts.texts.push_back(path);
+    child<QAction>(program.main.get(), "menu_openproject")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(program.prompts.texts.empty()) << "unused answers: " << program.prompts.texts.size();
+    program.prompts.texts.clear();
+}
+
+QStringList shown(const Program& program) {
+    QStringList out;
+    for (const PromptCall& call : program.prompts.messages()) out << call.title + "|" + call.text;
+    return out;
+}
+
+TEST(ProjectWindows, ASavedRunReopensStepByStepWithTheSameBoxesAndExports) {
+    Program first;
+    ASSERT_NO_FATAL_FAILURE(runOnSamples(first));
+    const QStringList boxes = boxesOf(*first.main);
+    ASSERT_TRUE(
+        boxes.contains("comparing.xzarib=" + qtext(shortestText(*windowsOf(*first.main).comparing->scaleFactor()))));
+    first.prompts.clearCalls();
+
+    // Saved beside the records: a name without the extension gets it, and "Done" follows the write.
+    saveProject(first, first.file("run"));
+    EXPECT_EQ(shown(first), QStringList{"Information|Done"});
+    ASSERT_TRUE(QFile::exists(first.file("run.quelvar")));
+    const ProjectFile saved = readProjectFile(first.file("run.quelvar").toStdString());
+    ASSERT_EQ(saved.earthquakes.size(), 2u);
+    EXPECT_EQ(saved.earthquakes[0].x.path, "records/quake1_x.txt");
+    EXPECT_EQ(saved.earthquakes[0].lastLine, "3000");
+    EXPECT_EQ(saved.earthquakes[0].maxValue, "0.4");
+    EXPECT_EQ(saved.design.soil, Soil::III);
+    EXPECT_EQ(saved.response.quantity, SpectrumQuantity::Displacement);
+    EXPECT_EQ(saved.comparison.rule, CombinationRule::StrongerComponent);
+    EXPECT_EQ(saved.scaleFactor, windowsOf(*first.main).comparing->scaleFactor());
+
+    // A new session opens it: every window holds the same boxes, and the comparison exports the
+    // same table.
+    Program second;
+    second.state.startDir = first.folder.path().toStdString();
+    openProject(second, first.file("run.quelvar"));
+    EXPECT_EQ(shown(second), QStringList{});
+    EXPECT_EQ(boxesOf(*second.main), boxes);
+    const RunWindows reopened = windowsOf(*second.main);
+    ASSERT_NE(reopened.comparing, nullptr);
+    second.prompts.texts.push_back(second.file("compare.txt"));
+    clickButton(reopened.comparing, "Command3");
+    EXPECT_EQ(readFile(second.file("compare.txt")), readFile(first.file("compare.txt")));
+    EXPECT_EQ(second.state.designSa, first.state.designSa);
+    EXPECT_EQ(second.state.accX2, first.state.accX2);
+
+    // The run without windows on the same project writes what the windows wrote.
+    NullProgress progress;
+    const ScalingRunResult batch = runScaling(saved, progress);
+    EXPECT_EQ(QByteArray::fromStdString(batch.responseExport), readFile(first.file("response.txt")));
+    EXPECT_EQ(QByteArray::fromStdString(batch.comparisonExport), readFile(first.file("compare.txt")));
+
+    // Opened over a run that is open, the project replaces it; saved again, it is the same project.
+    openProject(first, first.file("run.quelvar"));
+    EXPECT_EQ(boxesOf(*first.main), boxes);
+    saveProject(first, first.file("again.quelvar"));
+    EXPECT_EQ(readProjectFile(first.file("again.quelvar").toStdString()).earthquakes, saved.earthquakes);
+}
+
+TEST(ProjectWindows, AMovedOrChangedRecordFileIsNamedAndNothingIsLoaded) {
+    Program program;
+    ASSERT_NO_FATAL_FAILURE(runOnSamples(program));
+    saveProject(program, program.file("run.quelvar"));
+    const QStringList boxes = boxesOf(*program.main);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        QString named;
+    };
+    const QString moved = program.file("records/quake2_y.txt");
+    const QString changed = program.file("records/quake1_x.txt");
+    const Case cases[] = {
+        {"moved", [&] { ASSERT_TRUE(QFile::rename(moved, moved + ".old")); }, moved},
+        {"changed",
+         [&] {
+             QFile file(changed);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("0.1\r\n");
+         },
+         changed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        program.prompts.clearCalls();
+        openProject(program, program.file("run.quelvar"));
+        const QStringList messages = shown(program);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith("Error|")) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(c.named)) << messages[0].toStdString();
+        // The run that was open stays as it was.
+        EXPECT_EQ(boxesOf(*program.main), boxes);
+    }
+
+    // In a new session nothing is loaded either.
+    Program fresh;
+    openProject(fresh, program.file("run.quelvar"));
+    EXPECT_EQ(fresh.main->recordWindow(), nullptr);
+    EXPECT_EQ(fresh.state.quakeCount, 0);
+    EXPECT_TRUE(fresh.main->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST(ProjectWindows, CancelChangesNothingAndAnIncompleteRunSaysWhatIsMissing) {
+    Program program;
+    // Nothing loaded: said before any file is asked for.
+    child<QAction>(program.main.get(), "menu_saveproject")->trigger();
+    ASSERT_EQ(program.prompts.calls.size(), 1u);
+    EXPECT_EQ(program.prompts.calls[0].kind, PromptCall::Kind::Message);
+    EXPECT_TRUE(program.prompts.lastMessage().contains("no record set is loaded"));
+
+    ASSERT_NO_FATAL_FAILURE(runOnSamples(program));
+    const QStringList boxes = boxesOf(*program.main);
+    const QStringList before = QDir(program.folder.path()).entryList(QDir::Files);
+    program.prompts.clearCalls();
+    for (const char* item : {"menu_saveproject", "menu_openproject"}) {
+        program.prompts.texts.push_back(ScriptedPrompts::cancel);
+        child<QAction>(program.main.get(), item)->trigger();
+    }
+    EXPECT_EQ(program.prompts.messages().size(), 0u);
+    EXPECT_EQ(QDir(program.folder.path()).entryList(QDir::Files), before);
+    EXPECT_EQ(boxesOf(*program.main), boxes);
+
+    // The run stopped at "Standard": the missing window is named.
+    Program partial;
+    QDir(partial.folder.path()).mkdir("records");
+    for (const QString& name : {sampleRecords[0], sampleRecords[1]})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUELVAR_EXAMPLES "/records/") + name, partial.file("records/" + name)));
+    partial.openAdd({"1", "1", partial.file("records/quake1_x.txt")});
+    partial.openAdd({partial.file("records/quake1_y.txt")});
+    clickButton(partial.main->recordWindow(), "Command2");
+    clickButton(partial.main->recordWindow(), "xnext");
+    partial.prompts.clearCalls();
+    child<QAction>(partial.main.get(), "menu_saveproject")->trigger();
+    EXPECT_EQ(partial.errors().size(), 1);
+    EXPECT_TRUE(partial.prompts.lastMessage().contains("\"Response spectrum\" window is not open"))
+        << partial.prompts.lastMessage().toStdString();
+}
+
+TEST(ProjectWindows, ABadFieldShowsTheReadersMessageAndAStepThatFailsStopsThere) {
+    Program program;
+    ASSERT_NO_FATAL_FAILURE(runOnSamples(program));
+    saveProject(program, program.file("run.quelvar"));
+    const QByteArray text = readFile(program.file("run.quelvar"));
+
+    // Damping of 1: refused with the reader's message, which names the field.
+    QByteArray bad = text;
+    bad.replace("\"damping\": 0.07", "\"damping\": 1");
+    ASSERT_NE(bad, text);
+    writeFile(program.file("bad.quelvar"), bad);
+    std::string expected;
+    try {
+        readProjectFile(program.file("bad.quelvar").toStdString());
+    } catch (const std::exception& e) {
+        expected = e.what();
+    }
+    ASSERT_FALSE(expected.empty());
+    EXPECT_NE(expected.find("damping"), std::string::npos) << expected;
+    Program fresh;
+    openProject(fresh, program.file("bad.quelvar"));
+    EXPECT_EQ(fresh.errors(), QStringList{"Error|" + QString::fromStdString(expected)});
+    EXPECT_EQ(fresh.main->recordWindow(), nullptr);
+
+    // A last line beyond the record passes the reader, but "Show Diagram" refuses it: the opening
+    // stops there with the window's message and its own, the records loaded as that step left them.
+    QByteArray beyond = text;
+    beyond.replace("\"lastLine\": 3000", "\"lastLine\": 9000");
+    ASSERT_NE(beyond, text);
+    writeFile(program.file("beyond.quelvar"), beyond);
+    Program stopped;
+    openProject(stopped, program.file("beyond.quelvar"));
+    const QStringList errors = stopped.errors();
+    ASSERT_EQ(errors.size(), 2) << errors.join("\n").toStdString();
+    EXPECT_TRUE(errors[1].contains("earthquake 1, \"Show Diagram\" of \"Input file parameters\""))
+        << errors[1].toStdString();
+    RecordInputWindow* records = stopped.main->recordWindow();
+    ASSERT_NE(records, nullptr);
+    EXPECT_NE(records->table(1, Component::Y), nullptr);
+    EXPECT_EQ(records->xeline->text(), "9000");
+    EXPECT_EQ(records->standardWindow(), nullptr);
+}
+
+TEST(ProjectWindows, FieldsThisVersionDoesNotKnowAreSavedAgain) {
+    Program program;
+    ASSERT_NO_FATAL_FAILURE(runOnSamples(program));
+    saveProject(program, program.file("run.quelvar"));
+    QByteArray text = readFile(program.file("run.quelvar"));
+    const qsizetype brace = text.indexOf('{');
+    ASSERT_GE(brace, 0);
+    text.insert(brace + 1, "\"reviewer\": \"checked by N.N.\",");
+    writeFile(program.file("noted.quelvar"), text);
+
+    openProject(program, program.file("noted.quelvar"));
+    saveProject(program, program.file("resaved.quelvar"));
+    EXPECT_TRUE(readFile(program.file("resaved.quelvar")).contains("\"reviewer\": \"checked by N.N.\""));
+}
+
+}  // namespace
+}  // namespace quelvar::test
