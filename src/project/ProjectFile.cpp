@@ -300,9 +300,10 @@ ProjectFile readProject(std::string_view text, const std::filesystem::path& proj
     d.soil = valueNamed(soilNames, design, "soil", "design.soil", Soil::I);
     d.hazard = valueNamed(hazardNames, design, "hazard", "design.hazard", Hazard::Low);
     d.a = boxText(design, "A", "design.A", std::nullopt);
-    d.tStart = boxText(design, "tStart", "design.tStart", std::nullopt);
     d.tEnd = boxText(design, "tEnd", "design.tEnd", std::nullopt);
     d.step = boxText(design, "step", "design.step", std::nullopt);
+    // "Standard" shows the step as T start: the grid starts one step above 0.
+    d.tStart = boxText(design, "tStart", "design.tStart", d.step);
     if (const Json* file = member(design, "file")) {
         if (!file->is_object()) refuse("design.file", "must be a JSON object or null");
         d.file = readRef(*file, "design.file", projectFolder);
@@ -311,6 +312,9 @@ ProjectFile readProject(std::string_view text, const std::filesystem::path& proj
     const double tStart = positiveValue(d.tStart, "design.tStart", "a period greater than 0 (in s)");
     const double tEnd = positiveValue(d.tEnd, "design.tEnd", "a period greater than 0 (in s)");
     const double step = positiveValue(d.step, "design.step", "a period step greater than 0 (in s)");
+    if (tStart != step)
+        refuse("design.tStart", "T start " + d.tStart + " differs from the step " + d.step +
+                                    ": the design spectrum's grid starts one step above 0 (leave T start out)");
     if (tEnd < tStart) refuse("design.tEnd", "T end " + d.tEnd + " lies below T start " + d.tStart);
     try {
         designPeriodCount(tEnd, step);

@@ -78,8 +78,9 @@ struct ProjectEarthquake {
 struct ProjectDesign {
     Soil soil = Soil::I;
     Hazard hazard = Hazard::Low;
-    std::string a = "0.2";  // "Scale (A)"
-    std::string tStart = "0.01", tEnd = "4", step = "0.01";
+    std::string a = "0.2";        // "Scale (A)"
+    std::string tStart = "0.01";  // the grid's first period: "Standard" shows the step here, so the same value
+    std::string tEnd = "4", step = "0.01";
     std::optional<ProjectFileRef> file;  // "From File": the spectrum file, one Sa per line
     bool operator==(const ProjectDesign&) const = default;
 };

@@ -177,7 +177,8 @@ ScalingRunResult runScaling(const ProjectFile& project, ProgressSink& progress) 
 
     // "Standard": "Show Diagram" (or "From File") and "Next".
     const ProjectDesign& d = project.design;
-    const double a = leadingNumber(d.a), tStart = leadingNumber(d.tStart), tEnd = leadingNumber(d.tEnd),
+    // Its T start box always shows the text of Step.
+    const double a = leadingNumber(d.a), tStart = leadingNumber(d.step), tEnd = leadingNumber(d.tEnd),
                  step = leadingNumber(d.step);
     if (d.file) {
         inField("design.file", [&] { readDesignSpectrum(state, d.file->resolved, tEnd, step); });
