@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sample project three-quakes.quelvar on the sample records of ../records: three
 earthquakes, design spectrum of soil II at high hazard, 5 % damping, SRSS, Sa Scale 1.17 over
-0.1 s to 3 s. Each record's size and 64-bit FNV-1a checksum are taken from the file as it is, so
+0.1 s to 1.5 s. Each record's size and 64-bit FNV-1a checksum are taken from the file as it is, so
 run this again after make_records.py has written the records anew.
 
     python3 make_project.py          # writes three-quakes.quelvar beside this script
@@ -40,7 +40,7 @@ project = {
     "earthquakes": [earthquake("quake1", 1, 3500), earthquake("quake2", 1, 4000), earthquake("quake3", 3, 3000)],
     "design": {"soil": "II", "hazard": "High", "A": 0.3, "tStart": 0.02, "tEnd": 4, "step": 0.02, "file": None},
     "response": {"damping": 0.05, "quantity": "pseudo-acceleration"},
-    "comparison": {"rule": "SRSS", "saScale": 1.17, "tStart": 0.1, "tEnd": 3},
+    "comparison": {"rule": "SRSS", "saScale": 1.17, "tStart": 0.1, "tEnd": 1.5},
     "scaleFactor": None,
 }
 

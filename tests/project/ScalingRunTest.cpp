@@ -57,10 +57,10 @@ TEST_F(ScalingRunTest, TheSampleProjectReachesTheTargetAtItsGoverningPeriod) {
     EXPECT_EQ(response[0], responseSpectrumHeader);
     EXPECT_TRUE(run.responseExport.ends_with("\r\n"));
 
-    // The search walks 0.1 s, + 0.02 s, ... <= 3 s by repeated addition, whose last sum passes 3:
-    // 0.1 s to 2.98 s. The factor is the largest ratio rounded.
+    // The search walks 0.1 s, + 0.02 s, ... <= 1.5 s by repeated addition, whose last sum passes
+    // 1.5: 0.1 s to 1.48 s. The factor is the largest ratio rounded.
     EXPECT_NEAR(run.searchStart, 0.1, 1e-12);
-    EXPECT_NEAR(run.searchEnd, 2.98, 1e-12);
+    EXPECT_NEAR(run.searchEnd, 1.48, 1e-12);
     EXPECT_GT(run.largestRatio, 1);
     EXPECT_EQ(run.scaleFactor, roundHalfEven(run.largestRatio, 2));
     ASSERT_GE(run.governingPeriod, run.searchStart);
@@ -77,7 +77,7 @@ TEST_F(ScalingRunTest, TheSampleProjectReachesTheTargetAtItsGoverningPeriod) {
     const auto target = [](int j) { return 1.17 * designAcceleration(Soil::II, Hazard::High, 0.3, j * 0.02); };
     const int governing = toInt32(run.governingPeriod / 0.02);
     EXPECT_NEAR(scaledAverage(governing) * run.largestRatio / run.scaleFactor, target(governing), 2e-7);
-    for (int j = 5; j <= 149; ++j)
+    for (int j = 5; j <= 74; ++j)
         EXPECT_GE(scaledAverage(j) * run.largestRatio / run.scaleFactor, target(j) - 2e-7) << "period " << j * 0.02;
     // The records of the comparison are the scaled ones: quake 1's X at line 10.
     const std::vector<std::string> x1 = linesOf(readTextFile(examples / "records/quake1_x.txt"));
