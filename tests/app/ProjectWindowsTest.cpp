@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QRadioButton>
 
+#include <cmath>
 #include <exception>
 #include <functional>
 
@@ -215,6 +216,90 @@ TEST(ProjectWindows, ASavedRunReopensStepByStepWithTheSameBoxesAndExports) {
     EXPECT_EQ(boxesOf(*first.main), boxes);
     saveProject(first, first.file("again.quelvar"));
     EXPECT_EQ(readProjectFile(first.file("again.quelvar").toStdString()).earthquakes, saved.earthquakes);
+}
+
+// One component of a BHRC V1 file of `points` samples of a decaying sine, ten to a line in
+// columns of 13 characters.
+QByteArray bhrcComponent(const char* letter, int points, double amplitude, double period) {
+    QByteArray text =
+        QByteArray("* VOL1DS FILE:  5522/01\r\nInst Type = SSA-2\r\nOrigin Time : 2012/08/11   12:23:16\r\n\r\n") +
+        letter + "\r\n\r\nCOMP " + letter + "\r\n" +
+        "Ajab Shir                 Station   37.485 N 45.891 E   Altitude 1333m\r\n"
+        "INSTR PERIOD =  .019 SEC   DAMPING =  .640\r\n"
+        "NO. OF POINTS =      " +
+        QByteArray::number(points) +
+        "      DURATION =  1.000\r\n"
+        "UNITS ARE SECONDS AND G/10\r\n\r\n"
+        "    0    0    0    0    0    0    0    0    0    0    0    0    0    0\r\n"
+        "  .193424E-01  .640000E+00  .499200E+02  .000000E+00  .100000E+00  .00\r\n";
+    for (int i = 0; i < points; ++i) {
+        const double t = 0.005 * (i + 1);
+        text += QByteArray::number(amplitude * std::sin(2 * M_PI * t / period) * std::exp(-t), 'E', 5)
+                    .rightJustified(13, ' ');
+        if ((i + 1) % 10 == 0 || i + 1 == points) text += "\r\n";
+    }
+    return text + "/&\r\n";
+}
+
+TEST(ProjectWindows, AComponentOfAFileOfSeveralAndASpectrumFileAreTakenAgainWithoutAsking) {
+    Program first;
+    first.state.startDir = first.folder.path().toStdString();
+    writeFile(first.file("5522-1.V1"), bhrcComponent("L", 200, 1.5, 0.3) + bhrcComponent("V", 200, 0.5, 0.2) +
+                                           bhrcComponent("T", 200, 2.0, 0.45));
+    QByteArray design;
+    for (int k = 1; k <= 20; ++k) design += QByteArray::number(0.2 + 0.01 * k) + "\r\n";
+    writeFile(first.file("design.txt"), design);
+
+    // X is the third component, Y the first.
+    first.openAdd({"1", "1", first.file("5522-1.V1"), "3"});
+    first.openAdd({first.file("5522-1.V1"), "1"});
+    RecordInputWindow* records = first.main->recordWindow();
+    ASSERT_NE(records, nullptr);
+    clickButton(records, "Command2");
+    clickButton(records, "xnext");
+    StandardWindow* standard = records->standardWindow();
+    ASSERT_NE(standard, nullptr);
+    typeInto(standard->tend, "1");
+    typeInto(standard->xstep, "0.05");
+    standard->Check1->click();
+    first.prompts.texts.push_back(first.file("design.txt"));
+    clickButton(standard, "Command3");
+    clickButton(standard, "Command1");
+    clickButton(standard, "xnext");
+    ResponseSpectrumWindow* response = standard->responseWindow();
+    ASSERT_NE(response, nullptr);
+    clickButton(response, "Command1");
+    clickButton(response, "Command4");
+    SpecComparingWindow* comparing = response->comparisonWindow();
+    ASSERT_NE(comparing, nullptr);
+    clickButton(comparing, "Command1");
+    first.prompts.texts.push_back(first.file("compare.txt"));
+    clickButton(comparing, "Command3");
+    ASSERT_TRUE(first.prompts.texts.empty());
+    EXPECT_EQ(shown(first), QStringList{"Information|Done"});
+    const QStringList boxes = boxesOf(*first.main);
+    saveProject(first, first.file("bhrc.quelvar"));
+
+    const ProjectFile saved = readProjectFile(first.file("bhrc.quelvar").toStdString());
+    ASSERT_EQ(saved.earthquakes.size(), 1u);
+    EXPECT_EQ(saved.earthquakes[0].x.component, 3);
+    EXPECT_EQ(saved.earthquakes[0].y.component, 1);
+    ASSERT_TRUE(saved.design.file.has_value());
+    EXPECT_EQ(saved.design.file->path, "design.txt");
+
+    Program second;
+    openProject(second, first.file("bhrc.quelvar"));
+    // The questions of the count, the first line, the components and the files were answered by
+    // the project: the user saw the dialog of the project file alone.
+    ASSERT_EQ(second.prompts.calls.size(), 1u) << second.prompts.lastMessage().toStdString();
+    EXPECT_EQ(second.prompts.calls[0].kind, PromptCall::Kind::OpenFile);
+    EXPECT_EQ(boxesOf(*second.main), boxes);
+    const RunWindows reopened = windowsOf(*second.main);
+    ASSERT_NE(reopened.comparing, nullptr);
+    EXPECT_EQ(reopened.records->sourceFile(1, Component::X)->component, 3);
+    second.prompts.texts.push_back(second.file("compare.txt"));
+    clickButton(reopened.comparing, "Command3");
+    EXPECT_EQ(readFile(second.file("compare.txt")), readFile(first.file("compare.txt")));
 }
 
 TEST(ProjectWindows, AMovedOrChangedRecordFileIsNamedAndNothingIsLoaded) {
