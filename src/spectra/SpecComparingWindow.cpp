@@ -33,10 +33,11 @@ const QString caption = QStringLiteral("Spec-Comparing");
 const QString rangeEndMessage = QStringLiteral(u"عدد وارد شده بايد برابر يا کمتر از زمان انتهاي طيف معرفي شده باشد");
 const QString publicationCaption = QStringLiteral(u"نشريه 360");
 
-// The average is drawn in the view's own red (255, 0, 0), the target in blue and dashed, so that
-// neither colour nor line can be mistaken for the other, also on a page printed in grey.
+// The average is drawn in the view's own red (255, 0, 0), the target in dark green and dashed, so
+// that neither colour nor line can be mistaken for the other, also on a page printed in grey. Blue
+// would be taken for the average: its readout and level line are blue.
 const QColor averageColour(255, 0, 0);
-const QColor targetColour(0, 0, 200);
+const QColor targetColour(0, 128, 0);
 constexpr Qt::PenStyle targetStyle = Qt::DashLine;
 constexpr int targetWidth = 2;
 const QColor lineBlueColour(0, 0, 255);  // &H00FF0000&

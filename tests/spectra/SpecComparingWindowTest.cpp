@@ -318,12 +318,12 @@ TEST(SpecComparingWindow, CalculateAppliesTheFactorToTheBaseRecordsAndComputesTh
         for (QPushButton* button : {window->Command1, window->Command2, window->Command3})
             EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
         EXPECT_FALSE(window->progressPanel.frame->isVisible());
-        // The average in red, its range; the target in blue, dashed; a label at every tenth.
+        // The average in red, its range; the target in dark green, dashed; a label at every tenth.
         EXPECT_EQ(window->plot->series(), spectra.combinedAvg);
         EXPECT_DOUBLE_EQ(window->plot->yMax(), 1.2 * spectra.combinedAvg[1]);
         EXPECT_DOUBLE_EQ(window->plot->step(), 0.25);
         EXPECT_TRUE(surfaceHolds(*window->plot, QColor(255, 0, 0)));
-        EXPECT_TRUE(surfaceHolds(*window->plot, QColor(0, 0, 200)));  // the target, blue and dashed
+        EXPECT_TRUE(surfaceHolds(*window->plot, QColor(0, 128, 0)));  // the target, dark green and dashed
         std::vector<std::string> yLabels;
         for (const AxisMark& mark : window->plot->yMarks()) yLabels.push_back(mark.text);
         EXPECT_EQ(yLabels, (std::vector<std::string>{"0.0", "0.1", "0.2", "0.3"}));
