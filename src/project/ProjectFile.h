@@ -31,7 +31,10 @@
 // they tell whether the file changed since the project was saved. "component" is the 1-based
 // component of a file that holds several (a BHRC or ESM file); it is left out for a file of one.
 //
-// Fields this version does not know, at any level, are kept and written again.
+// "design.tStart" may be left out: "Standard" shows the step as T start, so it equals "step".
+// Fields this version does not know, at any level, are kept and written again. Messages name a
+// field by its place, earthquakes counted from 1 as the windows count them ("earthquakes[2].y.path"
+// is the Y record of the second earthquake).
 
 #include "spectra/DesignSpectrum.h"
 #include "spectra/ResponseSpectrum.h"

@@ -36,9 +36,9 @@ struct ScalingRunResult {
 RecordTable readProjectRecord(const ProjectFileRef& ref, double dataFirstLine, const RecordInfo* x, RecordInfo& info,
                               const std::string& field);
 
-// The peak targets TX, TY that the record window hands on for an earthquake whose records were
-// built with `peaks`: each rounded to 8 decimals (halves to even) as its box shows it, and read
-// back from the shortest text of that box's value, as the spectrum windows read them.
+// A peak target TX or TY as the record window hands it on to the spectrum windows: rounded to 8
+// decimals (halves to even) as its box shows it, that box's value taken on "Next", and read back
+// from its shortest text in the hidden boxes Text2 ... Text7.
 double handedOnTarget(double target);
 
 // Runs the whole workflow of `project` (read with readProjectFile or readProjectText; the record
