@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "fourier/FourierWindow.h"
+#include "plot/PlotData.h"
 #include "plot/PlotView.h"
 #include "spectra/StandardWindow.h"
 #include "text/Numbers.h"
@@ -140,6 +141,10 @@ void RecordInputWindow::layOut() {
     plot = new PlotView(PlotLayout::Record, QStringLiteral("Label8"), this);
     plot->move(twips(300), twips(5040));
     plot->setStepSource([this] { return localeNumber(xstep->text().toStdString()); });
+    // Its right-click menu copies or saves the image and copies the shown record as t and a.
+    plot->enableDiagramMenu(prompts_, [this] {
+        return plot->series().size() < 2 ? std::string() : plotDataText({plot->shownSeries("", "t (s)", "a (g)")});
+    });
 
     // Under the tables, in the strip above the diagram and left of its readout.
     lblRecordLayout = form.label("lblRecordLayout", QString(), {300, 5070, 6600, 270});

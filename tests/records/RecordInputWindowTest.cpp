@@ -1,5 +1,6 @@
 #include "plot/PlotView.h"
 #include "records/RecordInputWindow.h"
+#include "support/DiagramMenuSupport.h"
 #include "support/WindowTestSupport.h"
 
 #include <QAbstractItemModel>
@@ -174,6 +175,30 @@ TEST(RecordInputWindow, TypicalRoadWithTwoEarthquakes) {
     EXPECT_EQ(window->peakTargetTexts(), (QStringList{"0.3", "0.2", "0.4", "0.5", "0", "0"}));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+}
+
+TEST(RecordInputWindow, TheDiagramNamesItsAxesAndCopiesTheShownRecord) {
+    RecordRoad road;
+    road.loadQuake1();
+    PlotView* plot = road.window()->plot;
+    EXPECT_TRUE(copiedDiagramData(plot->picNemodar).isEmpty()) << "nothing drawn, nothing copied";
+    road.click("Command2");
+    ASSERT_TRUE(road.prompts.messages().empty());
+
+    EXPECT_EQ(plot->xAxisName(), "t (s)");
+    EXPECT_EQ(plot->yAxisName(), "a (g)");
+    EXPECT_TRUE(readableYLabels(*plot));
+    EXPECT_THAT(rightClickMenu(plot->picNemodar),
+                ::testing::ElementsAre("Copy image", QStringLiteral("Save image…"), "Copy data"));
+
+    // The X record as drawn: one row per line at the time step, the values as plotted (15 digits).
+    const DataTable data = parseDataText(copiedDiagramData(plot->picNemodar));
+    EXPECT_EQ(data.header, (QStringList{"t (s)", "a (g)"}));
+    ASSERT_EQ(data.rows.size(), plot->series().size() - 1);
+    for (std::size_t i = 1; i < plot->series().size(); ++i) {
+        EXPECT_NEAR(data.rows[i - 1][0], plot->step() * double(i), 1e-14) << i;
+        EXPECT_NEAR(data.rows[i - 1][1], plot->series()[i] * plot->factor(), 1e-14) << i;
+    }
 }
 
 TEST(RecordInputWindow, ShowsItsControlsWithTheirCaptionsAndDefaults) {
