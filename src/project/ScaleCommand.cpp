@@ -60,7 +60,7 @@ std::string scaleCommandHelp() {
            "\n"
            "A summary line per project goes to standard output: the scale factor applied, the\n"
            "largest target/average ratio, the period where it was found and the period range\n"
-           "searched.\n"
+           "searched, and the factor the project was saved with where that differs.\n"
            "\n"
            "The projects run one after another, in the order given; each one's response spectra\n"
            "are computed on all processor threads. A project that cannot be run (a file that is not\n"
@@ -158,6 +158,9 @@ int runScaleCommand(const std::vector<std::string>& args, std::ostream& out, std
                 out << periodText(result.searchStart) << " to " << periodText(result.searchEnd);
             else
                 out << "empty";
+            // A project saved with another factor no longer gives it (the windows' values changed since).
+            if (file.scaleFactor && *file.scaleFactor != result.scaleFactor)
+                out << "; the project was saved with scale factor " << shortestText(*file.scaleFactor);
             out << "\n  " << outputs.response.string() << "\n  " << outputs.comparison.string() << "\n";
             out.flush();
         } catch (const std::exception& e) {

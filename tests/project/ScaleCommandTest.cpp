@@ -80,9 +80,15 @@ TEST_F(ScaleCommandTest, WritesTheExportsOfTheRunAndASummaryPerProject) {
     EXPECT_LT(outcome.out.find(first.string() + ":"), outcome.out.find(second.string() + ":"));
     EXPECT_THAT(outcome.out, HasSubstr((folder / "out/sub/first-response.txt").string()));
 
-    // Without --out the exports go beside the project.
-    EXPECT_EQ(scale({first.string()}).status, 0);
+    // Without --out the exports go beside the project. A factor saved in the project that the run
+    // does not give again is pointed out.
+    ProjectFile saved = readProjectFile(first);
+    saved.scaleFactor = 1.5;
+    writeProjectFile(first, saved);
+    const Outcome beside = scale({first.string()});
+    EXPECT_EQ(beside.status, 0);
     EXPECT_EQ(readTextFile(folder / "first-comparison.txt"), run.comparisonExport);
+    EXPECT_THAT(beside.out, HasSubstr("s; the project was saved with scale factor 1.5\n"));
 }
 
 TEST_F(ScaleCommandTest, AProjectThatFailsIsReportedWithItsFieldAndTheOthersStillRun) {
