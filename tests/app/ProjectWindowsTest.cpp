@@ -24,6 +24,7 @@
 #include <QRadioButton>
 
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <functional>
 
@@ -300,6 +301,24 @@ TEST(ProjectWindows, AComponentOfAFileOfSeveralAndASpectrumFileAreTakenAgainWith
     second.prompts.texts.push_back(second.file("compare.txt"));
     clickButton(reopened.comparing, "Command3");
     EXPECT_EQ(readFile(second.file("compare.txt")), readFile(first.file("compare.txt")));
+
+    // Without its component the question of the X record has no answer: it does not reach the
+    // user halfway through, and the opening stops there.
+    QByteArray text = readFile(first.file("bhrc.quelvar"));
+    const qsizetype component = text.indexOf("\"component\": 3");
+    ASSERT_GE(component, 0);
+    text.replace(component, qsizetype(std::strlen("\"component\": 3")), "\"note\": 3");
+    writeFile(first.file("nocomponent.quelvar"), text);
+    Program third;
+    openProject(third, first.file("nocomponent.quelvar"));
+    const QStringList errors = third.errors();
+    ASSERT_EQ(errors.size(), 1) << errors.join("\n").toStdString();
+    EXPECT_TRUE(
+        errors[0].startsWith("Error|Opening the project stopped at earthquake 1, \"Open/Add Record\" of the X "
+                             "record: it asked \"The BHRC file"))
+        << errors[0].toStdString();
+    ASSERT_NE(third.main->recordWindow(), nullptr);
+    EXPECT_EQ(third.main->recordWindow()->table(1, Component::X), nullptr);
 }
 
 TEST(ProjectWindows, AMovedOrChangedRecordFileIsNamedAndNothingIsLoaded) {
