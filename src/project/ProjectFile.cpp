@@ -77,6 +77,15 @@ const Json& objectAt(const Json& object, const char* key, const std::string& fie
     return *value;
 }
 
+// A section of the project; one left out holds only values left out.
+const Json& sectionAt(const Json& object, const char* key) {
+    static const Json none = Json::object();
+    const Json* value = member(object, key);
+    if (!value) return none;
+    if (!value->is_object()) refuse(key, "must be a JSON object");
+    return *value;
+}
+
 // A box text: a JSON number stands for its shortest decimal text, a JSON string for itself.
 std::string boxText(const Json& object, const char* key, const std::string& field,
                     const std::optional<std::string>& fallback) {
@@ -259,7 +268,8 @@ ProjectFile readProject(std::string_view text, const std::filesystem::path& proj
     ProjectFile project;
     project.folder = projectFolder;
     project.sourceText = std::string(text);
-    project.dataFirstLine = boxText(root, "dataFirstLine", "dataFirstLine", std::nullopt);
+    // A value left out takes the box's text as its window starts (or as the window fills it).
+    project.dataFirstLine = boxText(root, "dataFirstLine", "dataFirstLine", std::string("1"));
     if (!(finiteValue(project.dataFirstLine, "dataFirstLine", "a line number") >= 0))
         refuse("dataFirstLine", shownText(project.dataFirstLine) + " is not a line number (0 or more)");
 
@@ -295,13 +305,13 @@ ProjectFile readProject(std::string_view text, const std::filesystem::path& proj
         project.earthquakes.push_back(std::move(e));
     }
 
-    const Json& design = objectAt(root, "design", "design");
+    const Json& design = sectionAt(root, "design");
     ProjectDesign& d = project.design;
     d.soil = valueNamed(soilNames, design, "soil", "design.soil", Soil::I);
     d.hazard = valueNamed(hazardNames, design, "hazard", "design.hazard", Hazard::Low);
-    d.a = boxText(design, "A", "design.A", std::nullopt);
-    d.tEnd = boxText(design, "tEnd", "design.tEnd", std::nullopt);
-    d.step = boxText(design, "step", "design.step", std::nullopt);
+    d.a = boxText(design, "A", "design.A", shortestText(defaultScaleA(d.hazard)));
+    d.tEnd = boxText(design, "tEnd", "design.tEnd", std::string("4"));
+    d.step = boxText(design, "step", "design.step", std::string("0.01"));
     // "Standard" shows the step as T start: the grid starts one step above 0.
     d.tStart = boxText(design, "tStart", "design.tStart", d.step);
     if (const Json* file = member(design, "file")) {
@@ -322,8 +332,8 @@ ProjectFile readProject(std::string_view text, const std::filesystem::path& proj
         refuse("design.step", e.what());
     }
 
-    const Json& response = objectAt(root, "response", "response");
-    project.response.damping = boxText(response, "damping", "response.damping", std::nullopt);
+    const Json& response = sectionAt(root, "response");
+    project.response.damping = boxText(response, "damping", "response.damping", std::string("0.05"));
     const std::optional<double> damping = numberAtStart(project.response.damping);
     if (!damping || !(*damping >= 0 && *damping < 1))
         refuse("response.damping", shownText(project.response.damping) +
@@ -331,12 +341,14 @@ ProjectFile readProject(std::string_view text, const std::filesystem::path& proj
     project.response.quantity =
         valueNamed(quantityNames, response, "quantity", "response.quantity", SpectrumQuantity::PseudoAcceleration);
 
-    const Json& comparison = objectAt(root, "comparison", "comparison");
+    const Json& comparison = sectionAt(root, "comparison");
     ProjectComparison& c = project.comparison;
     c.rule = valueNamed(ruleNames, comparison, "rule", "comparison.rule", CombinationRule::Srss);
-    c.saScale = boxText(comparison, "saScale", "comparison.saScale", std::nullopt);
-    c.tStart = boxText(comparison, "tStart", "comparison.tStart", std::nullopt);
-    c.tEnd = boxText(comparison, "tEnd", "comparison.tEnd", std::nullopt);
+    // "نشريه 360" puts 1.3 into Sa Scale; the range ends where the design spectrum's grid ends.
+    c.saScale = boxText(comparison, "saScale", "comparison.saScale",
+                        std::string(c.rule == CombinationRule::StrongerComponent ? "1.3" : "1.17"));
+    c.tStart = boxText(comparison, "tStart", "comparison.tStart", std::string("0.01"));
+    c.tEnd = boxText(comparison, "tEnd", "comparison.tEnd", shortestText(tEnd));
     positiveValue(c.saScale, "comparison.saScale", "a factor greater than 0 on the design spectrum");
     const double searchStart = finiteValue(c.tStart, "comparison.tStart", "a period (in s)");
     const double searchEnd = positiveValue(c.tEnd, "comparison.tEnd", "a period greater than 0 (in s)");

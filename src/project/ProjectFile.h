@@ -31,6 +31,8 @@
 // they tell whether the file changed since the project was saved. "component" is the 1-based
 // component of a file that holds several (a BHRC or ESM file); it is left out for a file of one.
 //
+// A box value or section left out takes the text its window starts with (Sa Scale 1.3 for the
+// stronger component, T end of the comparison the design grid's end, A the hazard level's).
 // "design.tStart" may be left out: "Standard" shows the step as T start, so it equals "step".
 // Fields this version does not know, at any level, are kept and written again. Messages name a
 // field by its place, earthquakes counted from 1 as the windows count them ("earthquakes[2].y.path"

@@ -125,6 +125,25 @@ TEST_F(ProjectFileTest, BoxTextsAreNumbersWhereTheyAreTheirShortestTextAndReadBa
     EXPECT_EQ(read.earthquakes[0].lastLine, "6");
 }
 
+TEST_F(ProjectFileTest, ValuesLeftOutTakeTheTextsTheWindowsStartWith) {
+    Json json = parsed(projectText(smallProject()));
+    for (const char* key : {"dataFirstLine", "design", "response"}) json.erase(key);
+    json["design"] = {{"hazard", "High"}};
+    json["comparison"] = {{"rule", "stronger component"}};
+    json["earthquakes"][0].erase("scalingFactor");
+    const ProjectFile read = readProjectText(json.dump(), folder);
+    EXPECT_EQ(read.dataFirstLine, "1");
+    EXPECT_EQ(read.earthquakes[0].scalingFactor, "1");
+    EXPECT_EQ(read.design.a, "0.3");  // the A of the hazard level
+    EXPECT_EQ(read.design.tEnd, "4");
+    EXPECT_EQ(read.design.step, "0.01");
+    EXPECT_EQ(read.design.tStart, "0.01");
+    EXPECT_EQ(read.response.damping, "0.05");
+    EXPECT_EQ(read.comparison.saScale, "1.3");  // as "نشريه 360" sets it
+    EXPECT_EQ(read.comparison.tStart, "0.01");
+    EXPECT_EQ(read.comparison.tEnd, "4");  // the end of the design grid
+}
+
 TEST_F(ProjectFileTest, FieldsThisVersionDoesNotKnowAreWrittenAgain) {
     Json json = parsed(projectText(smallProject()));
     json["reviewer"] = "M. R.";
@@ -195,7 +214,7 @@ TEST_F(ProjectFileTest, OutOfRangeValuesAreRefusedNamingTheField) {
         {"range end below its start", [](Json& j) { j["comparison"]["tStart"] = 0.9, j["comparison"]["tEnd"] = 0.5; },
          "\"comparison.tEnd\""},
         {"scale factor of 0", [](Json& j) { j["scaleFactor"] = 0; }, "\"scaleFactor\""},
-        {"design missing", [](Json& j) { j.erase("design"); }, "\"design\""},
+        {"design not an object", [](Json& j) { j["design"] = 3; }, "\"design\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
