@@ -2,7 +2,7 @@
 
 #include "base/Error.h"
 #include "text/Numbers.h"
-#include "text/TextFile.h"
+#include "ui/ExportFlow.h"
 #include "ui/Prompts.h"
 
 #include <QAction>
@@ -19,7 +19,6 @@
 #include <cmath>
 #include <exception>
 #include <optional>
-#include <string_view>
 
 namespace quelvar {
 
@@ -143,19 +142,10 @@ bool saveDiagramImage(QWidget& diagram, Prompts& prompts) {
             QStringLiteral("Error"), Buttons::Ok, Icon::Error);
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    return writeExportFile(prompts, path.toStdString(), [&] {
         const QByteArray bytes = diagramFile(diagram, imageFormatOf(path), *width);
-        // writeTextFile writes the bytes as given, through a temporary file renamed over the target.
-        writeTextFile(path.toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
-        prompts.message(QString::fromStdString(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);
-        return false;
-    }
-    QApplication::restoreOverrideCursor();
-    prompts.message(QStringLiteral("Done"), QStringLiteral("Information"), Buttons::Ok, Icon::Information);
-    return true;
+        return std::string(bytes.constData(), std::size_t(bytes.size()));
+    });
 }
 
 bool copyDiagramData(Prompts& prompts, const DiagramDataText& dataText) {

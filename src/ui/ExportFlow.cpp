@@ -17,10 +17,17 @@ bool exportText(ProjectState& state, Prompts& prompts, const std::function<std::
     if (noFileChosen(answer)) return false;
     const std::string path = withTxtExtension(answer);
     state.recordPath = path;
+    return writeExportFile(prompts, path, [&] {
+        enterStartDir(state);
+        return makeText();
+    });
+}
+
+bool writeExportFile(Prompts& prompts, const std::string& path, const std::function<std::string()>& makeBytes) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        enterStartDir(state);
-        writeTextFile(path, makeText());
+        // writeTextFile writes the bytes as given, through a temporary file renamed over the target.
+        writeTextFile(path, makeBytes());
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         prompts.message(QString::fromStdString(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);

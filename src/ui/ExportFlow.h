@@ -26,4 +26,9 @@ struct ExportDialog {
 bool exportText(ProjectState& state, Prompts& prompts, const std::function<std::string()>& makeText,
                 const ExportDialog& dialog = {});
 
+// The writing half of an export, for a name already chosen: builds the bytes with `makeBytes` and
+// writes them to `path` under the wait cursor, then says "Done", or the reason under "Error" (any
+// old file stays as it was). Returns whether the file was written.
+bool writeExportFile(Prompts& prompts, const std::string& path, const std::function<std::string()>& makeBytes);
+
 }  // namespace quelvar
