@@ -442,6 +442,22 @@ TEST(ProjectWindows, ABadFieldShowsTheReadersMessageAndAStepThatFailsStopsThere)
     EXPECT_NE(records->table(1, Component::Y), nullptr);
     EXPECT_EQ(records->xeline->text(), "9000");
     EXPECT_EQ(records->standardWindow(), nullptr);
+
+    // A factor that "Calculate" does not find again is opened, and the difference said.
+    const ProjectFile saved = readProjectFile(program.file("run.quelvar").toStdString());
+    ASSERT_TRUE(saved.scaleFactor.has_value());
+    const QByteArray savedFactor = "\"scaleFactor\": " + QByteArray::fromStdString(shortestText(*saved.scaleFactor));
+    QByteArray other = text;
+    other.replace(savedFactor, "\"scaleFactor\": 1.01");
+    ASSERT_NE(other, text);
+    writeFile(program.file("other.quelvar"), other);
+    Program differs;
+    openProject(differs, program.file("other.quelvar"));
+    EXPECT_EQ(shown(differs), QStringList{"Information|The scale factor is " + qtext(shortestText(*saved.scaleFactor)) +
+                                          " now; the project was saved with 1.01. The settings of \"Spec-Comparing\" "
+                                          "may have changed after its last \"Calculate\" before saving."});
+    ASSERT_NE(windowsOf(*differs.main).comparing, nullptr);
+    EXPECT_EQ(windowsOf(*differs.main).comparing->scaleFactor(), saved.scaleFactor);
 }
 
 TEST(ProjectWindows, FieldsThisVersionDoesNotKnowAreSavedAgain) {
