@@ -135,18 +135,8 @@ std::vector<AxisMark> diagramXAxis(const XAxisFrame& frame) {
     const double shift = geometry.plotWindow.left - geometry.xStrip.left;  // the surface's 0 on the strip
     const double low = o / width * range, high = std::min(range, (o + geometry.plotWindow.width) / width * range);
     const double length = (high - low) / range * width;
-    // The step depends on the labels' width and their width on the step's decimals: a few rounds
-    // settle it. Each label takes room for one and a half, as the end ones are held on the strip.
-    const auto room = [](double widest) { return 1.5 * widest + 60; };
-    double needed = room(frame.textWidth(formatPattern(range, 2)));
-    std::vector<ScaleLabel> labels;
-    for (int round = 0; round < 4; ++round) {
-        labels = scaleLabels(low, high, scaleStep(low, high, length, needed));
-        double widest = 0;
-        for (const ScaleLabel& label : labels) widest = std::max(widest, frame.textWidth(label.text));
-        if (room(widest) <= needed) break;
-        needed = room(widest);
-    }
+    std::vector<ScaleLabel> labels =
+        sideBySideScaleLabels(low, high, length, frame.textWidth, 60, formatPattern(range, 2));
     if (labels.empty()) return marks;
     std::vector<AxisMark> stepped;
     for (ScaleLabel& label : labels) {

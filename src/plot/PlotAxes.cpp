@@ -356,6 +356,21 @@ std::vector<ScaleLabel> scaleLabels(double low, double high, double step) {
     return labels;
 }
 
+std::vector<ScaleLabel> sideBySideScaleLabels(double low, double high, double length, const TextWidth& textWidth,
+                                              double gap, const std::string& sampleText) {
+    const auto room = [gap](double widest) { return 1.5 * widest + gap; };
+    double needed = room(textWidth(sampleText));
+    std::vector<ScaleLabel> labels;
+    for (int round = 0; round < 4; ++round) {
+        labels = scaleLabels(low, high, scaleStep(low, high, length, needed));
+        double widest = 0;
+        for (const ScaleLabel& label : labels) widest = std::max(widest, textWidth(label.text));
+        if (room(widest) <= needed) break;
+        needed = room(widest);
+    }
+    return labels;
+}
+
 std::vector<AxisMark> readableYAxis(std::vector<AxisMark> marks, const YAxisSpan& span, double labelHeight) {
     if (!usableSpan(span) || readableYMarks(marks, span, labelHeight)) return marks;
     const double length = span.bottomY - span.topY;

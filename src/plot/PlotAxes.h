@@ -178,6 +178,13 @@ double scaleStep(double low, double high, double length, double labelHeight);
 // none where the multiples lie beyond 1E+15 steps from 0 (a range far narrower than its distance
 // from 0).
 std::vector<ScaleLabel> scaleLabels(double low, double high, double step);
+// The stepped labels of an axis whose labels stand side by side (an x axis), centred on their
+// ticks with the end ones held on the strip: each label takes the room of one and a half of the
+// widest plus `gap`, so the step (scaleStep with that room) and the labels' widths (their
+// decimals follow the step) settle each other in a few rounds, starting from the width of
+// `sampleText`. Lengths in any one unit; `textWidth` in the same.
+std::vector<ScaleLabel> sideBySideScaleLabels(double low, double high, double length, const TextWidth& textWidth,
+                                              double gap, const std::string& sampleText);
 
 // `marks` where readableYMarks holds; otherwise the stepped labels of the span's range, each with a
 // tick at its height and the text centred on it. `marks` also stay where the span has no range or

@@ -191,19 +191,10 @@ void PushoverDiagram::layOutSteppedX() {
     xTicks_.clear();
     const QFontMetrics metrics(xBar->font());
     const int width = xBar->width();
-    // Labels are centred on their ticks and the end ones held inside the strip, so each takes
-    // room for one and a half labels. The step depends on the labels' width and their width on
-    // the step's decimals: a few rounds settle it.
-    const auto room = [](int widest) { return 1.5 * widest + 2 * xLabelGap; };
-    double needed = room(metrics.horizontalAdvance(QStringLiteral("0.000")));
-    std::vector<ScaleLabel> labels;
-    for (int round = 0; round < 4; ++round) {
-        labels = scaleLabels(0, right_, scaleStep(0, right_, width, needed));
-        int widest = 0;
-        for (const ScaleLabel& label : labels) widest = std::max(widest, metrics.horizontalAdvance(qtext(label.text)));
-        if (room(widest) <= needed) break;
-        needed = room(widest);
-    }
+    // Labels are centred on their ticks and the end ones held inside the strip (in pixels here).
+    const std::vector<ScaleLabel> labels = sideBySideScaleLabels(
+        0, right_, width, [&](const std::string& text) { return double(metrics.horizontalAdvance(qtext(text))); },
+        2 * xLabelGap, "0.000");
     for (const ScaleLabel& label : labels) {
         const int p = int(std::lround(pixels(label.value / right_ * areaPlace.width)));
         const QString text = qtext(label.text);

@@ -213,6 +213,35 @@ TEST(PlotAxes, ScaleStepAndLabels) {
     EXPECT_TRUE(scaleLabels(1e300, 1.0000000000000002e300, 2e283).empty());
 }
 
+TEST(PlotAxes, SideBySideLabelsSettleTheirStepAndWidths) {
+    // 90 twips a character: the labels' own widths decide the step, not the sample's.
+    const TextWidth width = [](const std::string& text) { return 90.0 * double(text.size()); };
+    struct Case {
+        double low, high, length;
+        std::string sample;
+        double step;
+    };
+    const Case cases[] = {
+        {0, 250, 9165, "0.000", 50},       // "250" is narrower than the sample: six labels
+        {0, 250000, 9165, "0", 50000},     // "250000" is wider than the sample: a coarser step
+        {0, 0.0123, 3000, "0.00", 0.005},  // decimals follow the step
+        {0, 0, 9165, "0", 0},              // no range, no labels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.high);
+        const std::vector<ScaleLabel> labels = sideBySideScaleLabels(c.low, c.high, c.length, width, 60, c.sample);
+        if (c.step == 0) {
+            EXPECT_TRUE(labels.empty());
+            continue;
+        }
+        ASSERT_GE(labels.size(), 3u);
+        EXPECT_NEAR(labels[1].value - labels[0].value, c.step, 1e-12 * c.high);
+        double widest = 0;
+        for (const ScaleLabel& label : labels) widest = std::max(widest, width(label.text));
+        EXPECT_GE(c.step / (c.high - c.low) * c.length, 1.5 * widest + 60) << "each label has its room";
+    }
+}
+
 TEST(PlotAxes, ReadableYAxisLeavesAnEmptyRangeAsTheRuleDrewIt) {
     EXPECT_TRUE(readableSpectrumYAxis(0, 1, 1, 2865, 2565, labelHeight).empty());
     EXPECT_TRUE(readableRecordYAxis(nan, 1, 300, 2640, labelHeight).empty());
