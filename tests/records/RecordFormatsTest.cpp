@@ -445,11 +445,18 @@ TEST(RecordFormats, KnownUnitsWhateverTheirSpelling) {
 }
 
 TEST(RecordFormats, DescriptionsSayWhatWasRead) {
-    RecordInfo peerInfo{RecordLayout::PeerNga, 7999, 0.005, "G"};
+    RecordInfo peerInfo;
+    peerInfo.layout = RecordLayout::PeerNga;
+    peerInfo.points = 7999;
+    peerInfo.dt = 0.005;
+    peerInfo.unit = "G";
     EXPECT_EQ(describeRecord(peerInfo), "PEER NGA, 7999 points, dt 0.005 s, unit g");
-    RecordInfo columns{RecordLayout::Columns, 20};
+    RecordInfo columns;
+    columns.layout = RecordLayout::Columns;
+    columns.points = 20;
     EXPECT_EQ(describeRecord(columns), "columns, 20 points");
-    RecordInfo lines{RecordLayout::OneValuePerLine, 3500};
+    RecordInfo lines;
+    lines.points = 3500;
     EXPECT_EQ(describeRecord(lines), "one value per line, 3500 lines");
 }
 
