@@ -260,6 +260,15 @@ INSTANTIATE_TEST_SUITE_P(
                                {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A record's header as a reader gives it: layout, points, time step and unit; the rest empty.
+RecordInfo recordInfo(RecordLayout layout, int points, double dt = 0, std::string unit = {}) {
+    RecordInfo info;
+    info.layout = layout;
+    info.points = points;
+    info.dt = dt;
+    info.unit = std::move(unit);
+    return info;
+}
 TEST(RecordFormats, KnetCountsAreScaledToGalAndTheirMeanRemoved) {
     const std::vector<long> counts = {
         -18205, -17995, -17836, -17940, -18086, -18136, -18047, -17988, -17900, -17911, -18044, -18076, -18075,
@@ -445,23 +454,14 @@ TEST(RecordFormats, KnownUnitsWhateverTheirSpelling) {
 }
 
 TEST(RecordFormats, DescriptionsSayWhatWasRead) {
-    RecordInfo peerInfo;
-    peerInfo.layout = RecordLayout::PeerNga;
-    peerInfo.points = 7999;
-    peerInfo.dt = 0.005;
-    peerInfo.unit = "G";
-    EXPECT_EQ(describeRecord(peerInfo), "PEER NGA, 7999 points, dt 0.005 s, unit g");
-    RecordInfo columns;
-    columns.layout = RecordLayout::Columns;
-    columns.points = 20;
-    EXPECT_EQ(describeRecord(columns), "columns, 20 points");
-    RecordInfo lines;
-    lines.points = 3500;
-    EXPECT_EQ(describeRecord(lines), "one value per line, 3500 lines");
+    EXPECT_EQ(describeRecord(recordInfo(RecordLayout::PeerNga, 7999, 0.005, "G")),
+              "PEER NGA, 7999 points, dt 0.005 s, unit g");
+    EXPECT_EQ(describeRecord(recordInfo(RecordLayout::Columns, 20)), "columns, 20 points");
+    EXPECT_EQ(describeRecord(recordInfo(RecordLayout::OneValuePerLine, 3500)), "one value per line, 3500 lines");
 }
 
 TEST(RecordFormats, ComponentsOfOneEarthquakeMustShareTheirTimeStepAndPoints) {
-    RecordInfo x{RecordLayout::PeerNga, 7999, 0.005, "G"};
+    RecordInfo x = recordInfo(RecordLayout::PeerNga, 7999, 0.005, "G");
     x.source = "RSN6_IMPVALL.I_I-ELC180.AT2";
     RecordInfo y = x;
     y.source = "RSN6_IMPVALL.I_I-ELC270.AT2";
@@ -481,7 +481,7 @@ TEST(RecordFormats, ComponentsOfOneEarthquakeMustShareTheirTimeStepAndPoints) {
     y.points = 8000;
     EXPECT_THROW(checkComponentsMatch(x, y), Error);
     // A record read one value per line has no header to compare.
-    RecordInfo lines{RecordLayout::OneValuePerLine, 3};
+    RecordInfo lines = recordInfo(RecordLayout::OneValuePerLine, 3);
     EXPECT_NO_THROW(checkComponentsMatch(x, lines));
     EXPECT_NO_THROW(checkComponentsMatch(lines, y));
 }
