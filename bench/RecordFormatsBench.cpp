@@ -34,7 +34,7 @@ std::string fortranE(double value, int digits) {
         ++exponent;
         std::snprintf(buffer, sizeof buffer, "%.*f", digits, mantissa);
     }
-    char out[40];
+    char out[64];
     std::snprintf(out, sizeof out, "%s%sE%+03d", value < 0 ? "-" : "", buffer + 1, exponent);
     return out;
 }
@@ -69,7 +69,7 @@ std::string knet(const std::vector<double>& g) {
         std::to_string(g.size() / 100) +
         "\nDir.              N-S\nScale Factor      3920(gal)/6182761\nMax. Acc. (gal)   100\n"
         "Last Correction   2000/01/01 00:00:00\nMemo.\n";
-    char field[16];
+    char field[32];
     for (std::size_t i = 0; i < g.size(); ++i) {
         std::snprintf(field, sizeof field, "%9ld", std::lround(g[i] * 981 / 3920 * 6182761) - 18000);
         text += field;
