@@ -155,7 +155,9 @@ TEST(DiagramWindow, ControlsStandAtTheirPlacesInAFixedFrameWithoutMinimiseOrMaxi
         const QWidget* control = child<QWidget>(w, p.name);
         ASSERT_NE(control, nullptr) << p.name;
         EXPECT_EQ(placeIn(w, control), p.rect) << p.name;
-        if (*p.caption) EXPECT_EQ(captionOf(control), p.caption) << p.name;
+        if (*p.caption) {
+            EXPECT_EQ(captionOf(control), p.caption) << p.name;
+        }
     }
     // The label strips: their rectangles as the view lays them out.
     const PlotGeometry& g = w->plot->layoutGeometry();
