@@ -33,6 +33,17 @@ RunWindows runWindows(const MainWindow& main) {
 
 std::string text(const QString& value) { return value.toStdString(); }
 
+// The reference of a file the windows read, refused when the file changed since then: the project
+// would otherwise take the checksum of a file whose data the windows do not hold.
+ProjectFileRef readFileRef(const std::string& path, const FileStamp& stamp, const std::filesystem::path& projectFolder,
+                           int component, const char* kind, const char* again) {
+    const FileStamp now = fileStamp(path);
+    if (!(now == stamp))
+        throw Error("The project cannot be saved: the " + std::string(kind) + " \"" + path +
+                    "\" has changed or gone since it was read. " + again);
+    return makeFileRef(path, projectFolder, component);
+}
+
 }  // namespace
 
 QString missingForProject(const MainWindow& main) {
@@ -79,7 +90,8 @@ ProjectFile gatherProject(const MainWindow& main, const std::filesystem::path& p
         ProjectEarthquake quake;
         const auto reference = [&](Component c) {
             const RecordSourceFile& file = *windows.records->sourceFile(q, c);
-            return makeFileRef(file.path, projectFolder, file.component);
+            return readFileRef(file.path, file.stamp, projectFolder, file.component, "record file",
+                               "Load the records again with \"Open/Add Record\".");
         };
         quake.x = reference(Component::X);
         quake.y = reference(Component::Y);
@@ -99,7 +111,8 @@ ProjectFile gatherProject(const MainWindow& main, const std::filesystem::path& p
     project.design.tEnd = text(design.tEnd);
     project.design.step = text(design.step);
     if (const std::string file = windows.standard->spectrumFile(); !file.empty())
-        project.design.file = makeFileRef(file, projectFolder);
+        project.design.file = readFileRef(file, windows.standard->spectrumFileStamp(), projectFolder, 0,
+                                          "spectrum file", "Read it again with \"Browse\" of \"Standard\".");
 
     project.response.damping = text(windows.response->dampingText());
     project.response.quantity = windows.response->selectedQuantity();

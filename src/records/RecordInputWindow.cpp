@@ -340,6 +340,8 @@ QString RecordInputWindow::readRecord() {
     if (q < 1 || q > maxQuakes) return {};
     const Component c = tag == "X" ? Component::X : Component::Y;
     try {
+        // Taken before the read: a file changed while it is read does not pass for the one read.
+        const FileStamp stamp = fileStamp(state_.recordPath);
         RecordInfo info;
         std::optional<RecordTable> read = readLayoutOrLines(c, info);
         if (!read) return {};  // the choice of a component was cancelled: nothing changes
@@ -348,7 +350,7 @@ QString RecordInputWindow::readRecord() {
         showRecord(q, c, std::move(*read));
         infos_[q][side(c)] = info;
         files_[q][side(c)] = RecordSourceFile{std::filesystem::absolute(state_.recordPath).lexically_normal().string(),
-                                              info.componentCount > 1 ? info.componentIndex : 0};
+                                              info.componentCount > 1 ? info.componentIndex : 0, stamp};
         xeline->setText(qtext(shortestText(lines)));
         if (info.layout != RecordLayout::OneValuePerLine) {
             // The table holds only the samples, and the header gives the time step.

@@ -9,6 +9,7 @@
 #include "records/RecordFile.h"
 #include "records/RecordFormats.h"
 #include "records/RecordSource.h"
+#include "ui/FileStamp.h"
 #include "ui/WindowChain.h"
 
 #include <QStringList>
@@ -45,10 +46,11 @@ struct RecordBoxes {
     QString maxValue;       // xvalue, "Change Max Value To"
 };
 
-// The file a record was read from.
+// The file a record was read from, as it was when it was read.
 struct RecordSourceFile {
     std::string path;   // absolute
     int component = 0;  // 1-based component of a file of several; 0 for a file of one
+    FileStamp stamp;
 };
 
 class RecordInputWindow final : public QWidget, public RecordSource {

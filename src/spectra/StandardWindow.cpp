@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <filesystem>
+
 namespace quelvar {
 
 namespace {
@@ -192,11 +194,13 @@ void StandardWindow::browse() {
         enterStartDir(state_);
         try {
             const Grid grid = boxGrid();
+            const FileStamp stamp = fileStamp(state_.recordPath);
             readDesignSpectrum(state_, state_.recordPath, grid.tEnd, grid.step);
             // The file gives the spectrum slot by slot.
             computedPeriods_ = state_.specCount;
             fileGrid_ = grid;
-            spectrumFile_ = state_.recordPath;
+            spectrumFile_ = std::filesystem::absolute(state_.recordPath).lexically_normal().string();
+            spectrumStamp_ = stamp;
             Command1->setEnabled(true);
             fromFile_ = true;
         } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 
 #include "base/ProjectState.h"
 #include "spectra/DesignSpectrum.h"
+#include "ui/FileStamp.h"
 #include "ui/PeakTargetBoxes.h"
 #include "ui/WindowChain.h"
 
@@ -56,6 +57,8 @@ public:
     DesignBoxes designBoxes() const;
     // The file "Browse" read the spectrum in use from, or "" when it was computed.
     std::string spectrumFile() const { return fromFile_ ? spectrumFile_ : std::string(); }
+    // That file as it was when it was read.
+    FileStamp spectrumFileStamp() const { return spectrumStamp_; }
     // Sets the inputs as a user would choose them: the soil, the hazard (which brings its A), then
     // "Scale (A)", T (end), Step and "From File". T (start) follows Step, as always.
     void applyDesignBoxes(const DesignBoxes& boxes);
@@ -129,6 +132,7 @@ private:
     std::int64_t computedPeriods_ = 0;  // periods of designSa that hold a value, from slot 1 on
     std::optional<Grid> fileGrid_;      // the grid of the spectrum read by "Browse"
     std::string spectrumFile_;          // the file it was read from
+    FileStamp spectrumStamp_;           // and its stamp when it was read
     WindowChain chain_;                 // to the response spectrum window opened by "Next"
 };
 

@@ -357,6 +357,14 @@ TEST(ProjectWindows, AMovedOrChangedRecordFileIsNamedAndNothingIsLoaded) {
         EXPECT_EQ(boxesOf(*program.main), boxes);
     }
 
+    // Saved now, the project would claim the changed file for the data the windows hold.
+    program.prompts.clearCalls();
+    saveProject(program, program.file("late.quelvar"));
+    ASSERT_EQ(program.errors().size(), 1);
+    EXPECT_TRUE(program.prompts.lastMessage().contains(changed + "\" has changed or gone since it was read"))
+        << program.prompts.lastMessage().toStdString();
+    EXPECT_FALSE(QFile::exists(program.file("late.quelvar")));
+
     // In a new session nothing is loaded either.
     Program fresh;
     openProject(fresh, program.file("run.quelvar"));
