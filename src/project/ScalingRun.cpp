@@ -27,56 +27,11 @@ auto inField(const std::string& field, Step&& step) -> decltype(step()) {
     }
 }
 
-// A range end as the scale factor search reads it: its leading number taken to "0.00".
-double searchedPeriod(const std::string& text) {
-    const double value = leadingNumber(text);
-    if (!std::isfinite(value)) return value;
-    return leadingNumber(formatPattern(value, 2));
-}
-
 // The spectra of the first pass of the comparison, as the search sees them.
 struct FirstPass {
     std::array<std::vector<double>, 6> resp;  // respX1, respY1, ..., respY3
     bool taken = false;
 };
-
-// Where the largest ratio of the search lies, and the periods the search looked at: the walk of
-// findScaleFactor over the same average, target and range.
-struct SearchWalk {
-    double governingPeriod = 0, first = 0, last = 0;
-};
-
-SearchWalk walkSearch(const std::vector<double>& average, const std::vector<double>& target,
-                      const ScalingInputs& inputs, const ProjectState& state, std::int32_t computed) {
-    SearchWalk walk;
-    const double tEnd = searchedPeriod(inputs.tEnd);
-    double t = std::max(searchedPeriod(inputs.tStart), 0.0);
-    const std::int32_t lastIndex = std::min(state.specCount, computed);
-    const auto at = [](const std::vector<double>& v, std::int32_t i) {
-        return i >= 0 && std::size_t(i) < v.size() ? v[std::size_t(i)] : 0.0;
-    };
-    double largest = 1;
-    bool any = false;
-    while (t <= tEnd) {
-        const double position = t / state.specStep;
-        if (!(position < static_cast<double>(lastIndex) + 1)) break;
-        const std::int32_t i = toInt32(position);
-        if (i > lastIndex) break;
-        if (i >= 1) {
-            const double period = i * state.specStep;
-            if (!any) walk.first = period;
-            walk.last = period;
-            any = true;
-            const double a = at(average, i), d = at(target, i);
-            if (a < d && d / a > largest) {
-                largest = d / a;
-                walk.governingPeriod = period;
-            }
-        }
-        t = t + state.specStep;
-    }
-    return walk;
-}
 
 }  // namespace
 
@@ -233,13 +188,12 @@ ScalingRunResult runScaling(const ProjectFile& project, ProgressSink& progress) 
     const std::vector<double> target = targetSpectrum(state.designSa, inputs.saScale, state.specCount);
     const std::int32_t computed =
         gridPeriodCount(state.specTStart, state.specTEnd, state.specStep, std::max(state.specCount, 0));
-    result.largestRatio =
-        findScaleFactor(average, target, inputs.tStart, inputs.tEnd, state.specStep, state.specCount, computed)
-            .largestRatio;
-    const SearchWalk walk = walkSearch(average, target, inputs, state, computed);
-    result.governingPeriod = walk.governingPeriod;
-    result.searchStart = walk.first;
-    result.searchEnd = walk.last;
+    const ScaleFactor found =
+        findScaleFactor(average, target, inputs.tStart, inputs.tEnd, state.specStep, state.specCount, computed);
+    result.largestRatio = found.largestRatio;
+    result.governingPeriod = found.governingIndex * state.specStep;
+    result.searchStart = found.firstIndex * state.specStep;
+    result.searchEnd = found.lastIndex * state.specStep;
     return result;
 }
 

@@ -125,6 +125,7 @@ ScaleFactor findScaleFactor(const std::vector<double>& average, const std::vecto
     // Indices beyond the grid, or beyond the last period the spectra reached, take no part.
     const std::int32_t lastIndex = std::min(specCount, computedPeriods);
 
+    ScaleFactor found;
     double scaleFactor = 1;
     while (t <= tEnd) {
         const double position = t / specStep;
@@ -132,6 +133,8 @@ ScaleFactor findScaleFactor(const std::vector<double>& average, const std::vecto
         const std::int32_t i = toInt32(position);
         if (i > lastIndex) break;
         if (i >= 1) {
+            if (found.firstIndex == 0) found.firstIndex = i;
+            found.lastIndex = i;
             const double a = at(average, i);
             const double d = at(target, i);
             if (a < d) {
@@ -142,12 +145,17 @@ ScaleFactor findScaleFactor(const std::vector<double>& average, const std::vecto
                                 ": no scale factor can lift it to the target. Check the records for a silent "
                                 "component.");
                 }
-                if (ratio > scaleFactor) scaleFactor = ratio;
+                if (ratio > scaleFactor) {
+                    scaleFactor = ratio;
+                    found.governingIndex = i;
+                }
             }
         }
         t = t + specStep;
     }
-    return {scaleFactor, roundHalfEven(scaleFactor, 2)};
+    found.largestRatio = scaleFactor;
+    found.applied = roundHalfEven(scaleFactor, 2);
+    return found;
 }
 
 std::int32_t gridPeriodCount(double specTStart, double specTEnd, double specStep, std::int32_t limit) {

@@ -41,6 +41,9 @@ std::vector<double> targetSpectrum(const std::vector<double>& designSa, double s
 struct ScaleFactor {
     double largestRatio = 1;  // the largest target / average ratio found, at least 1
     double applied = 1;       // largestRatio rounded to two decimals, halves to even
+    // The grid index of the largest ratio (0 when the average nowhere falls short), and the first
+    // and last indices searched (0 when none was).
+    std::int32_t governingIndex = 0, firstIndex = 0, lastIndex = 0;
 };
 
 // Searches the periods t = tStart, + specStep, ... <= tEnd (s; both texts read by the leading-number

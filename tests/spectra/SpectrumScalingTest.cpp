@@ -91,7 +91,19 @@ TEST(FindScaleFactor, LargestDeficitInsideTheRangeSetsTheFactor) {
     const ScaleFactor factor = grid.search("0.01", "2.5");
     EXPECT_DOUBLE_EQ(factor.largestRatio, 1.25);
     EXPECT_EQ(factor.applied, 1.25);
-    EXPECT_DOUBLE_EQ(grid.search("0.01", "4").applied, 5);
+    // Where it lies and the indices the search looked at.
+    EXPECT_EQ(factor.governingIndex, 150);
+    EXPECT_EQ(factor.firstIndex, 1);
+    EXPECT_EQ(factor.lastIndex, 250);
+    const ScaleFactor whole = grid.search("0.01", "4");
+    EXPECT_DOUBLE_EQ(whole.applied, 5);
+    EXPECT_EQ(whole.governingIndex, 300);
+    EXPECT_EQ(whole.lastIndex, 400);
+    // No deficit: no governing index; a range before the grid's first period: nothing searched.
+    EXPECT_EQ(Grid(400).search("0.01", "4").governingIndex, 0);
+    const ScaleFactor none = grid.search("0", "0.004");
+    EXPECT_EQ(none.firstIndex, 0);
+    EXPECT_EQ(none.lastIndex, 0);
 }
 
 TEST(FindScaleFactor, AppliedFactorIsRoundedToTwoDecimalsHalvesToEven) {
