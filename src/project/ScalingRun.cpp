@@ -38,17 +38,15 @@ struct FirstPass {
 RecordTable readProjectRecord(const ProjectFileRef& ref, double dataFirstLine, const RecordInfo* x, RecordInfo& info,
                               const std::string& field) {
     return inField(field, [&] {
-        std::vector<LayoutRecord> components = readRecordLayoutFile(ref.resolved);
-        if (components.empty()) {
+        RecordFileRead read = readRecordOrLayouts(ref.resolved, dataFirstLine);
+        if (read.lines) {
             if (ref.component > 1)
                 throw Error("component " + std::to_string(ref.component) +
                             " is named, but the file holds one value per line");
-            RecordTable read = readRecordFile(ref.resolved, dataFirstLine);
-            info = RecordInfo{};
-            info.points = read.lineCount();
-            info.source = ref.resolved.filename().string();
-            return read;
+            info = read.linesInfo;
+            return std::move(*read.lines);
         }
+        std::vector<LayoutRecord>& components = read.components;
         std::size_t chosen = 0;
         if (components.size() > 1 || ref.component > 1) {
             std::string names;

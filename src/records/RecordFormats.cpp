@@ -927,6 +927,18 @@ std::vector<LayoutRecord> readRecordLayoutText(std::string_view text, const std:
     return records;
 }
 
+RecordFileRead readRecordOrLayouts(const std::filesystem::path& path, double dataFirstLine) {
+    RecordFileRead read;
+    std::string text = readRecordFileText(path);
+    read.components = readRecordLayoutText(text, path);
+    if (read.components.empty()) {
+        read.lines = readRecordText(std::move(text), path.string(), dataFirstLine);
+        read.linesInfo.points = read.lines->lineCount();
+        read.linesInfo.source = path.filename().string();
+    }
+    return read;
+}
+
 RecordTable layoutTable(LayoutRecord record) {
     const bool allZero =
         std::all_of(record.samples.begin(), record.samples.end(), [](double sample) { return sample == 0; });

@@ -72,6 +72,16 @@ std::vector<LayoutRecord> readRecordLayoutFile(const std::filesystem::path& path
 // no layout is then read one value per line from the same text (readRecordText).
 std::vector<LayoutRecord> readRecordLayoutText(std::string_view text, const std::filesystem::path& path);
 
+// A record file read once, as "Open/Add Record" reads it: the components of its layout, or, for a
+// file in none of them, its one-value-per-line table (`lines`, described by `linesInfo`: the lines
+// as points and the file's name). Throws quelvar::Error as readRecordFile and readRecordLayouts do.
+struct RecordFileRead {
+    std::vector<LayoutRecord> components;
+    std::optional<RecordTable> lines;
+    RecordInfo linesInfo;
+};
+RecordFileRead readRecordOrLayouts(const std::filesystem::path& path, double dataFirstLine);
+
 // The one-value-per-line table of a component: one row per sample, all of them in its peak.
 // Throws quelvar::Error when every sample is 0 (nothing could be normalised by the peak).
 RecordTable layoutTable(LayoutRecord record);

@@ -508,6 +508,20 @@ TEST(RecordFormats, ATableOfZerosHasNoPeakAndFilesThatAreNoTextAreLeftToTheLineR
     EXPECT_EQ(records[0].info.source, "again.AT2");
     EXPECT_EQ(records[0].samples.size(), 7u);
     EXPECT_TRUE(readRecordLayoutText("", folder / "empty.AT2").empty());
+
+    // Read once as "Open/Add Record" reads it: the layout's components, or the lines of any other file.
+    RecordFileRead read = readRecordOrLayouts(folder / "quake.AT2", 1);
+    EXPECT_FALSE(read.lines);
+    ASSERT_EQ(read.components.size(), 1u);
+    EXPECT_EQ(read.components[0].samples.size(), 7u);
+    read = readRecordOrLayouts(write("plain.txt", "0.1\r\n-0.3\r\n0.2\r\n"), 1);
+    EXPECT_TRUE(read.components.empty());
+    ASSERT_TRUE(read.lines);
+    EXPECT_EQ(read.lines->lineCount(), 3);
+    EXPECT_EQ(read.lines->peak(), 0.3);
+    EXPECT_EQ(read.linesInfo.points, 3);
+    EXPECT_EQ(read.linesInfo.source, "plain.txt");
+    EXPECT_THROW(readRecordOrLayouts(folder / "empty.AT2", 1), Error);  // readRecordFile's refusal
     fs::remove_all(folder);
 }
 
