@@ -378,17 +378,12 @@ QString RecordInputWindow::readRecord() {
 }
 
 std::optional<RecordTable> RecordInputWindow::readLayoutOrLines(Component c, RecordInfo& info) {
-    // The file is read once: a file in none of the layouts is read one value per line from its text.
-    std::string text = readRecordFileText(state_.recordPath);
-    std::vector<LayoutRecord> components = readRecordLayoutText(text, state_.recordPath);
-    if (components.empty()) {
-        RecordTable read = readRecordText(std::move(text), state_.recordPath, state_.dataFirstLine);
-        info = RecordInfo{};
-        info.points = read.lineCount();
-        info.source = std::filesystem::path(state_.recordPath).filename().string();
-        return read;
+    RecordFileRead read = readRecordOrLayouts(state_.recordPath, state_.dataFirstLine);
+    if (read.lines) {
+        info = read.linesInfo;
+        return std::move(read.lines);
     }
-    text = std::string();  // the components hold their own texts
+    std::vector<LayoutRecord>& components = read.components;
     const std::optional<std::size_t> chosen = chooseComponent(components, c);
     if (!chosen) return std::nullopt;
     LayoutRecord& record = components[*chosen];
