@@ -218,6 +218,25 @@ std::size_t readValues(const Lines& lines, std::size_t from, std::size_t wanted,
     return lines.size();
 }
 
+// The announced points of a one-component layout: exactly `wanted` values from line `from` on,
+// fewer refused (`where` names the header line, `count` its name for the points), more noted and
+// ignored. Gives the sink's record as the file's one component.
+std::vector<LayoutRecord> announcedRecord(const Lines& lines, std::size_t from, std::size_t wanted, RecordLayout layout,
+                                          SampleSink& sink, const std::string& where, const char* count) {
+    sink.reserve(wanted, lines, from);
+    const std::size_t rest = readValues(lines, from, wanted, layout, sink);
+    if (sink.record.samples.size() < wanted) {
+        throw Error(where + " promises " + std::to_string(wanted) + " points (" + count + ") but the file holds " +
+                    std::to_string(sink.record.samples.size()));
+    }
+    RecordInfo& info = sink.record.info;
+    if (rest < lines.size()) info.notes.push_back(ignoredNote(wanted, rest));
+    info.points = toPoints(wanted);
+    std::vector<LayoutRecord> records;
+    records.push_back(std::move(sink.record));
+    return records;
+}
+
 // ---- PEER NGA ----
 
 // Line 4 in its three forms: "NPTS=  16396, DT=   0.005 SEC", "NPTS=   7999, DT=   .0050 SEC,"
@@ -312,18 +331,7 @@ std::optional<std::vector<LayoutRecord>> readPeer(const Lines& lines) {
     requireTimeStep(layout, countsLine, counts.dt, "time step (DT)");
     info.dt = *counts.dt;
 
-    const auto wanted = static_cast<std::size_t>(*counts.npts);
-    sink.reserve(wanted, lines, countsLine + 1);
-    const std::size_t rest = readValues(lines, countsLine + 1, wanted, layout, sink);
-    if (sink.record.samples.size() < wanted) {
-        throw Error(where + " promises " + std::to_string(wanted) + " points (NPTS) but the file holds " +
-                    std::to_string(sink.record.samples.size()));
-    }
-    if (rest < lines.size()) info.notes.push_back(ignoredNote(wanted, rest));
-    info.points = toPoints(wanted);
-    std::vector<LayoutRecord> records;
-    records.push_back(std::move(sink.record));
-    return records;
+    return announcedRecord(lines, countsLine + 1, static_cast<std::size_t>(*counts.npts), layout, sink, where, "NPTS");
 }
 
 // ---- K-NET and KiK-net ----
@@ -504,18 +512,7 @@ std::optional<std::vector<LayoutRecord>> readEsm(const Lines& lines) {
     if (unitLine == std::string_view::npos) throw Error("The ESM header names no unit (UNITS)");
     info.unit = requireKnownUnit(layout, unitLine, valueOf(unitLine));
 
-    const auto wanted = static_cast<std::size_t>(*ndata);
-    sink.reserve(wanted, lines, headerEnd);
-    const std::size_t rest = readValues(lines, headerEnd, wanted, layout, sink);
-    if (sink.record.samples.size() < wanted) {
-        throw Error(where + " promises " + std::to_string(wanted) + " points (NDATA) but the file holds " +
-                    std::to_string(sink.record.samples.size()));
-    }
-    if (rest < lines.size()) info.notes.push_back(ignoredNote(wanted, rest));
-    info.points = toPoints(wanted);
-    std::vector<LayoutRecord> records;
-    records.push_back(std::move(sink.record));
-    return records;
+    return announcedRecord(lines, headerEnd, static_cast<std::size_t>(*ndata), layout, sink, where, "NDATA");
 }
 
 // ---- BHRC V1 / V2 ----
