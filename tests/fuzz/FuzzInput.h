@@ -38,6 +38,15 @@ public:
         return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | high << 8));
     }
 
+    // The next 8 bytes as the bits of a double (any value: NaN, infinities, subnormals).
+    double rawDouble() {
+        unsigned char bytes[8];
+        for (unsigned char& b : bytes) b = byte();
+        double value;
+        std::memcpy(&value, bytes, sizeof value);
+        return value;
+    }
+
     // One of `choices`, picked by the next byte.
     template <class T, std::size_t N>
     T pick(const T (&choices)[N]) {

@@ -10,21 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
-
-namespace {
-
-double rawDouble(quelvar::fuzz::ByteReader& in) {
-    unsigned char bytes[8];
-    for (unsigned char& b : bytes) b = in.byte();
-    double value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quelvar;
@@ -41,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t xs = in.byte() % 40, ys = in.byte() % 40;
         const bool sameX = in.byte() % 2 && k > 0;
         for (std::size_t i = 0; i < xs; ++i) {
-            s.x.push_back(sameX && i < series[0].x.size() ? series[0].x[i] : rawDouble(in));
+            s.x.push_back(sameX && i < series[0].x.size() ? series[0].x[i] : in.rawDouble());
         }
-        for (std::size_t i = 0; i < ys; ++i) s.y.push_back(rawDouble(in));
+        for (std::size_t i = 0; i < ys; ++i) s.y.push_back(in.rawDouble());
     }
 
     const std::string text = plotDataText(series);

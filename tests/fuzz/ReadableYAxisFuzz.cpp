@@ -7,21 +7,8 @@
 #include "plot/PlotAxes.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
-
-namespace {
-
-double rawDouble(quelvar::fuzz::ByteReader& in) {
-    unsigned char bytes[8];
-    for (unsigned char& b : bytes) b = in.byte();
-    double value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quelvar;
@@ -58,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         default:
             span = recordYSpan(1, 300, 2640);
-            span.low = rawDouble(in);
-            span.high = rawDouble(in);
+            span.low = in.rawDouble();
+            span.high = in.rawDouble();
             break;
     }
     const std::vector<AxisMark> marks = readableYAxis(own, span, labelHeight);
