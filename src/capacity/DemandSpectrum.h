@@ -24,16 +24,8 @@ namespace quelvar {
 
 enum class DemandRisk { Low, High };  // Option5 "Low", Option6 "High"
 
-// The window's spectrum: element k of designT is the period (s) of element k of designSa (g),
-// k from 1; element 0 is 0.
-struct DemandSpectrum {
-    std::vector<double> designT;
-    std::vector<double> designSa;
-    double scaleA = 0;           // A of the latest "Show Diagram"
-    std::int32_t specCount = 0;  // T end / step of the latest "Show Diagram"
-    bool fromFile = false;       // read from a file: its last element is a zero pad, not a period
-    bool empty() const { return designT.empty(); }
-};
+// The window's spectrum; a spectrum read from a file has scaleA 0 and specCount 0.
+using DemandSpectrum = OwnSpectrum;
 
 // The boxes and options "Show Diagram" reads, with their starting texts.
 struct DemandBoxes {

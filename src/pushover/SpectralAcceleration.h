@@ -21,16 +21,9 @@
 
 namespace quelvar {
 
-// The calculator's spectrum: element k of designT is the period (s) of element k of designSa (g).
+// The calculator's spectrum; a file read keeps scaleA and specCount of the latest "Show Diagram".
 // The plot draws the elements 1 to designT.size() - 2, from period 0 to the largest |designT|.
-struct CalculatorSpectrum {
-    std::vector<double> designT;
-    std::vector<double> designSa;
-    double scaleA = 0;           // A of the latest "Show Diagram" (its y labels), kept by a file read
-    std::int32_t specCount = 0;  // T end / step of the latest "Show Diagram", kept by a file read
-    bool fromFile = false;       // read from a file: its last element is a zero pad, not a period
-    bool empty() const { return designT.empty(); }
-};
+using CalculatorSpectrum = OwnSpectrum;
 
 // The boxes and options "Show Diagram" reads, with their starting texts.
 struct CalculateSaBoxes {
