@@ -414,17 +414,14 @@ TEST(CapacitySpecWindow, TheDemandPlotNamesItsAxesReadsAndGivesItsPoints) {
     // The right-click menu; Copy data gives the period and Sa of every drawn point.
     EXPECT_EQ(rightClickMenu(w->plot->picNemodar),
               (QStringList{QStringLiteral("Copy image"), QStringLiteral("Save image…"), QStringLiteral("Copy data")}));
-    const QStringList lines = copiedDiagramData(w->plot->picNemodar).split(QStringLiteral("\r\n"));
+    const DataTable data = parseDataText(copiedDiagramData(w->plot->picNemodar));
     const DemandSpectrum& s = w->demandSpectrum();
-    ASSERT_EQ(lines.size(), 1 + 150 + 1);
-    EXPECT_EQ(lines[0], "T (s)\tSa (g)");
+    ASSERT_EQ(data.rows.size(), 150u);
+    EXPECT_EQ(data.header, (QStringList{"T (s)", "Sa (g)"}));
     for (std::size_t k = 1; k <= 150; ++k) {
-        const QStringList cells = lines[int(k)].split('\t');
-        ASSERT_EQ(cells.size(), 2) << k;
-        EXPECT_EQ(cells[0].toDouble(), s.designT[k]) << k;
-        EXPECT_EQ(cells[1].toDouble(), s.designSa[k]) << k;
+        EXPECT_EQ(data.rows[k - 1][0], s.designT[k]) << k;
+        EXPECT_EQ(data.rows[k - 1][1], s.designSa[k]) << k;
     }
-    EXPECT_EQ(lines.back(), "");
 }
 
 TEST(CapacitySpecWindow, CopyToClipboardFromTheRightClickMenu) {

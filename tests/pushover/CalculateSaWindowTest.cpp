@@ -310,18 +310,15 @@ TEST(CalculateSaWindow, TheDiagramNamesItsAxesReadsAndGivesItsPoints) {
     EXPECT_TRUE(readableYLabels(*plot));
 
     // Copy data: the periods and Sa of the file, without the zero pad after its last period.
-    const QStringList lines = copiedDiagramData(plot->picNemodar).split(QStringLiteral("\r\n"));
+    const DataTable data = parseDataText(copiedDiagramData(plot->picNemodar));
     const CalculatorSpectrum& s = c.window->spectrum();
     ASSERT_EQ(s.designT.size(), 152u);
-    ASSERT_EQ(lines.size(), 1 + 150 + 1);
-    EXPECT_EQ(lines[0], "T (s)\tSa (g)");
+    ASSERT_EQ(data.rows.size(), 150u);
+    EXPECT_EQ(data.header, (QStringList{"T (s)", "Sa (g)"}));
     for (std::size_t k = 1; k <= 150; ++k) {
-        const QStringList cells = lines[int(k)].split('\t');
-        ASSERT_EQ(cells.size(), 2) << k;
-        EXPECT_EQ(cells[0].toDouble(), s.designT[k]) << k;
-        EXPECT_EQ(cells[1].toDouble(), s.designSa[k]) << k;
+        EXPECT_EQ(data.rows[k - 1][0], s.designT[k]) << k;
+        EXPECT_EQ(data.rows[k - 1][1], s.designSa[k]) << k;
     }
-    EXPECT_EQ(lines.back(), "");
 
     // A computed spectrum gives its periods 0.01 to 3.99 (the last one is not drawn) and no 0.
     c.window->Check1->setChecked(false);
