@@ -1,6 +1,7 @@
 #include "records/RecordFormats.h"
 
 #include "base/Error.h"
+#include "text/NumberScan.h"
 #include "text/Numbers.h"
 #include "text/TextFile.h"
 
@@ -16,7 +17,46 @@
 namespace quelvar {
 namespace {
 
-using Lines = std::vector<std::string_view>;
+// The lines of a record file's text, split only as far as a reader asks for them: the layouts
+// read their headers line by line and their data in one pass over the text (streamNumbers), so
+// the lines of a long file are not all split unless its layout needs them (BHRC).
+class Lines {
+public:
+    explicit Lines(std::string_view text) : text_(text), cursor_(text) {}
+
+    // Whether line i (0-based) exists.
+    bool has(std::size_t i) const {
+        while (lines_.size() <= i && splitNext()) {
+        }
+        return i < lines_.size();
+    }
+    // Line i, which exists.
+    std::string_view operator[](std::size_t i) const {
+        has(i);
+        return lines_[i];
+    }
+    // Every line is split for it.
+    std::size_t size() const {
+        while (splitNext()) {
+        }
+        return lines_.size();
+    }
+    // Where line i begins; the end of the text where there is no line i.
+    const char* begin(std::size_t i) const { return has(i) ? lines_[i].data() : end(); }
+    const char* end() const { return text_.data() + text_.size(); }
+
+private:
+    bool splitNext() const {
+        std::string_view line;
+        if (!cursor_.next(line)) return false;
+        lines_.push_back(line);
+        return true;
+    }
+
+    std::string_view text_;
+    mutable LineCursor cursor_;
+    mutable std::vector<std::string_view> lines_;
+};
 
 constexpr double timeStepTolerance = 1e-6;
 
@@ -97,7 +137,7 @@ std::string_view scanNumbers(std::string_view line, bool commas, Add add) {
         while (p < end && separates(*p)) ++p;
         if (p == end) return {};
         const char* const start = p;
-        const NumberPrefix number = numberPrefix(std::string_view(p, static_cast<std::size_t>(end - p)));
+        const NumberPrefix number = detail::scanNumberPrefix(p, end);
         const char* const stop = p + number.length;
         if (number.length != 0 && (stop == end || separates(*stop)) && std::isfinite(number.value)) {
             add(std::string_view(start, number.length), number.value);
@@ -114,24 +154,106 @@ std::string_view scanNumbers(std::string_view line, bool commas, Add add) {
                 " where a number is expected");
 }
 
-// The sample texts and values of one record being read.
+// Where a pass of streamNumbers stopped: after the number on which its visitor said stop, at a
+// token that is no number (`token`), or at the end of the text; `line` is the line of that place.
+struct StreamStop {
+    const char* at = nullptr;
+    std::size_t line = 0;
+    std::string_view token;
+};
+
+// One pass over the numbers of a text from `p` (the start of line `line`) to `end`, as scanNumbers
+// reads each line, without splitting the text into lines: every number goes to `number(text,
+// value)`, which returns false to stop; `lineEnd(line)` is told at the end of each line (and at
+// the end of the text). Line ends are LF, CR LF and a lone CR, as splitLines has them.
+template <class Number, class LineEnd>
+StreamStop streamNumbers(const char* p, const char* const end, std::size_t line, bool commas, Number number,
+                         LineEnd lineEnd) {
+    const auto separates = [commas](char c) { return isBlank(c) || (commas && (c == ',' || c == ';')); };
+    for (;;) {
+        while (p != end) {
+            const char c = *p;
+            if (separates(c)) {
+                ++p;
+            } else if (c == '\n' || c == '\r') {
+                p += c == '\r' && end - p > 1 && p[1] == '\n' ? 2 : 1;
+                lineEnd(line);
+                ++line;
+            } else {
+                break;
+            }
+        }
+        if (p == end) {
+            lineEnd(line);
+            return {p, line, {}};
+        }
+        const char* const start = p;
+        const NumberPrefix read = detail::scanNumberPrefix(p, end);
+        const char* const stop = p + read.length;
+        if (read.length != 0 && (stop == end || separates(*stop) || *stop == '\n' || *stop == '\r') &&
+            std::isfinite(read.value)) {
+            p = stop;
+            if (!number(std::string_view(start, read.length), read.value)) return {p, line, {}};
+            continue;
+        }
+        while (p != end && !separates(*p) && *p != '\n' && *p != '\r') ++p;
+        return {start, line, std::string_view(start, static_cast<std::size_t>(p - start))};
+    }
+}
+
+// The sample texts and values of one record being read. The texts go one per line into a buffer
+// sized before the values are read, written through a pointer.
 struct SampleSink {
     LayoutRecord record;
-    // Room for `count` samples, but never more than the text from line `from` on could hold (a
-    // value and a separator take two characters): a header may promise any number.
+    char* out = nullptr;
+    char* limit = nullptr;
+    const char* readable = nullptr;  // the end of the text the samples' texts stand in
+
+    // Room for `count` samples whose texts, each with its line end, take at most `textBytes`
+    // characters, but never more samples than the text from `from` on could hold (a value and a
+    // separator take two characters): a header may promise any number.
+    void reserve(std::size_t count, std::size_t textBytes, const Lines& lines, std::size_t from) {
+        const auto bytes = static_cast<std::size_t>(lines.end() - lines.begin(from));
+        record.samples.reserve(std::min(count, bytes / 2 + 1));
+        readable = lines.end();
+        growText(std::min(textBytes, 2 * bytes + 1));
+    }
+    // The same for texts that each stand before a separator or the end: one line end each.
     void reserve(std::size_t count, const Lines& lines, std::size_t from) {
-        const std::size_t bytes =
-            from < lines.size()
-                ? static_cast<std::size_t>(lines.back().data() + lines.back().size() - lines[from].data())
-                : 0;
-        const std::size_t n = std::min(count, bytes / 2 + 1);
-        record.samples.reserve(n);
-        record.sampleText.reserve(std::min(n * 14, bytes + n));
+        reserve(count, static_cast<std::size_t>(lines.end() - lines.begin(from)) + 1, lines, from);
     }
     void add(std::string_view text, double value) {
         record.samples.push_back(value);
-        record.sampleText.append(text);
-        record.sampleText.push_back('\n');
+        if (static_cast<std::size_t>(limit - out) < text.size() + 1) [[unlikely]]
+            growText(2 * record.sampleText.size() + text.size() + 1);
+        // Most texts are short: one fixed copy of 16 bytes, which may write past the text into the
+        // room kept free, where the text's memory holds 16 bytes.
+        if (text.size() <= 16 && readable != nullptr && readable - text.data() >= 16)
+            std::memcpy(out, text.data(), 16);
+        else
+            std::memcpy(out, text.data(), text.size());
+        out += text.size();
+        *out++ = '\n';
+    }
+    void clear() {
+        record.samples.clear();
+        out = record.sampleText.data();
+    }
+    std::size_t size() const { return record.samples.size(); }
+    // Cuts the text to what was written.
+    LayoutRecord& finish() {
+        record.sampleText.resize(static_cast<std::size_t>(out - record.sampleText.data()));
+        limit = out;
+        return record;
+    }
+
+private:
+    static constexpr std::size_t room = 16;  // for the fixed copy
+    void growText(std::size_t bytes) {
+        const std::size_t written = out ? static_cast<std::size_t>(out - record.sampleText.data()) : 0;
+        record.sampleText.resize(std::max(bytes, written) + room);
+        out = record.sampleText.data() + written;
+        limit = record.sampleText.data() + record.sampleText.size() - room;
     }
 };
 
@@ -190,47 +312,39 @@ std::string ignoredNote(std::size_t points, std::size_t line) {
            "); the rest is ignored";
 }
 
-// Reads whitespace-separated values from line `from` on, at most `wanted` of them. Returns the
-// line index where something remains after them, or lines.size().
-std::size_t readValues(const Lines& lines, std::size_t from, std::size_t wanted, RecordLayout layout,
-                       SampleSink& sink) {
-    for (std::size_t i = from; i < lines.size(); ++i) {
-        bool extra = false;
-        const std::string_view bad = scanNumbers(lines[i], false, [&](std::string_view token, double value) {
-            if (sink.record.samples.size() >= wanted) {
-                extra = true;
-                return;
-            }
-            sink.add(token, value);
-        });
-        if (!bad.empty()) {
-            if (sink.record.samples.size() < wanted) notANumber(layout, i, bad);
-            extra = true;
-        }
-        if (extra) return i;
-        if (sink.record.samples.size() >= wanted) {
-            // Anything but blank lines after the last value is more than the header announced.
-            for (std::size_t j = i + 1; j < lines.size(); ++j)
-                if (!isBlankLine(lines[j])) return j;
-            return lines.size();
-        }
-    }
-    return lines.size();
+// The line where something other than blank lines follows the place where `stop` ended (after
+// the last value read, in the middle of its line), or none.
+std::optional<std::size_t> restAfter(const StreamStop& stop, const char* end) {
+    LineCursor cursor(std::string_view(stop.at, static_cast<std::size_t>(end - stop.at)));
+    std::string_view line;
+    // The rest of the value's own line holds a further token unless it is blanks and tabs only.
+    if (!cursor.next(line)) return std::nullopt;
+    if (!std::all_of(line.begin(), line.end(), isBlank)) return stop.line;
+    for (std::size_t i = stop.line + 1; cursor.next(line); ++i)
+        if (!isBlankLine(line)) return i;
+    return std::nullopt;
 }
 
-// The announced points of a one-component layout: exactly `wanted` values from line `from` on,
-// fewer refused (`where` names the header line, `count` its name for the points), more noted and
-// ignored. Gives the sink's record as the file's one component.
+// The announced points of a one-component layout: exactly `wanted` whitespace-separated values
+// from line `from` on, fewer refused (`where` names the header line, `count` its name for the
+// points), more noted and ignored. Gives the sink's record as the file's one component.
 std::vector<LayoutRecord> announcedRecord(const Lines& lines, std::size_t from, std::size_t wanted, RecordLayout layout,
                                           SampleSink& sink, const std::string& where, const char* count) {
     sink.reserve(wanted, lines, from);
-    const std::size_t rest = readValues(lines, from, wanted, layout, sink);
-    if (sink.record.samples.size() < wanted) {
+    const StreamStop stop = streamNumbers(
+        lines.begin(from), lines.end(), from, false,
+        [&](std::string_view token, double value) {
+            sink.add(token, value);
+            return sink.size() < wanted;
+        },
+        [](std::size_t) {});
+    if (!stop.token.empty()) notANumber(layout, stop.line, stop.token);
+    if (sink.size() < wanted) {
         throw Error(where + " promises " + std::to_string(wanted) + " points (" + count + ") but the file holds " +
-                    std::to_string(sink.record.samples.size()));
+                    std::to_string(sink.size()));
     }
-    RecordInfo& info = sink.record.info;
-    if (rest < lines.size()) info.notes.push_back(ignoredNote(wanted, rest));
+    RecordInfo& info = sink.finish().info;
+    if (const std::optional<std::size_t> rest = restAfter(stop, lines.end())) info.notes.push_back(ignoredNote(wanted, *rest));
     info.points = toPoints(wanted);
     std::vector<LayoutRecord> records;
     records.push_back(std::move(sink.record));
@@ -286,7 +400,7 @@ std::optional<std::vector<LayoutRecord>> readPeer(const Lines& lines) {
     constexpr RecordLayout layout = RecordLayout::PeerNga;
     // The counts line is line 4; a blank line or two before the title still leaves it among the first lines.
     std::size_t countsLine = std::string_view::npos;
-    for (std::size_t i = 2; i < std::min<std::size_t>(lines.size(), 8); ++i) {
+    for (std::size_t i = 2; i < 8 && lines.has(i); ++i) {
         if (findNoCase(lines[i], "NPTS") != std::string_view::npos && findDtName(lines[i]) != std::string_view::npos) {
             countsLine = i;
             break;
@@ -341,7 +455,7 @@ std::string_view labelValue(std::string_view line, std::string_view label) { ret
 
 // The first line that starts (after blanks) as a number does: where the data begin.
 std::size_t firstNumericLine(const Lines& lines, std::size_t from) {
-    for (std::size_t i = from; i < lines.size(); ++i) {
+    for (std::size_t i = from; lines.has(i); ++i) {
         const std::string_view t = trim(lines[i]);
         if (!t.empty() && (isDigit(t[0]) || t[0] == '-' || t[0] == '+' || t[0] == '.')) return i;
     }
@@ -349,7 +463,7 @@ std::size_t firstNumericLine(const Lines& lines, std::size_t from) {
 }
 
 std::optional<std::vector<LayoutRecord>> readKnet(const Lines& lines) {
-    const std::size_t headerEnd = std::min(firstNumericLine(lines, 0), lines.size());
+    const std::size_t headerEnd = firstNumericLine(lines, 0);
     std::size_t freqLine = std::string_view::npos, scaleLine = std::string_view::npos;
     std::size_t durationLine = std::string_view::npos, memoLine = std::string_view::npos;
     std::size_t dirLine = std::string_view::npos, stationLine = std::string_view::npos;
@@ -416,18 +530,19 @@ std::optional<std::vector<LayoutRecord>> readKnet(const Lines& lines) {
 
     const std::size_t dataFrom = memoLine != std::string_view::npos ? std::max(memoLine + 1, headerEnd) : headerEnd;
     std::vector<double> counts;
-    if (dataFrom < lines.size()) {
-        const auto bytes = static_cast<std::size_t>(lines.back().data() + lines.back().size() - lines[dataFrom].data());
-        counts.reserve(std::min((lines.size() - dataFrom) * 8, bytes / 2 + 1));
-    }
+    // Room for 8 counts a line (a header of K-NET files), never more than the text could hold.
+    const std::string_view data(lines.begin(dataFrom), static_cast<std::size_t>(lines.end() - lines.begin(dataFrom)));
+    counts.reserve(std::min(countLines(data) * 8, data.size() / 2 + 1));
     double sum = 0;
-    for (std::size_t i = dataFrom; i < lines.size(); ++i) {
-        const std::string_view bad = scanNumbers(lines[i], false, [&](std::string_view, double count) {
+    const StreamStop stop = streamNumbers(
+        lines.begin(dataFrom), lines.end(), dataFrom, false,
+        [&](std::string_view, double count) {
             counts.push_back(count);
             sum += count;
-        });
-        if (!bad.empty()) notANumber(layout, i, bad);
-    }
+            return true;
+        },
+        [](std::size_t) {});
+    if (!stop.token.empty()) notANumber(layout, stop.line, stop.token);
     if (counts.empty()) throw Error("The " + name + " file holds no counts after its header");
     // "Duration Time(s)" is whole seconds: a record more than a second shorter is cut.
     if (durationLine != std::string_view::npos) {
@@ -655,7 +770,8 @@ LayoutRecord readBhrcComponent(const Lines& lines, std::size_t from, std::size_t
                            : std::string()));
     }
     const std::size_t start = exactStart != std::string_view::npos ? exactStart : blockStart;
-    sink.reserve(wanted, lines, start);
+    // Columns of 13 characters may touch: a line end for each text beyond the bytes they take.
+    sink.reserve(wanted, static_cast<std::size_t>(lines.end() - lines.begin(start)) + wanted + 1, lines, start);
     lineStarts.push_back(values.size());
     for (std::size_t i = start; i < last && sink.record.samples.size() < wanted; ++i) {
         // Line i is the (last - 1 - i)-th read from the end; its columns hold numbers only.
@@ -671,12 +787,12 @@ LayoutRecord readBhrcComponent(const Lines& lines, std::size_t from, std::size_t
         });
     }
     info.points = toPoints(wanted);
-    return std::move(sink.record);
+    return std::move(sink.finish());
 }
 
 std::optional<std::vector<LayoutRecord>> readBhrc(const Lines& lines) {
     bool points = false, units = false;
-    for (std::size_t i = 0; i < std::min<std::size_t>(lines.size(), 40); ++i) {
+    for (std::size_t i = 0; i < 40 && lines.has(i); ++i) {
         points = points || findNoCase(lines[i], "NO. OF POINTS") != std::string_view::npos;
         units = units || startsWithNoCase(trim(lines[i]), "UNITS ARE");
     }
@@ -755,60 +871,74 @@ std::optional<std::vector<LayoutRecord>> readColumns(const Lines& lines) {
     std::vector<std::string_view> tokens;
     std::vector<double> values;
     std::size_t first = 0;
-    while (first < lines.size() && !lineValues(lines[first], tokens, values)) ++first;
-    if (first >= lines.size() || values.size() < 2) return std::nullopt;
+    while (lines.has(first) && !lineValues(lines[first], tokens, values)) ++first;
+    if (!lines.has(first) || values.size() < 2) return std::nullopt;
     const std::size_t width = values.size();
     std::size_t second = first + 1;
-    while (second < lines.size() && isBlankLine(lines[second])) ++second;
+    while (lines.has(second) && isBlankLine(lines[second])) ++second;
     // A second line of another width (a one-value file whose first line holds "0.05<tab>9") is
     // read one value per line.
-    if (second < lines.size() && (!lineValues(lines[second], tokens, values) || values.size() != width))
+    if (lines.has(second) && (!lineValues(lines[second], tokens, values) || values.size() != width))
         return std::nullopt;
 
-    // Reading the values row by row, checking every line's width; the last line may be shorter.
-    // With two columns the first is kept apart as a time column until the whole is read.
+    // Reading the values row by row in one pass, checking every line's width; the last line may
+    // be shorter. With two columns the first is kept apart as a time column until the whole is read.
     SampleSink sink;
     RecordInfo& info = sink.record.info;
     const bool twoColumns = width == 2;
+    const char* const from = lines.begin(first);
     std::vector<double> times;
-    std::size_t rows = 0;
-    if (twoColumns) times.reserve(lines.size() - first);
-    sink.reserve((lines.size() - first) * (twoColumns ? 1 : width), lines, first);
-    std::size_t lastWidth = width;
-    std::size_t lastLine = first;
-    for (std::size_t i = first; i < lines.size(); ++i) {
-        std::size_t count = 0;
-        const std::string_view bad = scanNumbers(lines[i], true, [&](std::string_view token, double value) {
+    // Room for `width` values a line: the first row gives the width of every row.
+    const std::size_t rowsAtMost = countLines(std::string_view(from, static_cast<std::size_t>(lines.end() - from)));
+    if (twoColumns) times.reserve(rowsAtMost);
+    sink.reserve(rowsAtMost * (twoColumns ? 1 : width), lines, first);
+    std::size_t rows = 0, count = 0, lastWidth = width, lastLine = first;
+    const StreamStop stop = streamNumbers(
+        from, lines.end(), first, true,
+        [&](std::string_view token, double value) {
             if (twoColumns && count == 0) {
                 times.push_back(value);
             } else {
                 sink.add(token, value);
             }
             ++count;
+            return true;
+        },
+        [&](std::size_t line) {
+            if (count == 0) return;  // a blank line
+            if (lastWidth != width) {
+                throw Error(lineName(lastLine) + " of the columns file holds " + std::to_string(lastWidth) +
+                            " values where " + std::to_string(width) + " are expected");
+            }
+            if (count > width) {
+                throw Error(lineName(line) + " of the columns file holds " + std::to_string(count) + " values where " +
+                            std::to_string(width) + " are expected");
+            }
+            lastWidth = count;
+            lastLine = line;
+            ++rows;
+            count = 0;
         });
-        if (!bad.empty()) notANumber(RecordLayout::Columns, i, bad);
-        if (count == 0) continue;  // a blank line
-        if (lastWidth != width) {
-            throw Error(lineName(lastLine) + " of the columns file holds " + std::to_string(lastWidth) +
-                        " values where " + std::to_string(width) + " are expected");
-        }
-        if (count > width) {
-            throw Error(lineName(i) + " of the columns file holds " + std::to_string(count) + " values where " +
-                        std::to_string(width) + " are expected");
-        }
-        lastWidth = count;
-        lastLine = i;
-        ++rows;
-    }
-    // The line of row r (0-based), found again only for a message or a second reading.
-    const auto forEachRowLine = [&](auto visit) {
+    if (!stop.token.empty()) notANumber(RecordLayout::Columns, stop.line, stop.token);
+    // Every row's values in file order, read again: the pairs of a two-column file that holds no
+    // time column, or the time that breaks the step (row `wanted`) for its message.
+    const auto readAgain = [&](std::size_t wanted, std::size_t& line, std::string_view& time) {
         std::size_t row = 0;
-        for (std::size_t i = first; i < lines.size(); ++i) {
-            // Every line is read by now: one with anything but separators holds values.
-            const bool values = std::any_of(lines[i].begin(), lines[i].end(),
-                                            [](char c) { return !isBlank(c) && c != ',' && c != ';'; });
-            if (values) visit(row++, i);
-        }
+        count = 0;
+        streamNumbers(
+            from, lines.end(), first, true,
+            [&](std::string_view token, double value) {
+                if (wanted == rows) sink.add(token, value);
+                if (row == wanted && count == 0) time = token;
+                ++count;
+                return row <= wanted;
+            },
+            [&](std::size_t end) {
+                if (count == 0) return;
+                if (row == wanted) line = end;
+                ++row;
+                count = 0;
+            });
     };
     const auto time = [&](std::size_t row) { return times[row]; };
     bool timeColumn = false;
@@ -831,13 +961,8 @@ std::optional<std::vector<LayoutRecord>> readColumns(const Lines& lines) {
             const double step = time(r) - time(r - 1);
             if (!(std::fabs(step - firstStep) <= timeStepTolerance * std::fabs(firstStep))) {
                 std::size_t line = first;
-                forEachRowLine([&](std::size_t row, std::size_t i) {
-                    if (row == r) line = i;
-                });
                 std::string_view written;
-                scanNumbers(lines[line], true, [&](std::string_view token, double) {
-                    if (written.empty()) written = token;
-                });
+                readAgain(r, line, written);
                 throw Error(lineName(line) + " of the time and acceleration file: the time " + std::string(written) +
                             " does not follow the step " + shortestText(firstStep) +
                             " s of the first column (the steps must agree to 1e-6 relative)");
@@ -849,16 +974,15 @@ std::optional<std::vector<LayoutRecord>> readColumns(const Lines& lines) {
         info.layout = RecordLayout::Columns;
         if (twoColumns) {
             // Pairs of accelerations: every value in file order after all.
-            sink.record.samples.clear();
-            sink.record.sampleText.clear();
-            forEachRowLine([&](std::size_t, std::size_t line) {
-                scanNumbers(lines[line], true, [&](std::string_view token, double value) { sink.add(token, value); });
-            });
+            sink.clear();
+            std::size_t line = 0;
+            std::string_view written;
+            readAgain(rows, line, written);
         }
     }
-    info.points = toPoints(sink.record.samples.size());
+    info.points = toPoints(sink.size());
     std::vector<LayoutRecord> records;
-    records.push_back(std::move(sink.record));
+    records.push_back(std::move(sink.finish()));
     return records;
 }
 
@@ -905,7 +1029,7 @@ std::optional<std::string> knownUnit(std::string_view written) {
 
 std::vector<LayoutRecord> readRecordLayouts(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    const Lines lines = splitLines(text);
+    const Lines lines(text);
     // The layouts with a header first: their keys do not occur in plain numbers.
     for (auto reader : {readPeer, readKnet, readEsm, readBhrc, readColumns}) {
         if (std::optional<std::vector<LayoutRecord>> records = reader(lines)) return std::move(*records);

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -202,6 +203,26 @@ INSTANTIATE_TEST_SUITE_P(
                                "El Centro Array #6",
                                "230",
                                {"the file goes on after the 5 points (from line 6); the rest is ignored"}},
+                    // The last announced value stands inside a line: the rest of that line is more.
+                    LayoutCase{"peer_more_values_on_the_last_line",
+                               peer("NPTS=      6, DT=   0.005 SEC", peerValues),
+                               RecordLayout::PeerNga,
+                               valuesOf({peerValues.begin(), peerValues.begin() + 6}),
+                               0.005,
+                               "G",
+                               "El Centro Array #6",
+                               "230",
+                               {"the file goes on after the 6 points (from line 6); the rest is ignored"}},
+                    // Blank lines (a form feed is blank too) after the values are no more values.
+                    LayoutCase{"esm_trailer_after_blank_lines",
+                               esm("2", "0.005000", "cm/s^2", {"0.1", "0.2", "", " \f ", "END OF DATA"}),
+                               RecordLayout::Esm,
+                               {0.1, 0.2},
+                               0.005,
+                               "cm/s^2",
+                               "IT.NRC",
+                               "HGE",
+                               {"the file goes on after the 2 points (from line 24); the rest is ignored"}},
                     LayoutCase{
                         "peer_older_numbers_first",
                         peer("   7    0.01000   NPTS, DT", peerValues, " ACCELERATION TIME HISTORY IN UNITS OF G"),
@@ -365,13 +386,22 @@ struct RefusalCase {
 
 class Refusals : public testing::TestWithParam<RefusalCase> {};
 
+// The line named is the same whether the file ends its lines with CR LF, LF or CR alone.
 TEST_P(Refusals, NameTheLine) {
     const RefusalCase& c = GetParam();
-    try {
-        readRecordLayouts(c.text);
-        ADD_FAILURE() << "not refused";
-    } catch (const Error& e) {
-        EXPECT_THAT(e.what(), HasSubstr(c.message));
+    std::string lf = c.text;
+    for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.replace(at, 2, "\n");
+    std::string cr = lf;
+    std::replace(cr.begin(), cr.end(), '\n', '\r');
+    std::string crlf;
+    for (const char ch : lf) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    for (const std::string& text : {crlf, lf, cr}) {
+        try {
+            readRecordLayouts(text);
+            ADD_FAILURE() << "not refused";
+        } catch (const Error& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.message));
+        }
     }
 }
 
