@@ -167,7 +167,7 @@ struct StreamStop {
 // value)`, which returns false to stop; `lineEnd(line)` is told at the end of each line (and at
 // the end of the text). Line ends are LF, CR LF and a lone CR, as splitLines has them.
 template <class Number, class LineEnd>
-StreamStop streamNumbers(const char* p, const char* const end, std::size_t line, bool commas, Number number,
+[[gnu::flatten]] StreamStop streamNumbers(const char* p, const char* const end, std::size_t line, bool commas, Number number,
                          LineEnd lineEnd) {
     const auto separates = [commas](char c) { return isBlank(c) || (commas && (c == ',' || c == ';')); };
     for (;;) {
@@ -651,9 +651,10 @@ void forEachFixedColumn(std::string_view line, Visit visit) {
 }
 
 // The values of a line in fixed columns of 13 characters, each read in place, appended to
-// `values`: their number, or none (and nothing appended) when a column holds no number or a blank
-// column stands between numbers.
-std::optional<std::size_t> fixedColumns(std::string_view line, std::vector<double>& values) {
+// `values` and their texts to `texts`: their number, or none (and nothing appended) when a column
+// holds no number or a blank column stands between numbers.
+[[gnu::flatten]] std::optional<std::size_t> fixedColumns(std::string_view line, std::vector<double>& values,
+                                                         std::vector<std::string_view>& texts) {
     const std::size_t before = values.size();
     bool ended = false, numeric = true;
     forEachFixedColumn(line, [&](std::string_view text) {
@@ -661,13 +662,17 @@ std::optional<std::size_t> fixedColumns(std::string_view line, std::vector<doubl
             ended = true;
             return true;
         }
-        const NumberPrefix number = numberPrefix(text);
+        const NumberPrefix number = detail::scanNumberPrefix(text.data(), text.data() + text.size());
         numeric = !ended && number.length == text.size() && std::isfinite(number.value);
-        if (numeric) values.push_back(number.value);
+        if (numeric) {
+            values.push_back(number.value);
+            texts.push_back(text);
+        }
         return numeric;
     });
     if (!numeric) {
         values.resize(before);
+        texts.resize(before);
         return std::nullopt;
     }
     return values.size() - before;
@@ -745,16 +750,19 @@ LayoutRecord readBhrcComponent(const Lines& lines, std::size_t from, std::size_t
     // Each line's values, read once, from the last line back; their texts are taken again from
     // the lines that the samples come from.
     std::vector<double> values;
+    std::vector<std::string_view> texts;
     std::vector<std::size_t> lineStarts;
     values.reserve(std::min(wanted + 16, (last - unitLine) * 16));
+    texts.reserve(values.capacity());
     for (std::size_t i = last; i > unitLine + 1; --i) {
         const std::size_t begin = values.size();
-        const std::optional<std::size_t> n = fixedColumns(lines[i - 1], values);
+        const std::optional<std::size_t> n = fixedColumns(lines[i - 1], values, texts);
         if (!n || *n == 0) break;
         if (i != last) {
             if (width == 0) width = *n;
             if (*n != width) {
                 values.resize(begin);
+                texts.resize(begin);
                 break;
             }
         }
@@ -773,18 +781,16 @@ LayoutRecord readBhrcComponent(const Lines& lines, std::size_t from, std::size_t
     // Columns of 13 characters may touch: a line end for each text beyond the bytes they take.
     sink.reserve(wanted, static_cast<std::size_t>(lines.end() - lines.begin(start)) + wanted + 1, lines, start);
     lineStarts.push_back(values.size());
-    for (std::size_t i = start; i < last && sink.record.samples.size() < wanted; ++i) {
-        // Line i is the (last - 1 - i)-th read from the end; its columns hold numbers only.
-        std::size_t v = lineStarts[last - 1 - i];
-        forEachFixedColumn(lines[i], [&](std::string_view text) {
-            if (text.empty()) return false;
-            if (sink.record.samples.size() == wanted) {
+    for (std::size_t i = start; i < last && sink.size() < wanted; ++i) {
+        // Line i is the (last - 1 - i)-th read from the end; its values are those read then.
+        const std::size_t k = last - 1 - i;
+        for (std::size_t v = lineStarts[k]; v < lineStarts[k + 1]; ++v) {
+            if (sink.size() == wanted) {
                 info.notes.push_back(ignoredNote(wanted, i));
-                return false;
+                break;
             }
-            sink.add(text, values[v++]);
-            return true;
-        });
+            sink.add(texts[v], values[v]);
+        }
     }
     info.points = toPoints(wanted);
     return std::move(sink.finish());

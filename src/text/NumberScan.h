@@ -41,7 +41,7 @@ struct PlainNumber {
 };
 
 // Scans the number that begins at p (no blank skipped); false when no digit stands in it.
-[[gnu::always_inline]] inline bool scanPlainNumber(const char* p, const char* const end, PlainNumber& number) {
+inline bool scanPlainNumber(const char* p, const char* const end, PlainNumber& number) {
     // The sign is taken without a branch: in a record it changes from line to line at random.
     const char first = p != end ? *p : '\0';
     number.negative = first == '-';
@@ -96,7 +96,7 @@ struct PlainNumber {
 // all of that form. Other numbers are read in place with from_chars; false for a value beyond the
 // double range. Both give what the general path gives: the same characters, read by a correctly
 // rounded conversion. Never -0.
-[[gnu::always_inline]] inline bool plainValue(const PlainNumber& number, double& value) {
+inline bool plainValue(const PlainNumber& number, double& value) {
     const long long power = number.power;
     if (number.digits <= 19) {
         if (number.m == 0) {  // only zeros, whatever the exponent
