@@ -239,6 +239,41 @@ struct SampleSink {
         record.samples.clear();
         out = record.sampleText.data();
     }
+    // The samples and texts written so far, to go back to.
+    struct Mark {
+        std::size_t samples = 0;
+        char* out = nullptr;
+    };
+    Mark mark() const { return {record.samples.size(), out}; }
+    void rollback(const Mark& to) {
+        record.samples.resize(to.samples);
+        out = to.out;
+    }
+    // Keeps the last `n` samples (with their texts) only, moved to the front.
+    void keepLast(std::size_t n) {
+        char* const text = record.sampleText.data();
+        char* from = out;
+        for (std::size_t k = 0; from > text; --from)
+            if (from[-1] == '\n' && k++ == n) break;
+        record.samples.erase(record.samples.begin(), record.samples.end() - static_cast<std::ptrdiff_t>(n));
+        std::memmove(text, from, static_cast<std::size_t>(out - from));
+        out = text + (out - from);
+    }
+    // Keeps the `n` samples from sample `first` on (with their texts) only.
+    void keepRange(std::size_t first, std::size_t n) {
+        char* const text = record.sampleText.data();
+        const auto after = [&](char* at, std::size_t lines) {
+            for (; lines > 0; --lines) at = static_cast<char*>(std::memchr(at, '\n', static_cast<std::size_t>(out - at))) + 1;
+            return at;
+        };
+        char* const begin = after(text, first);
+        char* const end = after(begin, n);
+        std::vector<double>& samples = record.samples;
+        samples.erase(samples.begin() + static_cast<std::ptrdiff_t>(first + n), samples.end());
+        samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(first));
+        std::memmove(text, begin, static_cast<std::size_t>(end - begin));
+        out = text + (end - begin);
+    }
     std::size_t size() const { return record.samples.size(); }
     // Cuts the text to what was written.
     LayoutRecord& finish() {
@@ -634,48 +669,32 @@ std::optional<std::vector<LayoutRecord>> readEsm(const Lines& lines) {
 
 constexpr std::size_t bhrcColumn = 13;
 
-// Visits the columns of 13 characters of a line (the last may be shorter) with the text between
-// their blanks, "" for a blank column; stops where `visit` returns false.
-template <class Visit>
-void forEachFixedColumn(std::string_view line, Visit visit) {
+// The values of a line in fixed columns of 13 characters (the last may be shorter), each read
+// where it stands and added to `sink`: their number, or none (and nothing added) when a column
+// holds anything but one number between blanks, or a blank column stands between numbers.
+[[gnu::flatten]] std::optional<std::size_t> fixedColumns(std::string_view line, SampleSink& sink) {
+    const SampleSink::Mark before = sink.mark();
     const char* const lineEnd = line.data() + line.size();
+    bool ended = false;
     for (const char* column = line.data(); column < lineEnd;) {
         const char* const columnEnd = column + std::min<std::ptrdiff_t>(bhrcColumn, lineEnd - column);
         const char* p = column;
         while (p < columnEnd && isBlank(*p)) ++p;
-        const char* textEnd = columnEnd;
-        while (textEnd > p && isBlank(textEnd[-1])) --textEnd;
-        if (!visit(std::string_view(p, static_cast<std::size_t>(textEnd - p)))) return;
         column = columnEnd;
-    }
-}
-
-// The values of a line in fixed columns of 13 characters, each read in place, appended to
-// `values` and their texts to `texts`: their number, or none (and nothing appended) when a column
-// holds no number or a blank column stands between numbers.
-[[gnu::flatten]] std::optional<std::size_t> fixedColumns(std::string_view line, std::vector<double>& values,
-                                                         std::vector<std::string_view>& texts) {
-    const std::size_t before = values.size();
-    bool ended = false, numeric = true;
-    forEachFixedColumn(line, [&](std::string_view text) {
-        if (text.empty()) {
+        if (p == columnEnd) {
             ended = true;
-            return true;
+            continue;
         }
-        const NumberPrefix number = detail::scanNumberPrefix(text.data(), text.data() + text.size());
-        numeric = !ended && number.length == text.size() && std::isfinite(number.value);
-        if (numeric) {
-            values.push_back(number.value);
-            texts.push_back(text);
+        const NumberPrefix number = detail::scanNumberPrefix(p, columnEnd);
+        bool numeric = !ended && number.length != 0 && std::isfinite(number.value);
+        for (const char* rest = p + number.length; numeric && rest < columnEnd; ++rest) numeric = isBlank(*rest);
+        if (!numeric) {
+            sink.rollback(before);
+            return std::nullopt;
         }
-        return numeric;
-    });
-    if (!numeric) {
-        values.resize(before);
-        texts.resize(before);
-        return std::nullopt;
+        sink.add(std::string_view(p, number.length), number.value);
     }
-    return values.size() - before;
+    return sink.size() - before.samples;
 }
 
 // "UNITS ARE SECONDS AND G/10": the acceleration unit follows the last "AND".
@@ -741,57 +760,58 @@ LayoutRecord readBhrcComponent(const Lines& lines, std::size_t from, std::size_t
         }
     }
 
-    // The data are the block of lines in equal columns before the end line; the header blocks of
-    // integers and reals above them have another width. Found from the end, so the header's own
-    // length does not matter.
+    // The data are the block of lines in equal columns before the end line (the last of them may
+    // be shorter); the header blocks of integers and reals above them have another width, so the
+    // header's own length does not matter. Read in one pass: a line that is no line of numbers
+    // starts the block anew after it, a line of another width starts it anew with itself.
     std::size_t last = to;
     while (last > unitLine + 1 && isBlankLine(lines[last - 1])) --last;
-    std::size_t total = 0, width = 0, blockStart = last, exactStart = std::string_view::npos;
-    // Each line's values, read once, from the last line back; their texts are taken again from
-    // the lines that the samples come from.
-    std::vector<double> values;
-    std::vector<std::string_view> texts;
-    std::vector<std::size_t> lineStarts;
-    values.reserve(std::min(wanted + 16, (last - unitLine) * 16));
-    texts.reserve(values.capacity());
-    for (std::size_t i = last; i > unitLine + 1; --i) {
-        const std::size_t begin = values.size();
-        const std::optional<std::size_t> n = fixedColumns(lines[i - 1], values, texts);
-        if (!n || *n == 0) break;
-        if (i != last) {
-            if (width == 0) width = *n;
-            if (*n != width) {
-                values.resize(begin);
-                texts.resize(begin);
-                break;
-            }
+    sink.reserve(wanted, static_cast<std::size_t>(lines.end() - lines.begin(unitLine + 1)) + wanted + 1, lines,
+                 unitLine + 1);
+    std::vector<std::size_t> lineCounts;  // the values of each line of the block
+    std::size_t blockStart = last;
+    for (std::size_t i = unitLine + 1; i < last; ++i) {
+        const std::optional<std::size_t> n = fixedColumns(lines[i], sink);
+        if (!n || *n == 0) {
+            sink.clear();
+            lineCounts.clear();
+            blockStart = last;
+            continue;
         }
-        lineStarts.push_back(begin);
-        total += *n;
-        blockStart = i - 1;
-        if (total == wanted && exactStart == std::string_view::npos) exactStart = i - 1;
+        if (!lineCounts.empty() && *n != lineCounts.front() && i + 1 < last) {
+            sink.keepLast(*n);
+            lineCounts.clear();
+        }
+        if (lineCounts.empty()) blockStart = i;
+        lineCounts.push_back(*n);
     }
+    const std::size_t total = sink.size();
     if (total < wanted) {
         throw Error(where + " promises " + std::to_string(wanted) + " points (NO. OF POINTS) but the component holds " +
                     std::to_string(total) +
                     (total ? " (lines " + std::to_string(blockStart + 1) + " to " + std::to_string(last) + ")"
                            : std::string()));
     }
-    const std::size_t start = exactStart != std::string_view::npos ? exactStart : blockStart;
-    // Columns of 13 characters may touch: a line end for each text beyond the bytes they take.
-    sink.reserve(wanted, static_cast<std::size_t>(lines.end() - lines.begin(start)) + wanted + 1, lines, start);
-    lineStarts.push_back(values.size());
-    for (std::size_t i = start; i < last && sink.size() < wanted; ++i) {
-        // Line i is the (last - 1 - i)-th read from the end; its values are those read then.
-        const std::size_t k = last - 1 - i;
-        for (std::size_t v = lineStarts[k]; v < lineStarts[k + 1]; ++v) {
-            if (sink.size() == wanted) {
-                info.notes.push_back(ignoredNote(wanted, i));
-                break;
-            }
-            sink.add(texts[v], values[v]);
+    // The samples are the last `wanted` values where the lines from some line on hold exactly as
+    // many, else the first `wanted` of the block; what follows them is noted.
+    std::size_t skipped = 0, fromEnd = 0;
+    for (std::size_t k = lineCounts.size(); k > 0; --k) {
+        fromEnd += lineCounts[k - 1];
+        if (fromEnd == wanted) {
+            skipped = total - wanted;
+            break;
         }
     }
+    if (skipped + wanted < total) {
+        std::size_t line = blockStart, seen = 0;
+        for (const std::size_t n : lineCounts) {
+            if (seen + n > skipped + wanted) break;
+            seen += n;
+            ++line;
+        }
+        info.notes.push_back(ignoredNote(wanted, line));
+    }
+    if (skipped != 0 || wanted != total) sink.keepRange(skipped, wanted);
     info.points = toPoints(wanted);
     return std::move(sink.finish());
 }
