@@ -125,30 +125,6 @@ void forEachToken(std::string_view line, bool commas, Visit visit) {
     }
 }
 
-// The numbers of a line separated by blanks (with `commas` also by "," and ";"), each handed to
-// `add` with its text; reading and splitting go in one pass. Returns the first token that is no
-// number, or an empty view.
-template <class Add>
-std::string_view scanNumbers(std::string_view line, bool commas, Add add) {
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    const auto separates = [commas](char c) { return isBlank(c) || (commas && (c == ',' || c == ';')); };
-    for (;;) {
-        while (p < end && separates(*p)) ++p;
-        if (p == end) return {};
-        const char* const start = p;
-        const NumberPrefix number = detail::scanNumberPrefix(p, end);
-        const char* const stop = p + number.length;
-        if (number.length != 0 && (stop == end || separates(*stop)) && std::isfinite(number.value)) {
-            add(std::string_view(start, number.length), number.value);
-            p = stop;
-            continue;
-        }
-        while (p < end && !separates(*p)) ++p;
-        return std::string_view(start, static_cast<std::size_t>(p - start));
-    }
-}
-
 [[noreturn]] void notANumber(RecordLayout layout, std::size_t line, std::string_view token) {
     throw Error(lineName(line) + " of the " + layoutName(layout) + " file holds " + shownToken(token) +
                 " where a number is expected");
@@ -162,14 +138,16 @@ struct StreamStop {
     std::string_view token;
 };
 
-// One pass over the numbers of a text from `p` (the start of line `line`) to `end`, as scanNumbers
-// reads each line, without splitting the text into lines: every number goes to `number(text,
-// value)`, which returns false to stop; `lineEnd(line)` is told at the end of each line (and at
-// the end of the text). Line ends are LF, CR LF and a lone CR, as splitLines has them.
+// One pass over the numbers of a text from `p` (the start of line `line`) to `end`, separated by
+// blanks (with `commas` also by "," and ";"), without splitting the text into lines: every number
+// goes to `number(text, value)`, which returns false to stop; `lineEnd(line)` is told at the end
+// of each line (and at the end of the text). Line ends are LF, CR LF and a lone CR, as splitLines
+// has them.
 template <class Number, class LineEnd>
 [[gnu::flatten]] StreamStop streamNumbers(const char* p, const char* const end, std::size_t line, bool commas, Number number,
                          LineEnd lineEnd) {
     const auto separates = [commas](char c) { return isBlank(c) || (commas && (c == ',' || c == ';')); };
+    const auto endsToken = [&](char c) { return separates(c) || c == '\n' || c == '\r'; };
     for (;;) {
         while (p != end) {
             const char c = *p;
@@ -190,13 +168,12 @@ template <class Number, class LineEnd>
         const char* const start = p;
         const NumberPrefix read = detail::scanNumberPrefix(p, end);
         const char* const stop = p + read.length;
-        if (read.length != 0 && (stop == end || separates(*stop) || *stop == '\n' || *stop == '\r') &&
-            std::isfinite(read.value)) {
+        if (read.length != 0 && (stop == end || endsToken(*stop)) && std::isfinite(read.value)) {
             p = stop;
             if (!number(std::string_view(start, read.length), read.value)) return {p, line, {}};
             continue;
         }
-        while (p != end && !separates(*p) && *p != '\n' && *p != '\r') ++p;
+        while (p != end && !endsToken(*p)) ++p;
         return {start, line, std::string_view(start, static_cast<std::size_t>(p - start))};
     }
 }
@@ -565,7 +542,7 @@ std::optional<std::vector<LayoutRecord>> readKnet(const Lines& lines) {
 
     const std::size_t dataFrom = memoLine != std::string_view::npos ? std::max(memoLine + 1, headerEnd) : headerEnd;
     std::vector<double> counts;
-    // Room for 8 counts a line (a header of K-NET files), never more than the text could hold.
+    // Room for 8 counts a line, as K-NET files write them, never more than the text could hold.
     const std::string_view data(lines.begin(dataFrom), static_cast<std::size_t>(lines.end() - lines.begin(dataFrom)));
     counts.reserve(std::min(countLines(data) * 8, data.size() / 2 + 1));
     double sum = 0;
@@ -946,25 +923,24 @@ std::optional<std::vector<LayoutRecord>> readColumns(const Lines& lines) {
             count = 0;
         });
     if (!stop.token.empty()) notANumber(RecordLayout::Columns, stop.line, stop.token);
-    // Every row's values in file order, read again: the pairs of a two-column file that holds no
-    // time column, or the time that breaks the step (row `wanted`) for its message.
-    const auto readAgain = [&](std::size_t wanted, std::size_t& line, std::string_view& time) {
-        std::size_t row = 0;
-        count = 0;
+    // The line of row `wanted` (0-based) and its first value's text, read again for a message.
+    const auto rowAt = [&](std::size_t wanted) {
+        std::size_t row = 0, line = first, onRow = 0;
+        std::string_view text;
         streamNumbers(
             from, lines.end(), first, true,
-            [&](std::string_view token, double value) {
-                if (wanted == rows) sink.add(token, value);
-                if (row == wanted && count == 0) time = token;
-                ++count;
+            [&](std::string_view token, double) {
+                if (row == wanted && onRow == 0) text = token;
+                ++onRow;
                 return row <= wanted;
             },
             [&](std::size_t end) {
-                if (count == 0) return;
+                if (onRow == 0) return;
                 if (row == wanted) line = end;
                 ++row;
-                count = 0;
+                onRow = 0;
             });
+        return std::pair(line, text);
     };
     const auto time = [&](std::size_t row) { return times[row]; };
     bool timeColumn = false;
@@ -986,9 +962,7 @@ std::optional<std::vector<LayoutRecord>> readColumns(const Lines& lines) {
         for (std::size_t r = 1; r < rows; ++r) {
             const double step = time(r) - time(r - 1);
             if (!(std::fabs(step - firstStep) <= timeStepTolerance * std::fabs(firstStep))) {
-                std::size_t line = first;
-                std::string_view written;
-                readAgain(r, line, written);
+                const auto [line, written] = rowAt(r);
                 throw Error(lineName(line) + " of the time and acceleration file: the time " + std::string(written) +
                             " does not follow the step " + shortestText(firstStep) +
                             " s of the first column (the steps must agree to 1e-6 relative)");
@@ -1001,9 +975,13 @@ std::optional<std::vector<LayoutRecord>> readColumns(const Lines& lines) {
         if (twoColumns) {
             // Pairs of accelerations: every value in file order after all.
             sink.clear();
-            std::size_t line = 0;
-            std::string_view written;
-            readAgain(rows, line, written);
+            streamNumbers(
+                from, lines.end(), first, true,
+                [&](std::string_view token, double value) {
+                    sink.add(token, value);
+                    return true;
+                },
+                [](std::size_t) {});
         }
     }
     info.points = toPoints(sink.size());
