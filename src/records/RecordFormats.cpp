@@ -143,11 +143,13 @@ struct StreamStop {
 // goes to `number(text, value)`, which returns false to stop; `lineEnd(line)` is told at the end
 // of each line (and at the end of the text). Line ends are LF, CR LF and a lone CR, as splitLines
 // has them.
-template <class Number, class LineEnd>
+template <bool shaped = true, class Number, class LineEnd>
 [[gnu::flatten]] StreamStop streamNumbers(const char* p, const char* const end, std::size_t line, bool commas, Number number,
                          LineEnd lineEnd) {
     const auto separates = [commas](char c) { return isBlank(c) || (commas && (c == ',' || c == ';')); };
     const auto endsToken = [&](char c) { return separates(c) || c == '\n' || c == '\r'; };
+    detail::ShapedNumbers shapes[2];
+    std::size_t numbers = 0;
     for (;;) {
         while (p != end) {
             const char c = *p;
@@ -166,7 +168,10 @@ template <class Number, class LineEnd>
             return {p, line, {}};
         }
         const char* const start = p;
-        const NumberPrefix read = detail::scanNumberPrefix(p, end);
+        // Numbers one after the other in a column are mostly of one shape: two shapes are kept, for
+        // the numbers in odd and even places, which are the two columns of a time column file.
+        // Without `shaped` (counts, whose digits vary from number to number) each is scanned.
+        const NumberPrefix read = shaped ? shapes[numbers++ & 1].read(p, end) : detail::scanNumberPrefix(p, end);
         const char* const stop = p + read.length;
         if (read.length != 0 && (stop == end || endsToken(*stop)) && std::isfinite(read.value)) {
             p = stop;
@@ -546,7 +551,7 @@ std::optional<std::vector<LayoutRecord>> readKnet(const Lines& lines) {
     const std::string_view data(lines.begin(dataFrom), static_cast<std::size_t>(lines.end() - lines.begin(dataFrom)));
     counts.reserve(std::min(countLines(data) * 8, data.size() / 2 + 1));
     double sum = 0;
-    const StreamStop stop = streamNumbers(
+    const StreamStop stop = streamNumbers<false>(
         lines.begin(dataFrom), lines.end(), dataFrom, false,
         [&](std::string_view, double count) {
             counts.push_back(count);
@@ -647,9 +652,10 @@ std::optional<std::vector<LayoutRecord>> readEsm(const Lines& lines) {
 constexpr std::size_t bhrcColumn = 13;
 
 // The values of a line in fixed columns of 13 characters (the last may be shorter), each read
-// where it stands and added to `sink`: their number, or none (and nothing added) when a column
+// where it stands (in a text that ends at `textEnd`, by `shapes`) and added to `sink`: their number, or none (and nothing added) when a column
 // holds anything but one number between blanks, or a blank column stands between numbers.
-[[gnu::flatten]] std::optional<std::size_t> fixedColumns(std::string_view line, SampleSink& sink) {
+[[gnu::flatten]] std::optional<std::size_t> fixedColumns(std::string_view line, const char* textEnd,
+                                                         detail::ShapedNumbers& shapes, SampleSink& sink) {
     const SampleSink::Mark before = sink.mark();
     const char* const lineEnd = line.data() + line.size();
     bool ended = false;
@@ -662,7 +668,9 @@ constexpr std::size_t bhrcColumn = 13;
             ended = true;
             continue;
         }
-        const NumberPrefix number = detail::scanNumberPrefix(p, columnEnd);
+        // A number read by its shape may not reach past its column.
+        NumberPrefix number = shapes.read(p, textEnd);
+        if (p + number.length > columnEnd) number = detail::scanNumberPrefix(p, columnEnd);
         bool numeric = !ended && number.length != 0 && std::isfinite(number.value);
         for (const char* rest = p + number.length; numeric && rest < columnEnd; ++rest) numeric = isBlank(*rest);
         if (!numeric) {
@@ -746,9 +754,10 @@ LayoutRecord readBhrcComponent(const Lines& lines, std::size_t from, std::size_t
     sink.reserve(wanted, static_cast<std::size_t>(lines.end() - lines.begin(unitLine + 1)) + wanted + 1, lines,
                  unitLine + 1);
     std::vector<std::size_t> lineCounts;  // the values of each line of the block
+    detail::ShapedNumbers shapes;
     std::size_t blockStart = last;
     for (std::size_t i = unitLine + 1; i < last; ++i) {
-        const std::optional<std::size_t> n = fixedColumns(lines[i], sink);
+        const std::optional<std::size_t> n = fixedColumns(lines[i], lines.end(), shapes, sink);
         if (!n || *n == 0) {
             sink.clear();
             lineCounts.clear();

@@ -7,11 +7,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quelvar::detail {
 
@@ -133,5 +139,151 @@ NumberPrefix numberPrefixGeneral(std::string_view text);
     if (number.dExponent || !plainValue(number, value)) return numberPrefixGeneral(std::string_view(p, length));
     return {value, length};
 }
+
+
+// The value of up to eight digits at p (the memory from p on holds eight bytes), combined in
+// pairs, fours and eights instead of one digit at a time.
+inline std::uint64_t digitsValue(const char* p, unsigned count) {
+    if (count == 0) return 0;
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    // The digits moved to the top bytes, so that the bytes below them read as leading zeros.
+    word = (word - 0x3030303030303030) << (8 * (8 - count));
+    word = word * 10 + (word >> 8);
+    word = (((word & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+            (((word >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+           32;
+    return static_cast<std::uint32_t>(word);
+}
+
+inline constexpr std::uint64_t powersOfTenUpTo8[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The shape of a number as a record file writes it, value after value in one column: the digits
+// before and after the point and the exponent's digits, the sign apart ("-0.0123456" and
+// "0.0406131" have one shape, "-.1234567E-02" another). A reader that goes through many numbers
+// of one shape checks each one against it instead of scanning it character by character, so that
+// where the next number starts does not wait for the digits to be read.
+struct NumberShape {
+    unsigned length = 0;  // the characters after the sign; 0: no shape
+    unsigned integerDigits = 0;
+    unsigned fractionDigits = 0;
+    bool point = false;
+    char exponentMark = 0;  // 'E' or 'e', always with a sign after it; 0 for none
+    unsigned exponentDigits = 0;
+    std::uint32_t digitPlaces = 0;  // bit i: character i after the sign is a digit
+};
+
+// The shape of the number `text` (as scanNumberPrefix takes it), or none (length 0) for a number
+// that a shape does not describe: more than eight digits before or after the point, an exponent
+// without a sign or of more than three digits, a "D" exponent, more than 15 characters.
+inline NumberShape shapeOf(std::string_view text) {
+    NumberShape shape;
+    std::size_t i = !text.empty() && (text[0] == '-' || text[0] == '+');
+    const std::size_t start = i;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && static_cast<unsigned>(text[i]) - '0' < 10) {
+            shape.digitPlaces |= std::uint32_t{1} << (i - start);
+            ++i;
+        }
+        return static_cast<unsigned>(i - from);
+    };
+    if (text.size() - start > 15) return {};
+    shape.integerDigits = digits();
+    if (i < text.size() && text[i] == '.') {
+        shape.point = true;
+        ++i;
+        shape.fractionDigits = digits();
+    }
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        shape.exponentMark = text[i++];
+        if (i == text.size() || (text[i] != '+' && text[i] != '-')) return {};
+        ++i;
+        shape.exponentDigits = digits();
+        if (shape.exponentDigits == 0 || shape.exponentDigits > 3) return {};
+    }
+    if (i != text.size() || shape.integerDigits + shape.fractionDigits == 0 || shape.integerDigits > 8 ||
+        shape.fractionDigits > 8)
+        return {};
+    shape.length = static_cast<unsigned>(i - start);
+    return shape;
+}
+
+// scanNumberPrefix of the number at p when it has `shape` (whatever its sign): true with the same
+// value and length; false where it does not have the shape or its value is not one multiplication
+// or division away, for scanNumberPrefix to read. The text from p on holds at least 32 characters.
+inline bool readShaped(const char* p, const NumberShape& shape, NumberPrefix& read) {
+#if defined(__SSE2__)
+    const bool negative = p[0] == '-';
+    const char* const q = p + (negative || p[0] == '+');
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const auto digitAt = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values)));
+    // The digits stand where the shape has them, the rest of the shape's characters are its own,
+    // and the character after it cannot go on with the number.
+    const char after = q[shape.length];
+    const unsigned exponentAt = shape.integerDigits + shape.point + shape.fractionDigits;
+    if ((digitAt & (shape.digitPlaces | std::uint32_t{1} << shape.length)) != shape.digitPlaces ||
+        (shape.point && q[shape.integerDigits] != '.') || after == '.' || isExponentMark(after))
+        return false;
+    int exponent = 0;
+    if (shape.exponentMark != 0) {
+        const char sign = q[exponentAt + 1];
+        if (q[exponentAt] != shape.exponentMark || (sign != '+' && sign != '-')) return false;
+        for (unsigned k = 0; k < shape.exponentDigits; ++k) exponent = exponent * 10 + (q[exponentAt + 2 + k] - '0');
+        if (sign == '-') exponent = -exponent;
+    }
+    const std::uint64_t m = digitsValue(q, shape.integerDigits) * powersOfTenUpTo8[shape.fractionDigits] +
+                            digitsValue(q + shape.integerDigits + 1, shape.fractionDigits);
+    const int power = exponent - static_cast<int>(shape.fractionDigits);
+    if (m > (std::uint64_t{1} << 53) || power < -22 || power > 22) return false;
+    double value = 0.0;  // only zeros: +0 whatever the sign
+    if (m != 0) {
+        const double mantissa = static_cast<double>(m);
+        value = power < 0 ? mantissa / exactPowersOfTen[static_cast<std::size_t>(-power)]
+                          : mantissa * exactPowersOfTen[static_cast<std::size_t>(power)];
+        if (negative) value = -value;
+    }
+    read = {value, static_cast<std::size_t>(q - p) + shape.length};
+    return true;
+#else
+    (void)p;
+    (void)shape;
+    (void)read;
+    return false;
+#endif
+}
+
+// Numbers read one after the other, each first against the shape of the one before: numberPrefix
+// of the number at p in a text that ends at `end`. Where the numbers keep changing their shape
+// (counts of a varying number of digits), shapes are not tried for a while.
+class ShapedNumbers {
+public:
+    NumberPrefix read(const char* p, const char* end) {
+        NumberPrefix number;
+        if (skip_ == 0 && shape_.length != 0 && end - p >= 32 && readShaped(p, shape_, number)) {
+            score_ = std::min(score_ + 1, 16);
+            return number;
+        }
+        number = scanNumberPrefix(p, end);
+        if (skip_ != 0) {
+            --skip_;
+            return number;
+        }
+        if (shape_.length != 0 && (score_ -= 4) <= 0) {
+            skip_ = 64;
+            score_ = 4;
+        }
+        shape_ = shapeOf(std::string_view(p, number.length));
+        return number;
+    }
+
+private:
+    NumberShape shape_;
+    int score_ = 8;
+    unsigned skip_ = 0;
+};
 
 }  // namespace quelvar::detail

@@ -5,6 +5,7 @@
 #include "FuzzInput.h"
 
 #include "base/Error.h"
+#include "text/NumberScan.h"
 #include "text/Numbers.h"
 
 #include <algorithm>
@@ -139,6 +140,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (double value : {lenient, bits}) {
         checkShortestText(value);
         checkRounding(value, decimals);
+    }
+    // The text read through as a record's numbers, each by the shape of the one before: every
+    // number as numberPrefix reads it at its place.
+    detail::ShapedNumbers shapes;
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data(); p < end;) {
+        const NumberPrefix shaped = shapes.read(p, end);
+        const NumberPrefix expected = numberPrefix(std::string_view(p, static_cast<std::size_t>(end - p)));
+        require(shaped.length == expected.length && sameBits(shaped.value, expected.value),
+                "a number read by its shape is the number numberPrefix reads");
+        p += std::max<std::size_t>(expected.length, 1);
     }
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "text/Numbers.h"
+#include "text/NumberScan.h"
 
 #include "base/Error.h"
 
@@ -689,6 +690,55 @@ TEST(NumbersTest, NumberPrefixAgreesWithTheGeneralPath) {
         if (!agree && ++failures <= 20) {
             ADD_FAILURE() << "text \"" << text << "\": " << prefix.value << " of " << prefix.length
                           << " characters, the general path " << detail::leadingNumberGeneral(taken);
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+// Numbers read one after another by their shapes give what numberPrefix gives at each place:
+// texts of one shape with random signs and zeros, shapes that change from number to number, and
+// the forms a shape does not describe. Each text is read through and compared number by number.
+TEST(NumbersTest, ShapedNumbersReadWhatNumberPrefixReads) {
+    std::mt19937_64 random(20270103);
+    std::normal_distribution<double> acceleration(0.0, 0.05);
+    std::uniform_int_distribution<int> pick(0, 9);
+    const std::vector<const char*> formats = {"%.7f", "%12.7f", "%.3f", "%15.7E", "%e", "%.0f", "%+.4f", "%g"};
+    std::vector<std::string> texts;
+    for (const char* format : formats) {
+        std::string text;
+        char buffer[64];
+        for (int i = 0; i < 400; ++i) {
+            const double value = pick(random) == 0 ? 0.0 : acceleration(random) * (pick(random) == 0 ? 1e4 : 1.0);
+            std::snprintf(buffer, sizeof buffer, format, value);
+            text += buffer;
+            text += i % 5 == 4 ? "\r\n" : " ";
+        }
+        texts.push_back(text);
+    }
+    // Shapes broken on purpose: a longer fraction, a missing point, a "D" or bare exponent, a second
+    // point, a digit run past eight, a sign inside, text, and numbers close to the end of the text.
+    texts.push_back("0.125 0.250 0.375 0.5000 0.625 0.750 0.875 1 2. .5 -.25 +3.5 1.0.0 1.5E 2.5D+01 3.5E+1x");
+    texts.push_back("1.2345678 2.3456789 3.45678901 123456789.5 1.5e-300 1.5E+400 0.1-2 0.2 0.3 abc 0.4");
+    texts.push_back(".1234567E-02 .1234567E+01 -.1234567E-02 .1234567e-02 .1234567E-0200 .1234567E2 .1234567E-1");
+    for (const auto& text : leadingNumberTexts()) texts.push_back(text + " " + text + " " + text);
+    int failures = 0;
+    for (const std::string& text : texts) {
+        detail::ShapedNumbers shapes;
+        const char* const end = text.data() + text.size();
+        for (const char* p = text.data(); p < end;) {
+            if (*p == ' ' || *p == '\r' || *p == '\n') {
+                ++p;
+                continue;
+            }
+            const NumberPrefix shaped = shapes.read(p, end);
+            const NumberPrefix expected = numberPrefix(std::string_view(p, static_cast<std::size_t>(end - p)));
+            if ((shaped.length != expected.length || bitsOf(shaped.value) != bitsOf(expected.value)) &&
+                ++failures <= 20) {
+                ADD_FAILURE() << "at \"" << std::string_view(p, std::min<std::ptrdiff_t>(end - p, 20))
+                              << "\": " << shaped.value << " of " << shaped.length << " characters, numberPrefix "
+                              << expected.value << " of " << expected.length;
+            }
+            p += std::max<std::size_t>(expected.length, 1);
         }
     }
     EXPECT_EQ(failures, 0);
