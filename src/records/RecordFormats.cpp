@@ -692,6 +692,10 @@ std::string_view bhrcUnit(std::string_view unitLine) {
 }
 
 bool isBhrcEnd(std::string_view line) {
+    // Most lines are data: the first character after the blanks tells them apart at once.
+    std::size_t first = 0;
+    while (first < line.size() && (isBlank(line[first]) || line[first] == '\f' || line[first] == '\v')) ++first;
+    if (first == line.size() || (line[first] != '/' && upper(line[first]) != 'E')) return false;
     const std::string_view t = trim(line);
     return t.starts_with("/&") || (startsWithNoCase(t, "END") && t.size() <= 12);
 }
