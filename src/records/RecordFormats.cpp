@@ -144,8 +144,8 @@ struct StreamStop {
 // of each line (and at the end of the text). Line ends are LF, CR LF and a lone CR, as splitLines
 // has them.
 template <bool shaped = true, class Number, class LineEnd>
-[[gnu::flatten]] StreamStop streamNumbers(const char* p, const char* const end, std::size_t line, bool commas, Number number,
-                         LineEnd lineEnd) {
+[[gnu::flatten]] StreamStop streamNumbers(const char* p, const char* const end, std::size_t line, bool commas,
+                                          Number number, LineEnd lineEnd) {
     const auto separates = [commas](char c) { return isBlank(c) || (commas && (c == ',' || c == ';')); };
     const auto endsToken = [&](char c) { return separates(c) || c == '\n' || c == '\r'; };
     detail::ShapedNumbers shapes[2];
@@ -245,7 +245,8 @@ struct SampleSink {
     void keepRange(std::size_t first, std::size_t n) {
         char* const text = record.sampleText.data();
         const auto after = [&](char* at, std::size_t lines) {
-            for (; lines > 0; --lines) at = static_cast<char*>(std::memchr(at, '\n', static_cast<std::size_t>(out - at))) + 1;
+            for (; lines > 0; --lines)
+                at = static_cast<char*>(std::memchr(at, '\n', static_cast<std::size_t>(out - at))) + 1;
             return at;
         };
         char* const begin = after(text, first);
@@ -361,7 +362,8 @@ std::vector<LayoutRecord> announcedRecord(const Lines& lines, std::size_t from, 
                     std::to_string(sink.size()));
     }
     RecordInfo& info = sink.finish().info;
-    if (const std::optional<std::size_t> rest = restAfter(stop, lines.end())) info.notes.push_back(ignoredNote(wanted, *rest));
+    if (const std::optional<std::size_t> rest = restAfter(stop, lines.end()))
+        info.notes.push_back(ignoredNote(wanted, *rest));
     info.points = toPoints(wanted);
     std::vector<LayoutRecord> records;
     records.push_back(std::move(sink.record));

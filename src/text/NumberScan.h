@@ -27,8 +27,8 @@ inline bool isDroppedBlank(char c) { return c == ' ' || c == '\t' || c == '\n' |
 
 // 10^0 ... 10^22: every one of them is exactly a double.
 inline constexpr std::array<double, 23> exactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+                                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // A plain decimal number as the fast paths scan it: optional sign, digits, optional "." and
 // digits, optional exponent ("E"/"e"/"D"/"d", optional sign, digits), no blank inside. The digits
@@ -140,7 +140,6 @@ NumberPrefix numberPrefixGeneral(std::string_view text);
     return {value, length};
 }
 
-
 // The value of up to eight digits at p (the memory from p on holds eight bytes), combined in
 // pairs, fours and eights instead of one digit at a time.
 inline std::uint64_t digitsValue(const char* p, unsigned count) {
@@ -219,8 +218,8 @@ inline bool readShaped(const char* p, const NumberShape& shape, NumberPrefix& re
     const char* const q = p + (negative || p[0] == '+');
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
     const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-    const auto digitAt = static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values)));
+    const auto digitAt =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values)));
     // The digits stand where the shape has them, the rest of the shape's characters are its own,
     // and the character after it cannot go on with the number.
     const char after = q[shape.length];

@@ -419,7 +419,9 @@ double leadingNumber(std::string_view text) {
     return detail::leadingNumberGeneral(text);
 }
 
-NumberPrefix numberPrefix(std::string_view text) { return detail::scanNumberPrefix(text.data(), text.data() + text.size()); }
+NumberPrefix numberPrefix(std::string_view text) {
+    return detail::scanNumberPrefix(text.data(), text.data() + text.size());
+}
 
 namespace detail {
 NumberPrefix numberPrefixGeneral(std::string_view text) { return {leadingNumberGeneral(text), text.size()}; }
