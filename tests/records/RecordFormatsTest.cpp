@@ -482,6 +482,128 @@ INSTANTIATE_TEST_SUITE_P(
                     "Line 3 of the columns file holds 2 values where 3 are expected"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Long time and acceleration files: every time is the first plus a multiple of the step ----
+
+// A time of `units` last-place units with `decimals` decimals, zero-padded to `width` characters.
+std::string decimalText(long long units, int decimals, int width = 0) {
+    std::string text = std::to_string(units);
+    if (decimals > 0) {
+        if (text.size() <= static_cast<std::size_t>(decimals))
+            text.insert(0, static_cast<std::size_t>(decimals) + 1 - text.size(), '0');
+        text.insert(text.size() - static_cast<std::size_t>(decimals), ".");
+    }
+    if (text.size() < static_cast<std::size_t>(width))
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
+    return text;
+}
+
+// How the rows from `at` on differ. CrLfAfterLoneCr: the rows before `at` end with a lone CR, the
+// rest with CR LF, and the row 50 after `at` holds text.
+enum class RowChange { None, MoreDecimals, BlankLine, TimeOff, ThreeValues, Text, NoLastLineEnd, CrLfAfterLoneCr };
+
+struct TimeFileCase {
+    const char* name;
+    long long firstUnits, stepUnits;
+    int decimals, width;
+    int rows;
+    std::string separator, lineEnd;
+    RowChange change = RowChange::None;
+    int at = 0;           // the first row (0-based) that the change concerns
+    std::string message;  // a part of the refusal; empty: the file is read
+};
+
+class LongTimeFiles : public testing::TestWithParam<TimeFileCase> {};
+
+// The samples are the accelerations in file order and the time step the mean of the steps,
+// whatever the line ends, separators, decimals and lengths of the times; a row that breaks the
+// form of the rows before it is read as any other row, and a refusal names its line.
+TEST_P(LongTimeFiles, GiveTheAccelerationsAndTheMeanStep) {
+    const TimeFileCase& c = GetParam();
+    std::string text = "Time (s)  Acceleration (g)" + c.lineEnd;
+    std::vector<std::string> accelerations;
+    std::vector<std::string> times;
+    int line = 2, changedLine = 0;
+    for (int row = 0; row < c.rows; ++row) {
+        const bool changed = c.change != RowChange::None && row >= c.at;
+        const int textRow = c.change == RowChange::CrLfAfterLoneCr ? c.at + 50 : c.at;
+        const bool textHere = (c.change == RowChange::Text || c.change == RowChange::CrLfAfterLoneCr) && row == textRow;
+        if (changed && row == textRow) changedLine = line;
+        // A time off the step by one last-place unit.
+        const long long off = row == c.at && c.change == RowChange::TimeOff;
+        std::string time = decimalText(c.firstUnits + row * c.stepUnits + off, c.decimals, c.width);
+        if (changed && c.change == RowChange::MoreDecimals) time += '0';
+        // Accelerations of several lengths and both signs, now and then in exponent form.
+        const double g = std::sin(row * 0.7) * (row % 5 == 0 ? 1.3 : 0.05);
+        char acc[32];
+        std::snprintf(acc, sizeof acc, row % 11 == 4 ? "%.4E" : "%.7f", g);
+        std::string value = acc;
+        if (textHere) value = "n/a";
+        if (row == c.at && c.change == RowChange::BlankLine) {
+            text += c.lineEnd;
+            ++line;
+        }
+        text += time + c.separator + value;
+        if (row == c.at && c.change == RowChange::ThreeValues) text += c.separator + "0.5";
+        if (changed && c.change == RowChange::CrLfAfterLoneCr)
+            text += "\r\n";
+        else if (!(row + 1 == c.rows && c.change == RowChange::NoLastLineEnd))
+            text += c.lineEnd;
+        ++line;
+        times.push_back(time);
+        accelerations.push_back(value);
+    }
+    if (!c.message.empty()) {
+        try {
+            readRecordLayouts(text);
+            ADD_FAILURE() << "not refused";
+        } catch (const Error& e) {
+            const std::string where = c.change == RowChange::None ? "" : "Line " + std::to_string(changedLine);
+            EXPECT_THAT(e.what(), HasSubstr(where + c.message));
+        }
+        return;
+    }
+    const std::vector<LayoutRecord> records = readRecordLayouts(text);
+    ASSERT_EQ(records.size(), 1u);
+    const LayoutRecord& record = records[0];
+    EXPECT_EQ(record.info.layout, RecordLayout::TimeColumns);
+    EXPECT_EQ(record.samples, valuesOf(accelerations));
+    EXPECT_EQ(record.info.points, c.rows);
+    EXPECT_EQ(record.info.dt, (std::stod(times.back()) - std::stod(times.front())) / (c.rows - 1));
+    std::string sampleText;
+    for (const std::string& value : accelerations) sampleText += value + "\n";
+    EXPECT_EQ(record.sampleText, sampleText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, LongTimeFiles,
+    testing::Values(
+        // 0.000 to 14.995: the times gain a digit at 10.
+        TimeFileCase{"crlf_blank", 0, 5, 3, 0, 3000, " ", "\r\n", RowChange::None, 0, {}},
+        TimeFileCase{"lf_tab_from_1", 100, 1, 2, 0, 1200, "\t", "\n", RowChange::None, 0, {}},
+        TimeFileCase{"cr_two_step_digits", 0, 25, 3, 0, 500, " ", "\r", RowChange::None, 0, {}},
+        TimeFileCase{"comma_and_blank_before_the_line_end", 40, 20, 4, 0, 600, ", ", " \r\n", RowChange::None, 0, {}},
+        TimeFileCase{"whole_seconds", 0, 1, 0, 0, 150, "  ", "\n", RowChange::None, 0, {}},
+        // A step of more digits than the first time: 5, 25, 45, ... 105, ...
+        TimeFileCase{"a_step_longer_than_the_first_time", 5, 20, 0, 0, 150, " ", "\n", RowChange::None, 0, {}},
+        TimeFileCase{"zero_padded", 0, 5, 3, 7, 400, " ", "\r\n", RowChange::None, 0, {}},
+        // Far from 0 against the step: the steps are checked one by one, and where the times' rounding
+        // moves a step by more than 1e-6 of it (at 10^9 s) the file is refused as before.
+        TimeFileCase{"far_from_zero", 1'000'000'000, 5, 3, 0, 300, " ", "\n", RowChange::None, 0, {}},
+        TimeFileCase{"too_far_from_zero", 1'000'000'000'000, 5, 3, 0, 300, " ", "\n", RowChange::None, 0,
+                     " does not follow the step"},
+        TimeFileCase{"more_decimals_from_a_row_on", 0, 5, 3, 0, 400, " ", "\r\n", RowChange::MoreDecimals, 250, {}},
+        TimeFileCase{"a_blank_line_inside", 0, 5, 3, 0, 400, " ", "\r\n", RowChange::BlankLine, 123, {}},
+        TimeFileCase{"no_last_line_end", 0, 5, 3, 0, 400, " ", "\n", RowChange::NoLastLineEnd, 399, {}},
+        TimeFileCase{"a_time_off_the_step", 0, 5, 3, 0, 400, " ", "\r\n", RowChange::TimeOff, 301,
+                     " of the time and acceleration file: the time 1.506 does not follow the step 0.005 s"},
+        TimeFileCase{"three_values_in_a_row", 0, 5, 3, 0, 400, " ", "\r\n", RowChange::ThreeValues, 200,
+                     " of the columns file holds 3 values where 2 are expected"},
+        TimeFileCase{"text_for_a_value", 0, 5, 3, 0, 400, "\t", "\n", RowChange::Text, 77,
+                     " of the columns file holds \"n/a\" where a number is expected"},
+        TimeFileCase{"crlf_after_lone_cr", 0, 5, 3, 0, 400, " ", "\r", RowChange::CrLfAfterLoneCr, 100,
+                     " of the columns file holds \"n/a\" where a number is expected"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Units, descriptions, and two components of one earthquake ----
 
 TEST(RecordFormats, KnownUnitsWhateverTheirSpelling) {
