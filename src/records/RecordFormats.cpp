@@ -917,7 +917,9 @@ class TimeColumn {
 public:
     static constexpr bool predicts = true;
 
-    explicit TimeColumn(std::size_t rowsAtMost) : rowsAtMost_(rowsAtMost) {}
+    // `rowsAtMost` bounds the rows that the text could hold, `rowsLikely` is the room kept for
+    // the times where they are converted.
+    TimeColumn(std::size_t rowsAtMost, std::size_t rowsLikely) : rowsAtMost_(rowsAtMost), rowsLikely_(rowsLikely) {}
 
     // Expects the times from the first two rows' texts on, each followed by `separator`: unsigned
     // decimals of the same number of decimals and a step above 0, whose counts of units stay exact
@@ -1048,13 +1050,13 @@ private:
     // The times taken by their texts written out as values.
     void stopExpecting() {
         expecting_ = false;
-        times_.reserve(rowsAtMost_);
+        times_.reserve(rowsLikely_);
         for (std::size_t row = times_.size(), rows = size(); row < rows; ++row)
             times_.push_back(unitsValue(firstUnits_ + row * stepUnits_));
         taken_ = 0;
     }
 
-    std::size_t rowsAtMost_;
+    std::size_t rowsAtMost_, rowsLikely_;
     std::vector<double> times_;  // the times read as numbers, and the ones written out
     bool expecting_ = false;
     std::size_t taken_ = 0;  // times taken by their texts after times_
@@ -1141,10 +1143,14 @@ std::optional<std::vector<LayoutRecord>> readColumns(const Lines& lines) {
     RecordInfo& info = sink.record.info;
     const bool twoColumns = width == 2;
     const char* const from = lines.begin(first);
-    // Room for `width` values a line: the first row gives the width of every row.
-    const std::size_t rowsAtMost = countLines(std::string_view(from, static_cast<std::size_t>(lines.end() - from)));
-    TimeColumn times(twoColumns ? rowsAtMost : 0);
-    sink.reserve(rowsAtMost * (twoColumns ? 1 : width), lines, first);
+    // Room for `width` values a line: the first row gives the width of every row, and the rows are
+    // mostly about as long as the first (counting the lines would take a pass over the text). A
+    // row takes at least two characters.
+    const auto bytes = static_cast<std::size_t>(lines.end() - from);
+    const auto firstRowBytes = static_cast<std::size_t>(lines.begin(first + 1) - from);
+    const std::size_t rowsLikely = bytes / firstRowBytes + bytes / firstRowBytes / 8 + 1;
+    TimeColumn times(twoColumns ? bytes / 2 + 1 : 0, twoColumns ? rowsLikely : 0);
+    sink.reserve(rowsLikely * (twoColumns ? 1 : width), lines, first);
     std::size_t rows = 0, count = 0, lastWidth = width, lastLine = first;
     const char* p = from;
     std::size_t line = first;
