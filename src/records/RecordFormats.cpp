@@ -6,6 +6,7 @@
 #include "text/TextFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -675,6 +676,29 @@ std::optional<std::vector<LayoutRecord>> readEsm(const Lines& lines) {
 
 constexpr std::size_t bhrcColumn = 13;
 
+// The first character from `from` to `to` (at most 16 on) that is no blank or tab (with
+// `pageBreaks`, no form feed or vertical tab either), or `to`; the text ends at `textEnd`. A
+// column's blanks are more or fewer with the sign of its number, so they are looked at all at once
+// instead of one after the other.
+template <bool pageBreaks = false>
+const char* firstNonBlank(const char* from, const char* to, const char* textEnd) {
+    const auto skipped = [](char c) { return isBlank(c) || (pageBreaks && (c == '\f' || c == '\v')); };
+#if defined(__SSE2__)
+    if (textEnd - from >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        __m128i blanks =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+        if constexpr (pageBreaks)
+            blanks = _mm_or_si128(blanks, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\f')),
+                                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\v'))));
+        const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & ((1u << (to - from)) - 1);
+        return others != 0 ? from + std::countr_zero(others) : to;
+    }
+#endif
+    while (from < to && skipped(*from)) ++from;
+    return from;
+}
+
 // The values of a line in fixed columns of 13 characters (the last may be shorter), each read
 // where it stands (in a text that ends at `textEnd`, by `shapes`) and added to `sink`: their number, or none (and nothing added) when a column
 // holds anything but one number between blanks, or a blank column stands between numbers.
@@ -685,8 +709,7 @@ constexpr std::size_t bhrcColumn = 13;
     bool ended = false;
     for (const char* column = line.data(); column < lineEnd;) {
         const char* const columnEnd = column + std::min<std::ptrdiff_t>(bhrcColumn, lineEnd - column);
-        const char* p = column;
-        while (p < columnEnd && isBlank(*p)) ++p;
+        const char* p = firstNonBlank(column, columnEnd, textEnd);
         column = columnEnd;
         if (p == columnEnd) {
             ended = true;
@@ -715,11 +738,13 @@ std::string_view bhrcUnit(std::string_view unitLine) {
     return unit;
 }
 
-bool isBhrcEnd(std::string_view line) {
+// Whether a line of a text that ends at `textEnd` is the end line of a component.
+bool isBhrcEnd(std::string_view line, const char* textEnd) {
     // Most lines are data: the first character after the blanks tells them apart at once.
-    std::size_t first = 0;
-    while (first < line.size() && (isBlank(line[first]) || line[first] == '\f' || line[first] == '\v')) ++first;
-    if (first == line.size() || (line[first] != '/' && upper(line[first]) != 'E')) return false;
+    const char* const lineEnd = line.data() + line.size();
+    const char* first = firstNonBlank<true>(line.data(), line.data() + std::min<std::size_t>(line.size(), 16), textEnd);
+    if (first == line.data() + 16) first = firstNonBlank<true>(first, lineEnd, first);
+    if (first == lineEnd || (*first != '/' && upper(*first) != 'E')) return false;
     const std::string_view t = trim(line);
     return t.starts_with("/&") || (startsWithNoCase(t, "END") && t.size() <= 12);
 }
@@ -846,7 +871,7 @@ std::optional<std::vector<LayoutRecord>> readBhrc(const Lines& lines) {
     std::size_t from = 0;
     while (from < lines.size()) {
         std::size_t to = from;
-        while (to < lines.size() && !isBhrcEnd(lines[to])) ++to;
+        while (to < lines.size() && !isBhrcEnd(lines[to], lines.end())) ++to;
         std::size_t pointsLine = std::string_view::npos;
         for (std::size_t i = from; i < to; ++i) {
             if (findNoCase(lines[i], "NO. OF POINTS") != std::string_view::npos) {

@@ -11,6 +11,35 @@
 #include <cmath>
 #include <string>
 
+namespace {
+
+// The first column of a columns file read again line by line: the first value of every line from
+// the first line that is all numbers on, with the leading-number rule.
+std::vector<double> firstColumn(std::string_view text) {
+    using namespace quelvar;
+    std::vector<double> column;
+    bool data = false;
+    for (const std::string_view line : splitLines(text)) {
+        std::vector<double> values;
+        bool numeric = true;
+        for (std::size_t i = 0; i < line.size() && numeric;) {
+            const auto separates = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == ';'; };
+            while (i < line.size() && separates(line[i])) ++i;
+            const std::size_t start = i;
+            while (i < line.size() && !separates(line[i])) ++i;
+            if (i == start) break;
+            const NumberPrefix number = numberPrefix(line.substr(start, i - start));
+            numeric = number.length == i - start && std::isfinite(number.value);
+            values.push_back(number.value);
+        }
+        data = data || (numeric && !values.empty());
+        if (data && !values.empty()) column.push_back(values.front());
+    }
+    return column;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quelvar;
     using fuzz::require;
@@ -45,6 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 require(leadingNumber(lines[i]) == record.samples[i], "a sample is its text's number");
             }
+        }
+        // A time and acceleration file's time step is the mean of its steps, every one of them the
+        // first to 1e-6 relative.
+        if (info.layout == RecordLayout::TimeColumns) {
+            const std::vector<double> times = firstColumn(text);
+            require(times.size() == record.samples.size(), "a time per sample");
+            const double first = times[1] - times[0];
+            for (std::size_t i = 1; i < times.size(); ++i)
+                require(std::fabs((times[i] - times[i - 1]) - first) <= 1e-6 * std::fabs(first), "the steps agree");
+            require(info.dt == (times.back() - times.front()) / static_cast<double>(times.size() - 1),
+                    "the time step is the mean step");
         }
         const std::string description = describeRecord(info);
         require(description.starts_with(layoutName(info.layout)), "the description names the layout");

@@ -102,6 +102,12 @@ def record_formats():
         "columns": b"Record 7, acceleration in g\r\n0.1 0.2 -0.3 0.4\r\n0.5\t0.6\t0.7\t0.8\r\n-0.9 1.0\r\n",
         "time-and-acceleration": b"Time (s), Acc (g)\n0.00, 0.001\n0.02, -0.015\n0.04, 0.02\n0.06, 0.0\n",
         "time-not-uniform": b"0.00 0.1\n0.01 0.2\n0.02 0.3\n0.0301 0.4\n",
+        # Long enough for the rows of the first row's form to be read in one pass: 9.995 to 10.000
+        # gains a digit, and a time off the step comes late.
+        "time-and-acceleration-long": b"t a\r\n" + b"".join(
+            b"%d.%03d %.7f\r\n" % (k // 200, k % 200 * 5, math.sin(k) * 0.05) for k in range(1900, 2200)),
+        "time-off-the-step-late": b"".join(
+            b"%d.%02d\t%.5f\n" % (k // 100, k % 100 + (k == 260), math.cos(k) * 0.1) for k in range(300)),
         "one-value-per-line": b"0.1\r\n-0.3\r\n0.2\r\n0.05\t9\r\n",
         "long-digits-and-extremes": b"1 12345678901234567890123 1e-400\n2 1e308 -0.0\n3 .5 5.\n",
     }
