@@ -676,10 +676,10 @@ std::optional<std::vector<LayoutRecord>> readEsm(const Lines& lines) {
 
 constexpr std::size_t bhrcColumn = 13;
 
-// The first character from `from` to `to` (at most 16 on) that is no blank or tab (with
-// `pageBreaks`, no form feed or vertical tab either), or `to`; the text ends at `textEnd`. A
-// column's blanks are more or fewer with the sign of its number, so they are looked at all at once
-// instead of one after the other.
+// The first character from `from` to `to` that is no blank or tab (with `pageBreaks`, no form
+// feed or vertical tab either), or `to`; the text ends at `textEnd`. A column's blanks are more or
+// fewer with the sign of its number, so the first 16 characters are looked at all at once instead
+// of one after the other.
 template <bool pageBreaks = false>
 const char* firstNonBlank(const char* from, const char* to, const char* textEnd) {
     const auto skipped = [](char c) { return isBlank(c) || (pageBreaks && (c == '\f' || c == '\v')); };
@@ -691,8 +691,10 @@ const char* firstNonBlank(const char* from, const char* to, const char* textEnd)
         if constexpr (pageBreaks)
             blanks = _mm_or_si128(blanks, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\f')),
                                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\v'))));
-        const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & ((1u << (to - from)) - 1);
-        return others != 0 ? from + std::countr_zero(others) : to;
+        const auto span = std::min<std::ptrdiff_t>(to - from, 16);
+        const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & ((1u << span) - 1);
+        if (others != 0) return from + std::countr_zero(others);
+        from += span;
     }
 #endif
     while (from < to && skipped(*from)) ++from;
@@ -742,8 +744,7 @@ std::string_view bhrcUnit(std::string_view unitLine) {
 bool isBhrcEnd(std::string_view line, const char* textEnd) {
     // Most lines are data: the first character after the blanks tells them apart at once.
     const char* const lineEnd = line.data() + line.size();
-    const char* first = firstNonBlank<true>(line.data(), line.data() + std::min<std::size_t>(line.size(), 16), textEnd);
-    if (first == line.data() + 16) first = firstNonBlank<true>(first, lineEnd, first);
+    const char* const first = firstNonBlank<true>(line.data(), lineEnd, textEnd);
     if (first == lineEnd || (*first != '/' && upper(*first) != 'E')) return false;
     const std::string_view t = trim(line);
     return t.starts_with("/&") || (startsWithNoCase(t, "END") && t.size() <= 12);
@@ -989,9 +990,9 @@ public:
         times_.push_back(value);
     }
 
-    std::size_t size() const { return times_.size() + taken_; }
+    std::size_t size() const { return expecting_ ? taken_ : times_.size(); }
     double operator[](std::size_t row) const {
-        return row < times_.size() ? times_[row] : unitsValue(firstUnits_ + row * stepUnits_);
+        return expecting_ ? unitsValue(firstUnits_ + row * stepUnits_) : times_[row];
     }
     // Whether rows 0 to `rows` - 1 are a uniform grid by their texts alone: every one of them was
     // the text expected, and they are so close to 0 against their step that the values' rounding
@@ -1076,15 +1077,13 @@ private:
     void stopExpecting() {
         expecting_ = false;
         times_.reserve(rowsLikely_);
-        for (std::size_t row = times_.size(), rows = size(); row < rows; ++row)
-            times_.push_back(unitsValue(firstUnits_ + row * stepUnits_));
-        taken_ = 0;
+        for (std::size_t row = 0; row < taken_; ++row) times_.push_back(unitsValue(firstUnits_ + row * stepUnits_));
     }
 
     std::size_t rowsAtMost_, rowsLikely_;
-    std::vector<double> times_;  // the times read as numbers, and the ones written out
+    std::vector<double> times_;  // once not expecting: every time, those taken written out, the rest read
     bool expecting_ = false;
-    std::size_t taken_ = 0;  // times taken by their texts after times_
+    std::size_t taken_ = 0;  // while expecting: the times taken by their texts, every one so far
     std::uint64_t firstUnits_ = 0, stepUnits_ = 1;
     double scale_ = 1;
     int decimals_ = 0;
