@@ -7,8 +7,11 @@
 #                                   (build-sanitize), halting on the first report
 #   bash quelvar.sh tsan            the core tests under ThreadSanitizer (build-tsan)
 #   bash quelvar.sh debug           every test in a Debug build with assertions on (build-debug)
-#   bash quelvar.sh fuzz [seconds]  the fuzz targets built with clang (build-fuzz): every seed corpus
-#                                   replayed, then each target fuzzed for `seconds` (20 by default)
+#   bash quelvar.sh fuzz            the fuzz targets built with clang (build-fuzz): every seed corpus
+#                                   replayed, then each target fuzzed from a fixed seed for the runs
+#                                   of tests/fuzz/runs (the same work on every run: CI's check)
+#   bash quelvar.sh fuzz SECONDS    the same replay, then a campaign of SECONDS per target from a
+#                                   random seed; a crashing input is kept in the target's corpus
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -49,15 +52,21 @@ sanitizer_options=(
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 )
 
-# Replays each fuzz target's committed corpus, then fuzzes it for $1 seconds. New inputs and the
-# inputs of crashes go to a temporary folder, never into the committed corpus.
+# Replays each fuzz target's committed corpus, then fuzzes it.
+#   fuzz_targets check      from the fixed seed 1 for the number of runs that tests/fuzz/runs gives
+#                           the target (20000 when it names none): the same inputs on every machine
+#                           and every run, so a finding is one the change under test made.
+#   fuzz_targets SECONDS    a campaign of SECONDS per target from a random seed. The input of a crash
+#                           is copied into the target's corpus (finding-<sha1>), so the fault's
+#                           mend is committed with the input that shows it.
+# New inputs and logs go to a temporary folder that is named at the end.
 fuzz_targets() {
-  local seconds=$1 findings passed=0 failed=()
+  local mode=$1 findings passed=0 failed=()
   findings="$(mktemp -d "${TMPDIR:-/tmp}/quelvar-fuzz.XXXXXX")"
   for program in build-fuzz/bin/fuzz_*; do
-    local target corpus log
+    local target corpus log runs work
     target="$(basename "$program")"
-    corpus="tests/fuzz/corpus/$target"
+    corpus="$PWD/tests/fuzz/corpus/$target"
     log="$findings/$target.log"
     mkdir -p "$findings/$target/new"
     if [ ! -d "$corpus" ]; then
@@ -65,17 +74,41 @@ fuzz_targets() {
       failed+=("$target")
       continue
     fi
-    echo "$target: replaying $(find "$corpus" -type f | wc -l) inputs, then fuzzing for $seconds s"
+    if [ "$mode" = check ]; then
+      runs="$(awk -v t="$target" '$1 == t { print $2 }' tests/fuzz/runs)"
+      runs="${runs:-20000}"
+      # The same inputs on every run: no reloading of the corpus (it goes by the clock), addresses
+      # not randomised (a reader's coverage may depend on a buffer's alignment), and, through
+      # QUELVAR_FUZZ_CHECK, no worker threads and scratch files of fixed names in a folder of the
+      # target's own (tests/fuzz/FuzzInput.h).
+      work=(-seed=1 -runs="$runs" -reload=0)
+      echo "$target: replaying $(find "$corpus" -type f | wc -l) inputs, then $runs runs from seed 1"
+    else
+      work=(-max_total_time="$mode")
+      echo "$target: replaying $(find "$corpus" -type f | wc -l) inputs, then fuzzing for $mode s"
+    fi
     local run=(env "${sanitizer_options[@]}" ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
-      "$program" -timeout=10 -artifact_prefix="$findings/$target/")
+      "$PWD/$program" -timeout=10 -artifact_prefix="$findings/$target/")
+    if [ "$mode" = check ]; then
+      mkdir -p "$findings/$target/scratch"
+      run=(setarch "$(uname -m)" -R env -C "$findings/$target/scratch" QUELVAR_FUZZ_CHECK=1 "${run[@]}")
+    fi
     if "${run[@]}" -runs=0 "$corpus" >"$log" 2>&1 &&
-      "${run[@]}" -max_total_time="$seconds" -print_final_stats=1 "$findings/$target/new" "$corpus" >>"$log" 2>&1; then
+      "${run[@]}" "${work[@]}" -print_final_stats=1 "$findings/$target/new" "$corpus" >>"$log" 2>&1; then
       passed=$((passed + 1))
       # The fuzzer's own figures come last; a reader's child process may print its own before them.
-      grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$log" | tail -n 2 | sed 's/^/  /'
+      grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added)' "$log" | tail -n 3 | sed 's/^/  /'
     else
       failed+=("$target")
       tail -n 60 "$log"
+      if [ "$mode" != check ]; then
+        for artifact in "$findings/$target"/crash-* "$findings/$target"/leak-* "$findings/$target"/timeout-* \
+          "$findings/$target"/oom-*; do
+          [ -f "$artifact" ] || continue
+          cp "$artifact" "$corpus/finding-$(sha1sum "$artifact" | cut -c1-16)"
+          echo "$target: the input is kept as $corpus/finding-$(sha1sum "$artifact" | cut -c1-16)" >&2
+        done
+      fi
       echo "$target FAILED; its log and the input that crashed it are in $findings" >&2
     fi
   done
@@ -124,12 +157,16 @@ case "${1:-}" in
     QT_QPA_PLATFORM=offscreen ctest --test-dir build-debug --output-on-failure --parallel "$(nproc)"
     ;;
   fuzz)
-    seconds="${2:-20}"
+    mode="${2:-check}"
+    if [ "$mode" != check ] && ! [[ "$mode" =~ ^[1-9][0-9]*$ ]]; then
+      echo "usage: bash quelvar.sh fuzz [seconds]" >&2
+      exit 2
+    fi
     install_missing "${packages[@]}" "${fuzz_packages[@]}"
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DQUELVAR_FUZZ=ON -DQUELVAR_BUILD_TESTS=OFF -DQUELVAR_BUILD_BENCH=OFF
     cmake --build build-fuzz --parallel --target quelvar_fuzzers
-    fuzz_targets "$seconds"
+    fuzz_targets "$mode"
     ;;
   *)
     echo "usage: bash quelvar.sh run|test|bench|sanitize|tsan|debug|fuzz [seconds]" >&2

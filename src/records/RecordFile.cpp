@@ -19,8 +19,6 @@ namespace {
 // Offsets and lengths are 32-bit and rows are counted in an int, so the text stays below 2 GiB.
 constexpr std::uintmax_t maxRecordBytes = std::numeric_limits<std::int32_t>::max();
 
-constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
-
 std::string_view upToTab(std::string_view line) {
     const auto tab = line.find('\t');
     return tab == std::string_view::npos ? line : line.substr(0, tab);
@@ -35,9 +33,7 @@ std::string tooLargeMessage(std::uintmax_t bytes) {
 
 RecordTable::RecordTable(std::string text, double dataFirstLine) : text_(std::move(text)) {
     if (text_.size() > maxRecordBytes) throw Error(tooLargeMessage(text_.size()));
-    // Editors on Windows may start a UTF-8 file with a byte order mark; it is not part of line 1.
-    const std::size_t offset = std::string_view(text_).starts_with(utf8Mark) ? utf8Mark.size() : 0;
-    const std::string_view body = std::string_view(text_).substr(offset);
+    const std::string_view body = withoutByteOrderMark(text_);
 
     // One pass over the text: each line is found, its numbers read and the peak updated in turn.
     const std::size_t count = countLines(body);

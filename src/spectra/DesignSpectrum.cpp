@@ -144,7 +144,7 @@ void readDesignSpectrum(ProjectState& state, const std::filesystem::path& path, 
     const std::string content = readTextFile(path, maxDesignSpectrumBytes, "spectrum file");
     if (std::memchr(content.data(), '\0', content.size()) != nullptr)
         throw Error("The spectrum file \"" + path.string() + "\" is not a text file (it holds NUL bytes)");
-    const std::vector<std::string_view> lines = splitLines(content);
+    const std::vector<std::string_view> lines = splitLines(withoutByteOrderMark(content));
 
     std::vector<double> sa(static_cast<std::size_t>(count) + 1, 0.0);
     const std::size_t used = std::min(lines.size(), static_cast<std::size_t>(count));

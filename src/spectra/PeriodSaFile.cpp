@@ -9,20 +9,12 @@
 
 namespace quelvar {
 
-namespace {
-
-constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
-
-}  // namespace
-
 PeriodSaSpectrum periodSaFromText(std::string_view text, std::string_view name) {
     const std::string quoted = "\"" + std::string(name) + "\"";
     if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
         throw Error("The spectrum file " + quoted + " is not a text file (it holds NUL bytes); nothing is read.");
     }
-    // Editors on Windows may start a UTF-8 file with a byte order mark; it is not part of line 1.
-    if (text.substr(0, utf8Mark.size()) == utf8Mark) text.remove_prefix(utf8Mark.size());
-    const std::vector<std::string_view> lines = splitLines(text);
+    const std::vector<std::string_view> lines = splitLines(withoutByteOrderMark(text));
     if (lines.size() > maxPeriodSaLines) {
         throw Error("The spectrum file " + quoted + " has " + std::to_string(lines.size()) + " lines: at most " +
                     std::to_string(maxPeriodSaLines) + " periods can be read; nothing is read.");

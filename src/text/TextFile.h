@@ -23,6 +23,12 @@ std::string readTextFile(const std::filesystem::path& path, std::uintmax_t maxBy
 // The views point into `text`.
 std::vector<std::string_view> splitLines(std::string_view text);
 
+// `text` without the UTF-8 byte order mark that editors on Windows may write before the first
+// line; the mark is not part of that line. Every text reader passes over it alike.
+constexpr std::string_view withoutByteOrderMark(std::string_view text) {
+    return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+}
+
 // The number of lines that splitLines finds in `text`, counted without building them.
 std::size_t countLines(std::string_view text);
 

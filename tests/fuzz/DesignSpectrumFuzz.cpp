@@ -42,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(state.specCount >= 0 && state.specCount <= 100000, "specCount lies within the grid limit");
     require(state.designSa.size() == static_cast<std::size_t>(state.specCount) + 1, "designSa is 0..specCount");
     require(state.designSa[0] == 0, "designSa[0] is 0");
-    // Line k gives element k; elements beyond the end of the file stay 0.
-    const auto lines = splitLines(content);
+    // Line k gives element k (a byte order mark is not part of line 1); elements beyond the end of
+    // the file stay 0.
+    const auto lines = splitLines(withoutByteOrderMark(content));
     for (std::size_t k = 1; k < state.designSa.size(); ++k) {
         const double expected = k <= lines.size() ? leadingNumber(lines[k - 1]) : 0.0;
         require(state.designSa[k] == expected, "element k is the number of line k");

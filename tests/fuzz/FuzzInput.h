@@ -93,9 +93,21 @@ std::optional<std::string> failureOf(Run run) {
     }
 }
 
-// Pools of 0, 1 and 4 workers, by choice % 3, kept for the whole fuzzing run.
+// The fixed-seed check of `quelvar.sh fuzz` sets QUELVAR_FUZZ_CHECK: it must find the same inputs
+// on every run, so nothing that a target's coverage sees may depend on the clock, the process id
+// or the timing of threads.
+inline bool fixedCheck() {
+    static const bool check = std::getenv("QUELVAR_FUZZ_CHECK") != nullptr;
+    return check;
+}
+
+// Pools of 0, 1 and 4 workers, by choice % 3, kept for the whole fuzzing run. In the fixed check
+// every choice is the pool of 0 workers (the coverage of work spread over threads depends on
+// their timing); campaigns and the tests cover the pools of workers.
 inline WorkerPool& pool(unsigned choice) {
-    static WorkerPool none(0), one(1), four(4);
+    static WorkerPool none(0);
+    if (fixedCheck()) return none;  // no worker thread is started at all
+    static WorkerPool one(1), four(4);
     WorkerPool* const pools[] = {&none, &one, &four};
     return *pools[choice % 3];
 }
@@ -129,9 +141,12 @@ private:
 // removed when the fuzzer ends.
 class ScratchFile {
 public:
+    // In the fixed check the name is the same on every run, in the folder the check runs in (one of
+    // its own); otherwise it carries the process id, in the temporary folder.
     explicit ScratchFile(std::string_view name)
-        : path_(std::filesystem::temp_directory_path() /
-                ("quelvar-fuzz-" + std::to_string(::getpid()) + "-" + std::string(name))) {}
+        : path_(fixedCheck() ? std::filesystem::path("quelvar-fuzz-" + std::string(name))
+                             : std::filesystem::temp_directory_path() /
+                                   ("quelvar-fuzz-" + std::to_string(::getpid()) + "-" + std::string(name))) {}
     ~ScratchFile() {
         std::error_code ignored;
         std::filesystem::remove(path_, ignored);

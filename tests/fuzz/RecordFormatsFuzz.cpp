@@ -14,9 +14,11 @@
 namespace {
 
 // The first column of a columns file read again line by line: the first value of every line from
-// the first line that is all numbers on, with the leading-number rule.
+// the first line that is all numbers on, with the leading-number rule. A UTF-8 byte order mark
+// before the first line is not part of it, as for every reader.
 std::vector<double> firstColumn(std::string_view text) {
     using namespace quelvar;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<double> column;
     bool data = false;
     for (const std::string_view line : splitLines(text)) {

@@ -109,6 +109,8 @@ def record_formats():
         "time-off-the-step-late": b"".join(
             b"%d.%02d\t%.5f\n" % (k // 100, k % 100 + (k == 260), math.cos(k) * 0.1) for k in range(300)),
         "one-value-per-line": b"0.1\r\n-0.3\r\n0.2\r\n0.05\t9\r\n",
+        # A byte order mark before the first time: not part of the first line.
+        "regression-mark-before-times": b"\xef\xbb\xbf0.00 0.1\n0.01 0.2\n0.02 .4\n",
         "long-digits-and-extremes": b"1 12345678901234567890123 1e-400\n2 1e308 -0.0\n3 .5 5.\n",
     }
 
@@ -121,6 +123,7 @@ def design_spectrum():
         "file-longer-than-grid": bytes([1, 1]) + sa,
         "largest-grid": bytes([5, 0]) + b"0.5\n0.6\n",
         "half-periods": bytes([6, 0]) + b"0.1\n0.2\n0.3\n0.4\n0.5\n",
+        "mark-before-first-line": bytes([1, 1]) + b"\xef\xbb\xbf0.35\r\n0.4\r\n",
         "step-zero": bytes([3, 4]) + b"0.1\n",
         "too-many-periods": bytes([0, 7]) + b"0.1\n",
         "not-text": bytes([0, 0]) + b"0.1\n\x00\n",

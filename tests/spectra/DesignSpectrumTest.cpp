@@ -175,6 +175,14 @@ TEST_F(SpectrumFolder, ATenLineFileFillsTheFirstTenPeriods) {
     EXPECT_EQ(s.scaleA, 0.6);  // reading leaves A alone
 }
 
+TEST_F(SpectrumFolder, AByteOrderMarkIsNotPartOfTheFirstLine) {
+    // Saved by an editor on Windows: without the mark's skip the first period reads 0.
+    const fs::path path = write("marked.txt", "\xEF\xBB\xBF" "0.35\r\n0.4\r\n");
+    ProjectState s;
+    readDesignSpectrum(s, path, 0.02, 0.01);
+    EXPECT_EQ(s.designSa, (std::vector<double>{0, 0.35, 0.4}));
+}
+
 TEST_F(SpectrumFolder, LinesAfterSpecCountAreNotRead) {
     const fs::path path = write("long.txt", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n");
     ProjectState s;
