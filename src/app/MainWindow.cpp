@@ -125,7 +125,8 @@ const QString firstLinePrompt = QStringLiteral("Data's First Line ?");
 
 // An answer as a refusal names it.
 QString givenAnswer(const QString& answer) {
-    return answer.trimmed().isEmpty() ? QStringLiteral("no number was given") : QStringLiteral("not \"%1\"").arg(answer);
+    return answer.trimmed().isEmpty() ? QStringLiteral("no number was given")
+                                      : QStringLiteral("not \"%1\"").arg(answer);
 }
 
 // The announced number of earthquakes: the answer's lenient value rounded half to even, when it

@@ -389,7 +389,8 @@ ProjectFile readProject(std::string_view text, const std::filesystem::path& proj
         if (!file->is_object()) refuse("design.file", "must be a JSON object or null");
         d.file = readRef(*file, "design.file", projectFolder);
     }
-    positiveValue(d.a, "design.A", "a design base acceleration ratio greater than 0 (in g)");
+    // A builds a computed spectrum; with a spectrum file "Standard" reads it as it stands.
+    if (!d.file) positiveValue(d.a, "design.A", "a design base acceleration ratio greater than 0 (in g)");
     const double tStart = positiveValue(d.tStart, "design.tStart", "a period greater than 0 (in s)");
     const double tEnd = positiveValue(d.tEnd, "design.tEnd", "a period greater than 0 (in s)");
     const double step = positiveValue(d.step, "design.step", "a period step greater than 0 (in s)");
@@ -580,9 +581,9 @@ std::vector<ChangedFile> checkRecordFiles(const ProjectFile& project) {
         const std::filesystem::path file = ref.resolved.empty() ? resolve(ref.path, project.folder) : ref.resolved;
         std::error_code error;
         if (std::filesystem::is_directory(file, error)) {
-            changed.push_back({field, file,
-                               field == "design.file" ? "is a folder, not a spectrum file" : "is a folder, not a record file",
-                               true});
+            changed.push_back(
+                {field, file,
+                 field == "design.file" ? "is a folder, not a spectrum file" : "is a folder, not a record file", true});
             return;
         }
         if (!std::filesystem::is_regular_file(file, error)) {

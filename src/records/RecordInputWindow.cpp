@@ -339,7 +339,7 @@ QString RecordInputWindow::readRecord() {
     if (tag != "X" && tag != "Y") return {};  // both records of the earthquake are read already
     if (q < 1 || q > maxQuakes) return {};
     const Component c = tag == "X" ? Component::X : Component::Y;
-    const std::string& path = chosenFile_;
+    const std::string path = chosenFile_;  // a copy: the component question lets events run
     try {
         // Taken before the read: a file changed while it is read does not pass for the one read.
         const FileStamp stamp = fileStamp(path);

@@ -207,8 +207,8 @@ private:
     PerQuake<std::array<std::optional<RecordSourceFile>, 2>> files_{};  // where each record was read from
     PerQuake<RecordBoxes> builtBoxes_{};                                // the boxes of the latest build
     PerQuake<bool> taken_{};                                            // "Next" stored the earthquake
-    std::string chosenFile_;  // the record file the next read takes
     double lastScale_ = 0;    // scaling factor of the latest Show Diagram that read it
+    std::string chosenFile_;  // the record file the next read takes
     bool activated_ = false;
     bool diagramShown_ = false;
     bool seriesBuilt_ = false;

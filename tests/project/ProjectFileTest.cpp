@@ -222,6 +222,14 @@ TEST_F(ProjectFileTest, OutOfRangeValuesAreRefusedNamingTheField) {
         c.change(json);
         EXPECT_THAT(errorOf([&] { readProjectText(json.dump(), folder); }), HasSubstr(c.field));
     }
+    // "Scale (A)" is checked where it builds the spectrum: with a spectrum file it is taken as it stands.
+    Json fromFile = valid;
+    fromFile["design"]["A"] = "abc";
+    fromFile["design"]["file"] = {{"path", "spectrum.txt"}, {"size", 20}, {"fnv1a64", "cbf29ce484222325"}};
+    EXPECT_EQ(readProjectText(fromFile.dump(), folder).design.a, "abc");
+    fromFile["design"]["file"] = nullptr;
+    EXPECT_THAT(errorOf([&] { readProjectText(fromFile.dump(), folder); }), HasSubstr("\"design.A\""));
+
     EXPECT_THAT(errorOf([&] { readProjectText("{ \"format\": ", folder); }), HasSubstr("not JSON"));
     EXPECT_THAT(errorOf([&] { readProjectText("", folder); }), HasSubstr("not JSON"));
     EXPECT_THAT(errorOf([&] { readProjectText("[1, 2]", folder); }), HasSubstr("no JSON object"));
@@ -316,7 +324,8 @@ TEST_F(ProjectFileTest, ARecordFileThatChangedOrMovedIsNamedAndTheProjectIsNotRe
     ASSERT_EQ(folders.size(), 2u);
     EXPECT_EQ(folders[0].message(),
               "earthquakes[1].y: \"" + (folder / "records/y.txt").string() + "\" is a folder, not a record file");
-    EXPECT_EQ(folders[1].message(), "design.file: \"" + (folder / "spectrum").string() + "\" is a folder, not a spectrum file");
+    EXPECT_EQ(folders[1].message(),
+              "design.file: \"" + (folder / "spectrum").string() + "\" is a folder, not a spectrum file");
     const std::string refusal = errorOf([&] { readProjectFile(path); });
     EXPECT_THAT(refusal, HasSubstr("is a folder, not a record file"));
     EXPECT_THAT(refusal, ::testing::Not(HasSubstr("missing")));

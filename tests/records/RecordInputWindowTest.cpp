@@ -375,7 +375,7 @@ TEST(RecordInputWindow, AnInvalidCountIsRefusedAndACancelEndsOpenAddRecord) {
 TEST(RecordInputWindow, AFirstDataLineThatIsNoLineNumberIsRefusedAndChangesNothing) {
     const QString firstLine = "Data's First Line ?";
     const std::pair<const char*, const char*> cases[] = {
-        {"abc", "not \"abc\""}, {"0", "not \"0\""},         {"-3", "not \"-3\""}, {"1.5", "not \"1.5\""},
+        {"abc", "not \"abc\""}, {"0", "not \"0\""},         {"-3", "not \"-3\""},       {"1.5", "not \"1.5\""},
         {"0.4", "not \"0.4\""}, {"1e999", "not \"1e999\""}, {"", "no number was given"}};
     for (const auto& [answer, given] : cases) {
         SCOPED_TRACE(answer);

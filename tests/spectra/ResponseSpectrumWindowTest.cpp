@@ -399,9 +399,8 @@ TEST(ResponseSpectrumWindow, DampingThatIsNoNumberOrNoRatioIsRefusedAndNothingRu
                typed + "\"; nothing is calculated.";
     };
     const std::pair<const char*, QString> cases[] = {
-        {"", noNumber},          {"abc", noNumber},          {"x0.05", noNumber},
-        {" - ", noNumber},       {"1", noRatio("1")},        {"1.5", noRatio("1.5")},
-        {"-0.1", noRatio("-0.1")}, {"1e999", noRatio("1e999")},
+        {"", noNumber},      {"abc", noNumber},       {"x0.05", noNumber},       {" - ", noNumber},
+        {"1", noRatio("1")}, {"1.5", noRatio("1.5")}, {"-0.1", noRatio("-0.1")}, {"1e999", noRatio("1e999")},
     };
     for (const auto& [damping, refusal] : cases) {
         SCOPED_TRACE(damping);
