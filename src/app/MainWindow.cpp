@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -120,6 +121,13 @@ QMdiSubWindow* MainWindow::showchild(QWidget* window) {
 namespace {
 
 const QString countPrompt = QStringLiteral("Number of Both Components ?  (Earthquakes)");
+const QString firstLinePrompt = QStringLiteral("Data's First Line ?");
+
+// An answer as a refusal names it.
+QString givenAnswer(const QString& answer) {
+    return answer.trimmed().isEmpty() ? QStringLiteral("no number was given")
+                                      : QStringLiteral("not \"%1\"").arg(answer);
+}
 
 // The announced number of earthquakes: the answer's lenient value rounded half to even, when it
 // is one of 1 to maxQuakes.
@@ -133,32 +141,45 @@ std::optional<std::int32_t> quakeCountOf(const QString& answer) {
     return std::nullopt;
 }
 
+// The first data line: the answer's lenient value, when it is a whole line number of 1 or more.
+std::optional<double> dataFirstLineOf(const QString& answer) {
+    const double line = leadingNumber(answer.toStdString());
+    if (line >= 1 && std::isfinite(line) && line == std::floor(line)) return line;
+    return std::nullopt;
+}
+
 }  // namespace
 
 void MainWindow::openAddRecord() {
     ProjectState& state = state_;
     if (state.quakeCount == 0) {
         // Cancel on either question ends here with nothing changed; a count that cannot be scaled
-        // is refused with a message, before the first line is asked.
+        // is refused with a message, before the first line is asked, and so is a first line that
+        // names no line, before any state changes or a file is asked for.
         const std::optional<QString> countAnswer = prompts_.input(countPrompt, QStringLiteral("Input"));
         if (!countAnswer) return;
         const std::optional<std::int32_t> count = quakeCountOf(*countAnswer);
         if (!count) {
-            const QString given = countAnswer->trimmed().isEmpty() ? QStringLiteral("no number was given")
-                                                                   : QStringLiteral("not \"%1\"").arg(*countAnswer);
-            prompts_.message(QStringLiteral("\"%1\": 1, 2 or 3 earthquakes can be scaled, %2.").arg(countPrompt, given),
+            prompts_.message(QStringLiteral("\"%1\": 1, 2 or 3 earthquakes can be scaled, %2.")
+                                 .arg(countPrompt, givenAnswer(*countAnswer)),
                              {}, Buttons::Ok, Icon::Error);
             return;
         }
-        const std::optional<QString> firstLine =
-            prompts_.input(QStringLiteral("Data's First Line ?"), QStringLiteral("Input"));
-        if (!firstLine) return;
+        const std::optional<QString> firstLineAnswer = prompts_.input(firstLinePrompt, QStringLiteral("Input"));
+        if (!firstLineAnswer) return;
+        const std::optional<double> firstLine = dataFirstLineOf(*firstLineAnswer);
+        if (!firstLine) {
+            prompts_.message(QStringLiteral("\"%1\": the first data line is a whole line number, 1 or more, %2.")
+                                 .arg(firstLinePrompt, givenAnswer(*firstLineAnswer)),
+                             {}, Buttons::Ok, Icon::Error);
+            return;
+        }
         // A new set of earthquakes starts: a record window left from the previous set belongs to a
         // wizard that is over, so it is closed (which also closes the windows that followed it).
         closeRecordWindow();
         state.quakeCount = *count;
         state.quakeIndex = 1;
-        state.dataFirstLine = leadingNumber(firstLine->toStdString());
+        state.dataFirstLine = *firstLine;
     }
     if (state.quakeCount < 1 || state.quakeCount > maxQuakes || state.quakeCount < state.quakeIndex) {
         state.quakeCount = 0;
@@ -172,7 +193,7 @@ void MainWindow::openAddRecord() {
         state.quakeCount = 0;
         return;
     }
-    state.recordPath = path.toStdString();
+    // recordPath becomes the file once the record window has read it.
 
     if (!recordWindow_) {
         // The first file of a set opens the window; showing it activates it, which reads the file.
@@ -181,9 +202,11 @@ void MainWindow::openAddRecord() {
             if (recordWindow_ == window) recordWindow_ = nullptr;
         });
         recordWindow_ = window;
+        window->setChosenFile(path.toStdString());
         window->clearActivationFlag();
         showchild(window);
     } else {
+        recordWindow_->setChosenFile(path.toStdString());
         recordWindow_->clearActivationFlag();
         if (auto* sub = qobject_cast<QMdiSubWindow*>(frameOf(recordWindow_))) mdiArea_->setActiveSubWindow(sub);
         recordWindow_->activate();

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -218,6 +219,76 @@ std::uint64_t fileHash(const std::filesystem::path& path, std::uintmax_t& size) 
     return hash;
 }
 
+// The text with each JSON number that no double holds (1e999, -1E+400, 400 digits) written as a
+// JSON string of its characters. Numbers follow the grammar of RFC 8259, section 6; strings
+// (section 7) are passed over whole, escapes included.
+std::string overflowingNumbersAsTexts(std::string_view text) {
+    const auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    std::string out;
+    out.reserve(text.size() + 16);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '"') {
+            std::size_t end = i + 1;
+            while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+            end = std::min(end + 1, text.size());
+            out.append(text, i, end - i);
+            i = end;
+            continue;
+        }
+        if (c != '-' && !digit(i)) {
+            out += c;
+            ++i;
+            continue;
+        }
+        // -? int frac? exp? ; a text that does not complete the grammar is left to the parser.
+        std::size_t end = i + (c == '-' ? 1 : 0);
+        const std::size_t intStart = end;
+        if (end < text.size() && text[end] == '0')
+            ++end;  // no digit follows a leading 0
+        else
+            while (digit(end)) ++end;
+        bool number = end > intStart;
+        if (number && end < text.size() && text[end] == '.') {
+            const std::size_t fraction = ++end;
+            while (digit(end)) ++end;
+            number = end > fraction;
+        }
+        if (number && end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+            ++end;
+            if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+            const std::size_t exponent = end;
+            while (digit(end)) ++end;
+            number = end > exponent;
+        }
+        if (end == i) end = i + 1;
+        const std::string_view token = text.substr(i, end - i);
+        if (number && std::isinf(leadingNumber(token))) {
+            out += '"';
+            out += token;
+            out += '"';
+        } else {
+            out += token;
+        }
+        i = end;
+    }
+    return out;
+}
+
+// The JSON of a project text. A number beyond the double range is valid JSON that the parser
+// cannot hold; it is read as the text it is written as, so that the field's own check names it
+// as it names the same value written as a text.
+Json parseProjectJson(std::string_view text) {
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::out_of_range& e) {
+        if (e.id != 406) throw;  // 406: number overflow
+    }
+    const std::string readable = overflowingNumbersAsTexts(text);
+    return Json::parse(readable.begin(), readable.end());
+}
+
 // Field paths count earthquakes from 1, as the windows do.
 std::string quakeField(std::size_t index) { return "earthquakes[" + std::to_string(index + 1) + "]"; }
 
@@ -243,7 +314,7 @@ namespace {
 ProjectFile readProject(std::string_view text, const std::filesystem::path& projectFolder) {
     Json root;
     try {
-        root = Json::parse(text.begin(), text.end());
+        root = parseProjectJson(text);
     } catch (const Json::exception& e) {
         std::string reason = e.what();
         if (const std::size_t end = reason.find("] ");
@@ -318,7 +389,8 @@ ProjectFile readProject(std::string_view text, const std::filesystem::path& proj
         if (!file->is_object()) refuse("design.file", "must be a JSON object or null");
         d.file = readRef(*file, "design.file", projectFolder);
     }
-    positiveValue(d.a, "design.A", "a design base acceleration ratio greater than 0 (in g)");
+    // A builds a computed spectrum; with a spectrum file "Standard" reads it as it stands.
+    if (!d.file) positiveValue(d.a, "design.A", "a design base acceleration ratio greater than 0 (in g)");
     const double tStart = positiveValue(d.tStart, "design.tStart", "a period greater than 0 (in s)");
     const double tEnd = positiveValue(d.tEnd, "design.tEnd", "a period greater than 0 (in s)");
     const double step = positiveValue(d.step, "design.step", "a period step greater than 0 (in s)");
@@ -379,7 +451,7 @@ std::string projectText(const ProjectFile& project) {
     Json root = Json::object();
     if (!project.sourceText.empty()) {
         try {
-            root = Json::parse(project.sourceText);
+            root = parseProjectJson(project.sourceText);
         } catch (const Json::exception&) {
             root = Json::object();
         }
@@ -497,6 +569,8 @@ ProjectFileRef makeFileRef(const std::filesystem::path& file, const std::filesys
 }
 
 std::string ChangedFile::message() const {
+    // A folder is no file of either kind: its reason says which one was expected.
+    if (folder) return field + ": \"" + file.string() + "\" " + reason;
     const char* kind = field == "design.file" ? "the spectrum file" : "the record file";
     return field + ": " + kind + " \"" + file.string() + "\" " + reason;
 }
@@ -506,6 +580,12 @@ std::vector<ChangedFile> checkRecordFiles(const ProjectFile& project) {
     const auto check = [&](const ProjectFileRef& ref, const std::string& field) {
         const std::filesystem::path file = ref.resolved.empty() ? resolve(ref.path, project.folder) : ref.resolved;
         std::error_code error;
+        if (std::filesystem::is_directory(file, error)) {
+            changed.push_back(
+                {field, file,
+                 field == "design.file" ? "is a folder, not a spectrum file" : "is a folder, not a record file", true});
+            return;
+        }
         if (!std::filesystem::is_regular_file(file, error)) {
             changed.push_back({field, file, "is missing (moved or deleted since the project was saved)"});
             return;

@@ -150,7 +150,8 @@ ProjectFileRef makeFileRef(const std::filesystem::path& file, const std::filesys
 struct ChangedFile {
     std::string field;            // "earthquakes[1].x", "design.file"
     std::filesystem::path file;   // the resolved path
-    std::string reason;           // "is missing", "has changed (size ...)"
+    std::string reason;           // "is missing", "has changed (size ...)", "is a folder, not a record file"
+    bool folder = false;          // the path names a folder
     std::string message() const;  // "earthquakes[1].x: the record file \"...\" is missing"
 };
 

@@ -339,9 +339,10 @@ QString RecordInputWindow::readRecord() {
     if (tag != "X" && tag != "Y") return {};  // both records of the earthquake are read already
     if (q < 1 || q > maxQuakes) return {};
     const Component c = tag == "X" ? Component::X : Component::Y;
+    const std::string path = chosenFile_;  // a copy: the component question lets events run
     try {
         // Taken before the read: a file changed while it is read does not pass for the one read.
-        const FileStamp stamp = fileStamp(state_.recordPath);
+        const FileStamp stamp = fileStamp(path);
         RecordInfo info;
         std::optional<RecordTable> read = readLayoutOrLines(c, info);
         if (!read) return {};  // the choice of a component was cancelled: nothing changes
@@ -349,8 +350,10 @@ QString RecordInputWindow::readRecord() {
         const double peak = read->peak();
         showRecord(q, c, std::move(*read));
         infos_[q][side(c)] = info;
-        files_[q][side(c)] = RecordSourceFile{std::filesystem::absolute(state_.recordPath).lexically_normal().string(),
+        files_[q][side(c)] = RecordSourceFile{std::filesystem::absolute(path).lexically_normal().string(),
                                               info.componentCount > 1 ? info.componentIndex : 0, stamp};
+        // Only a file that was read becomes the one in use.
+        state_.recordPath = path;
         xeline->setText(qtext(shortestText(lines)));
         if (info.layout != RecordLayout::OneValuePerLine) {
             // The table holds only the samples, and the header gives the time step.
@@ -378,7 +381,7 @@ QString RecordInputWindow::readRecord() {
 }
 
 std::optional<RecordTable> RecordInputWindow::readLayoutOrLines(Component c, RecordInfo& info) {
-    RecordFileRead read = readRecordOrLayouts(state_.recordPath, state_.dataFirstLine);
+    RecordFileRead read = readRecordOrLayouts(chosenFile_, state_.dataFirstLine);
     if (read.lines) {
         info = read.linesInfo;
         return std::move(read.lines);

@@ -17,6 +17,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <utility>
 
 class QFrame;
 class QGroupBox;
@@ -96,14 +98,16 @@ public:
 
     // Shows the table pair of earthquake n (1 to 3) and hides the others; another n changes nothing.
     void setenb(int n);
-    // Reads the file at recordPath into the X or the Y table of earthquake quakeIndex, as
-    // componentTag says, and advances componentTag; with "Z" nothing is read. A file that cannot be
-    // used is refused with a message and changes nothing.
+    // Reads the chosen file into the X or the Y table of earthquake quakeIndex, as componentTag
+    // says, advances componentTag and makes the file recordPath; with "Z" nothing is read. A file
+    // that cannot be used is refused with a message and changes nothing, recordPath included.
     void fillgrid();
+    // The record file chosen in the "Open/Add Record" dialog, which the next read takes.
+    void setChosenFile(std::string path) { chosenFile_ = std::move(path); }
     // The next activation reads a record file.
     void clearActivationFlag() { activated_ = false; }
-    // Activation: when the flag is clear, sets it and reads recordPath into the current earthquake.
-    // Runs when the window is shown; the main window runs it for every further record file.
+    // Activation: when the flag is clear, sets it and reads the chosen file into the current
+    // earthquake. Runs when the window is shown; the main window runs it for every further record file.
     void activate();
     // "First Line" shows dataFirstLine, as "Open/Add Record" sets it after each file; 1 when the
     // records of the earthquake come from recognised layouts, whose tables hold only samples.
@@ -166,7 +170,7 @@ private:
     QTableView* makeRecordGrid(const char* name, const TwipsRect& place, int quake, Component c);
     // fillgrid without the message: the reason a file was refused, or "".
     QString readRecord();
-    // Reads recordPath in its layout; for a file of several components the user picks one. No
+    // Reads the chosen file in its layout; for a file of several components the user picks one. No
     // table when the question was cancelled.
     std::optional<RecordTable> readLayoutOrLines(Component c, RecordInfo& info);
     // The component of a file of several that is to be read, or none when cancelled.
@@ -203,7 +207,8 @@ private:
     PerQuake<std::array<std::optional<RecordSourceFile>, 2>> files_{};  // where each record was read from
     PerQuake<RecordBoxes> builtBoxes_{};                                // the boxes of the latest build
     PerQuake<bool> taken_{};                                            // "Next" stored the earthquake
-    double lastScale_ = 0;  // scaling factor of the latest Show Diagram that read it
+    double lastScale_ = 0;    // scaling factor of the latest Show Diagram that read it
+    std::string chosenFile_;  // the record file the next read takes
     bool activated_ = false;
     bool diagramShown_ = false;
     bool seriesBuilt_ = false;

@@ -241,14 +241,23 @@ SpecComparingWindow* ResponseSpectrumWindow::comparisonWindow() const {
 
 std::optional<double> ResponseSpectrumWindow::damping() const { return numberAtStart(Xbeta->text().toStdString()); }
 
-// The damping, or a message naming the box when it holds no number; nothing runs then. A number
-// outside 0 <= beta < 1 is the computation's to refuse.
+// The damping, or a message naming the box when it holds no number or a number outside
+// 0 <= beta < 1; nothing runs then, so the window stays as it was (not calculated, "Next" as before).
 std::optional<double> ResponseSpectrumWindow::dampingOrRefusal() {
     const std::optional<double> beta = damping();
-    if (!beta)
+    if (!beta) {
         prompts_.message(QStringLiteral("\"Damping\" must be a number: the damping ratio, at least 0 and less than 1 "
                                         "(0.05 for 5 %); nothing is calculated."),
                          QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+        return std::nullopt;
+    }
+    if (!(*beta >= 0 && *beta < 1)) {
+        prompts_.message(QStringLiteral("\"Damping\" must be a damping ratio of at least 0 and less than 1 (0.05 for "
+                                        "5 %), not \"%1\"; nothing is calculated.")
+                             .arg(Xbeta->text()),
+                         QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+        return std::nullopt;
+    }
     return beta;
 }
 

@@ -189,17 +189,19 @@ void StandardWindow::browse() {
     const QString path = prompts_.openFile(QStringLiteral("*.txt"), QStringLiteral("*.txt"));
     QString refusal;
     if (!noFileChosen(path.toStdString())) {
-        state_.recordPath = path.toStdString();
+        const std::string chosen = path.toStdString();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         enterStartDir(state_);
         try {
             const Grid grid = boxGrid();
-            const FileStamp stamp = fileStamp(state_.recordPath);
-            readDesignSpectrum(state_, state_.recordPath, grid.tEnd, grid.step);
+            const FileStamp stamp = fileStamp(chosen);
+            readDesignSpectrum(state_, chosen, grid.tEnd, grid.step);
+            // Only a file that was read becomes the one in use.
+            state_.recordPath = chosen;
             // The file gives the spectrum slot by slot.
             computedPeriods_ = state_.specCount;
             fileGrid_ = grid;
-            spectrumFile_ = std::filesystem::absolute(state_.recordPath).lexically_normal().string();
+            spectrumFile_ = std::filesystem::absolute(chosen).lexically_normal().string();
             spectrumStamp_ = stamp;
             Command1->setEnabled(true);
             fromFile_ = true;
@@ -224,7 +226,9 @@ bool StandardWindow::buildAndDraw() {
         ~Restore() { button->setEnabled(enabled); }
     } restore{Command1, wasEnabled};
 
-    const std::optional<double> a = positiveBoxValue(Text1);
+    // A builds a computed spectrum; a spectrum from a file only takes its y labels from it, with
+    // the box disabled, so there it is read as it stands.
+    const std::optional<double> a = fromFile_ ? boxValue(Text1) : positiveBoxValue(Text1);
     if (!a) {
         showError(
             QStringLiteral("\"Scale (A)\" must be a number greater than 0: the design base acceleration ratio "

@@ -29,8 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(again == project, "a written project reads back as the same project");
     require(projectText(again) == written, "writing a project read back gives the same text");
 
-    // Every field of the input's object is written again.
-    const auto input = nlohmann::ordered_json::parse(text.begin(), text.end());
+    // Every field of the input's object is written again. A number beyond the double range, which
+    // the project reads as its text, is no JSON for the parser alone: that input is checked above.
+    nlohmann::ordered_json input;
+    try {
+        input = nlohmann::ordered_json::parse(text.begin(), text.end());
+    } catch (const nlohmann::ordered_json::out_of_range&) {
+        return 0;
+    }
     const auto output = nlohmann::ordered_json::parse(written);
     for (const auto& [key, value] : input.items())
         require(output.contains(key), "a field of the project is written again");

@@ -333,6 +333,8 @@ def project_file():
         "not-json": b'{"format": "quelvar-project", "version": 1, ',
         "not-an-object": b"[1, 2, 3]",
         "escapes": project([quake % ', "maxValue": "0.3\u0000 g"']),
+        "beyond-double": project([quake % ""], extra=', "scaleFactor": 1e999'),
+        "beyond-double-unknown": project([quake % ""], extra=', "reviewed": [1e999, -1E+400, "2e999 \\" 3e999"]'),
     }
 
 

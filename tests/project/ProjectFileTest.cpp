@@ -222,9 +222,69 @@ TEST_F(ProjectFileTest, OutOfRangeValuesAreRefusedNamingTheField) {
         c.change(json);
         EXPECT_THAT(errorOf([&] { readProjectText(json.dump(), folder); }), HasSubstr(c.field));
     }
+    // "Scale (A)" is checked where it builds the spectrum: with a spectrum file it is taken as it stands.
+    Json fromFile = valid;
+    fromFile["design"]["A"] = "abc";
+    fromFile["design"]["file"] = {{"path", "spectrum.txt"}, {"size", 20}, {"fnv1a64", "cbf29ce484222325"}};
+    EXPECT_EQ(readProjectText(fromFile.dump(), folder).design.a, "abc");
+    fromFile["design"]["file"] = nullptr;
+    EXPECT_THAT(errorOf([&] { readProjectText(fromFile.dump(), folder); }), HasSubstr("\"design.A\""));
+
     EXPECT_THAT(errorOf([&] { readProjectText("{ \"format\": ", folder); }), HasSubstr("not JSON"));
     EXPECT_THAT(errorOf([&] { readProjectText("", folder); }), HasSubstr("not JSON"));
     EXPECT_THAT(errorOf([&] { readProjectText("[1, 2]", folder); }), HasSubstr("no JSON object"));
+}
+
+TEST_F(ProjectFileTest, NumbersBeyondTheDoubleRangeAreRefusedNamingTheFieldAsTheirTextIs) {
+    // Valid JSON whose number no double holds: the field is named with the message the same value
+    // written as a JSON text gets.
+    const Json valid = parsed(projectText(smallProject()));
+    struct Case {
+        std::function<Json&(Json&)> at;
+        std::string number;  // as it stands in the file
+        std::string field;
+    };
+    const std::string digits400 = std::string(400, '9');
+    const std::vector<Case> cases = {
+        {[](Json& j) -> Json& { return j["scaleFactor"]; }, "1e999", "\"scaleFactor\""},
+        {[](Json& j) -> Json& { return j["earthquakes"][0]["timeStep"]; }, "1e999", "\"earthquakes[1].timeStep\""},
+        {[](Json& j) -> Json& { return j["earthquakes"][0]["scalingFactor"]; }, "-1E+400",
+         "\"earthquakes[1].scalingFactor\""},
+        {[](Json& j) -> Json& { return j["earthquakes"][0]["lastLine"]; }, digits400, "\"earthquakes[1].lastLine\""},
+        {[](Json& j) -> Json& { return j["earthquakes"][0]["y"]["size"]; }, digits400, "\"earthquakes[1].y.size\""},
+        {[](Json& j) -> Json& { return j["dataFirstLine"]; }, "1e999", "\"dataFirstLine\""},
+        {[](Json& j) -> Json& { return j["design"]["A"]; }, "2.5e308", "\"design.A\""},
+        {[](Json& j) -> Json& { return j["response"]["damping"]; }, "1e999", "\"response.damping\""},
+        {[](Json& j) -> Json& { return j["comparison"]["tStart"]; }, "-1e999", "\"comparison.tStart\""},
+        {[](Json& j) -> Json& { return j["version"]; }, "1e999", "\"version\""},
+    };
+    const std::string marker = "\"@number@\"";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field + " = " + c.number.substr(0, 20));
+        Json json = valid;
+        c.at(json) = "@number@";
+        std::string asNumber = json.dump(2);
+        asNumber.replace(asNumber.find(marker), marker.size(), c.number);
+        c.at(json) = c.number;
+        const std::string numberRefusal = errorOf([&] { readProjectText(asNumber, folder); });
+        EXPECT_THAT(numberRefusal, HasSubstr(c.field));
+        EXPECT_THAT(numberRefusal, ::testing::Not(HasSubstr("not JSON")));
+        EXPECT_EQ(numberRefusal, errorOf([&] { readProjectText(json.dump(2), folder); }));
+    }
+
+    // In a field this version does not know it is kept, as its text.
+    std::string text = valid.dump(2);
+    text.insert(text.find('{') + 1, "\n  \"reviewed\": [1e999, 0.5, \"1e999 \\\" 2e999\"],");
+    const ProjectFile project = readProjectText(text, folder);
+    EXPECT_EQ(project, readProjectText(valid.dump(), folder));
+    const Json again = parsed(projectText(project));
+    EXPECT_EQ(again["reviewed"], Json::parse(R"(["1e999", 0.5, "1e999 \" 2e999"])"));
+
+    // A file that is no JSON is still reported as such, also after such a number.
+    EXPECT_THAT(errorOf([&] { readProjectText("{ \"scaleFactor\": 1e999, ", folder); }), HasSubstr("not JSON"));
+    EXPECT_THAT(errorOf([&] { readProjectText("{ \"scaleFactor\": 1e999x }", folder); }), HasSubstr("not JSON"));
+    EXPECT_THAT(errorOf([&] { readProjectText("{ \"a\": 1e999, \"b\": 01e999 }", folder); }), HasSubstr("not JSON"));
+    EXPECT_THAT(errorOf([&] { readProjectText("[1e999]", folder); }), HasSubstr("no JSON object"));
 }
 
 TEST_F(ProjectFileTest, ARecordFileThatChangedOrMovedIsNamedAndTheProjectIsNotRead) {
@@ -254,6 +314,21 @@ TEST_F(ProjectFileTest, ARecordFileThatChangedOrMovedIsNamedAndTheProjectIsNotRe
     fs::remove(folder / "records/y.txt");
     EXPECT_THAT(errorOf([&] { readProjectFile(path); }), HasSubstr("earthquakes[1].y: the record file"));
     EXPECT_THAT(errorOf([&] { readProjectFile(path); }), HasSubstr("is missing"));
+
+    // A folder where a record or the spectrum file belongs is named as a folder.
+    fs::create_directories(folder / "records/y.txt/inner");
+    ProjectFile withSpectrum = readProjectText(readTextFile(path), folder);
+    fs::create_directories(folder / "spectrum");
+    withSpectrum.design.file = ProjectFileRef{"spectrum", folder / "spectrum", 20, 1};
+    const std::vector<ChangedFile> folders = checkRecordFiles(withSpectrum);
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0].message(),
+              "earthquakes[1].y: \"" + (folder / "records/y.txt").string() + "\" is a folder, not a record file");
+    EXPECT_EQ(folders[1].message(),
+              "design.file: \"" + (folder / "spectrum").string() + "\" is a folder, not a spectrum file");
+    const std::string refusal = errorOf([&] { readProjectFile(path); });
+    EXPECT_THAT(refusal, HasSubstr("is a folder, not a record file"));
+    EXPECT_THAT(refusal, ::testing::Not(HasSubstr("missing")));
     EXPECT_THAT(errorOf([&] { readProjectFile(folder / "none.quelvar"); }), HasSubstr("none.quelvar"));
 }
 

@@ -2,6 +2,7 @@
 #include "records/RecordInputWindow.h"
 #include "support/DiagramMenuSupport.h"
 #include "support/WindowTestSupport.h"
+#include "text/Numbers.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -325,6 +326,10 @@ TEST(RecordInputWindow, AnInvalidCountIsRefusedAndACancelEndsOpenAddRecord) {
     const auto refused = [&](const QString& given) {
         return QStringList{"Quelvar|\"" + count + "\": 1, 2 or 3 earthquakes can be scaled, " + given + "."};
     };
+    const auto refusedLine = [&](const QString& given) {
+        return QStringList{"Quelvar|\"" + firstLine + "\": the first data line is a whole line number, 1 or more, " +
+                           given + "."};
+    };
     struct Case {
         QStringList answers;  // to the questions and, when asked, the file dialog
         QStringList asked;    // the questions and dialogs, in order
@@ -339,6 +344,8 @@ TEST(RecordInputWindow, AnInvalidCountIsRefusedAndACancelEndsOpenAddRecord) {
         {{"3.5"}, {count}, refused("not \"3.5\"")},  // 4 when rounded half to even
         {{""}, {count}, refused("no number was given")},
         {{cancel}, {count}, {}},
+        {{"2", "abc"}, {count, firstLine}, refusedLine("not \"abc\"")},
+        {{"2", "0"}, {count, firstLine}, refusedLine("not \"0\"")},
         {{"2", cancel}, {count, firstLine}, {}},
         {{"2", "1", ""}, {count, firstLine, "*.txt"}, {}},
         {{"2", "1", "*.txt"}, {count, firstLine, "*.txt"}, {}},
@@ -365,9 +372,59 @@ TEST(RecordInputWindow, AnInvalidCountIsRefusedAndACancelEndsOpenAddRecord) {
     }
 }
 
+TEST(RecordInputWindow, AFirstDataLineThatIsNoLineNumberIsRefusedAndChangesNothing) {
+    const QString firstLine = "Data's First Line ?";
+    const std::pair<const char*, const char*> cases[] = {
+        {"abc", "not \"abc\""}, {"0", "not \"0\""},         {"-3", "not \"-3\""},       {"1.5", "not \"1.5\""},
+        {"0.4", "not \"0.4\""}, {"1e999", "not \"1e999\""}, {"", "no number was given"}};
+    for (const auto& [answer, given] : cases) {
+        SCOPED_TRACE(answer);
+        // The X record of a set whose Y dialog was cancelled: the window stays open with it.
+        RecordRoad road;
+        road.openAdd({"2", "3", road.file("q1x.txt")});
+        road.openAdd({""});
+        QPointer<RecordInputWindow> window = road.window();
+        ASSERT_FALSE(window.isNull());
+        const ProjectState before = road.state;
+
+        road.prompts.clearCalls();
+        road.openAdd({"1", answer});
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList asked;
+        for (const PromptCall& call : road.prompts.calls)
+            if (call.kind != Kind::Message) asked << call.text;
+        EXPECT_EQ(asked, (QStringList{"Number of Both Components ?  (Earthquakes)", firstLine})) << "no file dialog";
+        EXPECT_EQ(road.errors(),
+                  QStringList{"Quelvar|\"" + firstLine + "\": the first data line is a whole line number, 1 or more, " +
+                              given + "."});
+        EXPECT_EQ(road.state.quakeCount, 0);
+        EXPECT_EQ(road.state.quakeIndex, before.quakeIndex);
+        EXPECT_EQ(road.state.dataFirstLine, 3);
+        EXPECT_EQ(road.state.componentTag, before.componentTag);
+        EXPECT_EQ(road.state.recordPath, before.recordPath);
+        ASSERT_FALSE(window.isNull()) << "the window left open stays";
+        EXPECT_EQ(road.window(), window.data());
+        EXPECT_EQ(road.main->mdiArea()->subWindowList().size(), 1);
+        EXPECT_EQ(rows(road.grid("Grid1")), 4);
+        EXPECT_EQ(road.box("Xfline")->text(), "3");
+    }
+
+    // A whole number is a first line, also when it is written with an exponent or followed by text.
+    for (const auto& [answer, line] : {std::pair{"2", 2.0}, {"1e1", 10.0}, {"4 lines", 4.0}}) {
+        RecordRoad road;
+        road.openAdd({"1", answer, road.file("q1x.txt")});
+        EXPECT_TRUE(road.errors().empty()) << answer;
+        EXPECT_EQ(road.state.dataFirstLine, line);
+        ASSERT_NE(road.window(), nullptr);
+        EXPECT_EQ(road.box("Xfline")->text(), QString::fromStdString(shortestText(line)));
+    }
+}
+
 TEST(RecordInputWindow, ARecordThatCannotBeUsedIsRefusedAndAnotherCanBeChosen) {
-    const std::pair<const char*, QByteArray> files[] = {
-        {"empty", ""}, {"zeros", "0\r\n0\r\n"}, {"words", "abc\r\nx\r\n"}};
+    const std::pair<const char*, QByteArray> files[] = {{"empty", ""},
+                                                        {"zeros", "0\r\n0\r\n"},
+                                                        {"words", "abc\r\nx\r\n"},
+                                                        {"not text", QByteArray("0.1\r\n\0\r\n0.2\r\n", 11)}};
     for (auto [what, text] : files) {
         SCOPED_TRACE(what);
         RecordRoad road;
@@ -382,9 +439,11 @@ TEST(RecordInputWindow, ARecordThatCannotBeUsedIsRefusedAndAnotherCanBeChosen) {
         EXPECT_EQ(road.state.quakeCount, 2);
         EXPECT_EQ(rows(road.grid("Grid1")), 0);
         EXPECT_EQ(road.box("xeline")->text(), "3500");
+        EXPECT_EQ(road.state.recordPath, "") << "a refused file is not the one in use";
         road.openAdd({road.file("q1x.txt")});
         EXPECT_EQ(road.state.componentTag, "Y");
         EXPECT_EQ(rows(road.grid("Grid1")), 4);
+        EXPECT_EQ(road.state.recordPath, road.file("q1x.txt").toStdString());
 
         // As the Y record: X stays, nothing is pre-filled.
         road.prompts.clearCalls();
@@ -394,9 +453,11 @@ TEST(RecordInputWindow, ARecordThatCannotBeUsedIsRefusedAndAnotherCanBeChosen) {
         EXPECT_EQ(road.state.scaleA, 0);
         EXPECT_EQ(road.box("xvalue")->text(), "");
         EXPECT_EQ(road.box("xeline")->text(), "4");
+        EXPECT_EQ(road.state.recordPath, road.file("q1x.txt").toStdString());
         road.openAdd({road.file("q1y.txt")});
         EXPECT_EQ(road.state.componentTag, "Z");
         EXPECT_EQ(road.box("xvalue")->text(), "0.3");
+        EXPECT_EQ(road.state.recordPath, road.file("q1y.txt").toStdString());
     }
 }
 
@@ -528,7 +589,7 @@ TEST(RecordInputWindow, AThirdFileForAnEarthquakeIsNotRead) {
     road.loadQuake1();
     road.openAdd({road.file("q2x.txt")});
     EXPECT_EQ(road.state.componentTag, "Z");
-    EXPECT_EQ(road.state.recordPath, road.file("q2x.txt").toStdString());
+    EXPECT_EQ(road.state.recordPath, road.file("q1y.txt").toStdString()) << "the file read last";
     EXPECT_EQ(cell(road.grid("Grid1"), 0, 0), "0.1");
     EXPECT_EQ(cell(road.grid("grid2"), 0, 0), "0.2");
     EXPECT_TRUE(road.prompts.messages().empty());
@@ -710,6 +771,7 @@ TEST(RecordInputWindow, ARecognisedRecordIsReadAsOneSamplePerRowWithItsTimeStep)
 // The state of the window and the project that a refused record must leave as it was.
 struct Snapshot {
     std::string tag;
+    std::string recordPath;
     double scaleA;
     QStringList boxes;
     int rowsX, rowsY;
@@ -720,7 +782,7 @@ struct Snapshot {
 Snapshot snapshot(const LayoutRoad& road) {
     QStringList boxes;
     for (const char* name : {"Xfline", "xeline", "xstep", "Text1", "Text2", "xvalue"}) boxes << road.box(name)->text();
-    return {road.state.componentTag,  road.state.scaleA,        boxes,
+    return {road.state.componentTag,  road.state.recordPath,    road.state.scaleA, boxes,
             rows(road.grid("Grid1")), rows(road.grid("grid2")), road.layoutLine()};
 }
 

@@ -280,30 +280,29 @@ TEST(ResponseSpectrumWindow, ReadoutFollowsTheMouseWithPeriodAndOrdinate) {
 TEST(ResponseSpectrumWindow, FailedRunReportsItsErrorAndKeepsExportAsItWas) {
     ResponseWindow w;
     ResponseSpectrumWindow* window = w.window;
-    for (const char* damping : {"1", "-0.1"}) {
-        w.prompts.clearCalls();
-        typeInto(window->Xbeta, damping);
-        w.click("Command1");
-        const std::vector<PromptCall> shown = w.prompts.messages();
-        ASSERT_EQ(shown.size(), 1u) << damping;
-        EXPECT_EQ(shown[0].title, "Error");
-        EXPECT_EQ(shown[0].icon, Icon::Error);
-        EXPECT_FALSE(shown[0].text.isEmpty());
-        EXPECT_FALSE(window->progressPanel.frame->isVisible());
-        // The click enables "Next" at its end; "Export" needs a successful run.
-        EXPECT_TRUE(window->Command4->isEnabled());
-        EXPECT_FALSE(window->Command5->isEnabled());
-        EXPECT_TRUE(window->calculated());
-    }
+    // A record time step of 0: the computation refuses the run.
+    w.state.dtOf[2] = 0;
+    w.click("Command1");
+    const std::vector<PromptCall> shown = w.prompts.messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Error");
+    EXPECT_EQ(shown[0].icon, Icon::Error);
+    EXPECT_FALSE(shown[0].text.isEmpty());
+    EXPECT_FALSE(window->progressPanel.frame->isVisible());
+    // The click enables "Next" at its end; "Export" needs a successful run.
+    EXPECT_TRUE(window->Command4->isEnabled());
+    EXPECT_FALSE(window->Command5->isEnabled());
+    EXPECT_TRUE(window->calculated());
+    EXPECT_FALSE(window->calculationSucceeded());
 
     // The failing procedure itself leaves "Next" disabled; a good run enables both, and a failure
     // after it leaves "Export" enabled.
-    window->calculate(1.0, 2);
+    window->calculate(0.05, 2);
     EXPECT_FALSE(window->Command4->isEnabled());
-    typeInto(window->Xbeta, "0.05");
+    w.state.dtOf[2] = 0.02;
     w.click("Command1");
     EXPECT_TRUE(window->Command5->isEnabled());
-    typeInto(window->Xbeta, "1");
+    w.state.dtOf[2] = 0;
     w.click("Command1");
     EXPECT_TRUE(window->Command5->isEnabled());
     EXPECT_TRUE(window->Command4->isEnabled());
@@ -391,11 +390,19 @@ TEST(ResponseSpectrumWindow, CancelledDialogSaysNothingAndLeavesTheWindowUsable)
     }
 }
 
-TEST(ResponseSpectrumWindow, DampingThatIsNoNumberIsRefusedAndNothingRuns) {
-    const QString refusal =
+TEST(ResponseSpectrumWindow, DampingThatIsNoNumberOrNoRatioIsRefusedAndNothingRuns) {
+    const QString noNumber =
         "Error|\"Damping\" must be a number: the damping ratio, at least 0 and less than 1 "
         "(0.05 for 5 %); nothing is calculated.";
-    for (const char* damping : {"", "abc", "x0.05", " - "}) {
+    const auto noRatio = [](const QString& typed) {
+        return "Error|\"Damping\" must be a damping ratio of at least 0 and less than 1 (0.05 for 5 %), not \"" +
+               typed + "\"; nothing is calculated.";
+    };
+    const std::pair<const char*, QString> cases[] = {
+        {"", noNumber},      {"abc", noNumber},       {"x0.05", noNumber},       {" - ", noNumber},
+        {"1", noRatio("1")}, {"1.5", noRatio("1.5")}, {"-0.1", noRatio("-0.1")}, {"1e999", noRatio("1e999")},
+    };
+    for (const auto& [damping, refusal] : cases) {
         SCOPED_TRACE(damping);
         ResponseWindow w;
         ResponseSpectrumWindow* window = w.window;
@@ -408,14 +415,26 @@ TEST(ResponseSpectrumWindow, DampingThatIsNoNumberIsRefusedAndNothingRuns) {
         EXPECT_FALSE(window->calculated());
         EXPECT_EQ(window->Label4->text(), "(Default : Pseudo.Acceleration)");
         EXPECT_TRUE(window->plot->series().empty());
+        EXPECT_FALSE(window->Command4->isEnabled()) << "Next as the window loaded";
         EXPECT_FALSE(window->Command5->isEnabled());
         EXPECT_TRUE(window->Command1->isEnabled());
         EXPECT_EQ(window->Xbeta->text(), damping);
 
-        // "Next" after a calculation refuses it too: the comparison window would compute with it.
+        // After a calculation the spectra, "Next" and "Export" stay as that calculation left them.
         typeInto(window->Xbeta, "0.05");
         w.click("Command1");
+        const std::vector<double> computed = w.state.respX1;
+        ASSERT_EQ(computed.size(), 6u);
         typeInto(window->Xbeta, damping);
+        w.prompts.clearCalls();
+        w.click("Command1");
+        EXPECT_EQ(w.errors(), QStringList{refusal});
+        EXPECT_EQ(w.state.respX1, computed);
+        EXPECT_TRUE(window->calculationSucceeded());
+        EXPECT_TRUE(window->Command4->isEnabled());
+        EXPECT_TRUE(window->Command5->isEnabled());
+
+        // "Next" refuses it too: the comparison window would compute with it.
         w.prompts.clearCalls();
         w.click("Command4");
         EXPECT_EQ(w.errors(), QStringList{refusal});

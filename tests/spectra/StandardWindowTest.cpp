@@ -308,6 +308,50 @@ TEST(StandardWindow, BrowseRefusesAFileItCannotRead) {
     EXPECT_EQ(road.state.specCount, 400);
     EXPECT_FALSE(road.window->fromFile());
     EXPECT_FALSE(road.enabled("Command1"));
+    EXPECT_EQ(road.state.recordPath, "") << "a file that was not read is not the one in use";
+
+    // A file read afterwards is.
+    writeFile(road.file("design.txt"), "0.23\r\n0.3\r\n");
+    road.prompts.texts = {road.file("design.txt")};
+    road.click("Command3");
+    EXPECT_EQ(road.state.recordPath, road.file("design.txt").toStdString());
+    writeFile(road.file("binary.txt"), QByteArray("0.2\r\n\0\r\n", 7));
+    road.prompts.texts = {road.file("binary.txt")};
+    road.prompts.clearCalls();
+    road.click("Command3");
+    ASSERT_EQ(road.errors().size(), 1u);
+    EXPECT_EQ(road.state.recordPath, road.file("design.txt").toStdString());
+}
+
+TEST(StandardWindow, ScaleAIsCheckedOnlyWhereItBuildsTheSpectrum) {
+    // From File takes the spectrum from the file with "Scale (A)" disabled: whatever the box holds
+    // does not stop it, and A is its leading number, as the y labels read it.
+    for (const char* scale : {"", "abc", "0", "-0.3"}) {
+        SCOPED_TRACE(scale);
+        StandardRoad road;
+        writeFile(road.file("design.txt"), "0.23\r\n0.3\r\n0.35\r\n");
+        typeInto(road.box("Text1"), scale);
+        QTest::mouseClick(road.window->Check1, Qt::LeftButton);
+        road.prompts.texts = {road.file("design.txt")};
+        road.click("Command3");
+        road.click("Command1");
+        EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+        EXPECT_TRUE(road.enabled("xnext"));
+        EXPECT_EQ(road.state.designSa[3], 0.35);
+        EXPECT_EQ(road.state.scaleA, leadingNumber(scale));
+        road.click("xnext");
+        EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+        EXPECT_NE(road.window->responseWindow(), nullptr);
+        EXPECT_DOUBLE_EQ(road.state.specStep, 0.01);
+
+        // Computed, the spectrum needs A.
+        StandardRoad computed;
+        typeInto(computed.box("Text1"), scale);
+        computed.click("Command1");
+        ASSERT_EQ(computed.errors().size(), 1u);
+        EXPECT_TRUE(computed.errors()[0].startsWith("Error|\"Scale (A)\" must be a number greater than 0"));
+        EXPECT_FALSE(computed.enabled("xnext"));
+    }
 }
 
 TEST(StandardWindow, NextStoresTheGridAndHidesTheWindow) {
