@@ -104,7 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (records.size() >= 2) {
         for (const LayoutRecord& record : records) {
-            require(record.info.layout == RecordLayout::Bhrc, "only BHRC files hold several components");
+            const RecordLayout layout = record.info.layout;
+            require(layout == RecordLayout::Bhrc || layout == RecordLayout::CsmipV2 || layout == RecordLayout::CosmosV2c,
+                    "only BHRC and CESMD files hold several components");
         }
     }
     return 0;
