@@ -63,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool timed = info.layout == RecordLayout::Columns || info.dt > 0;
         require(timed, "every layout but plain columns gives its time step");
         require(info.unit.empty() || knownUnit(info.unit).has_value(), "a unit that is kept is known");
+        const bool usgsOrCesmd = info.layout == RecordLayout::UsgsSmc || info.layout == RecordLayout::CsmipV2 ||
+                                 info.layout == RecordLayout::CosmosV2c;
+        require(!usgsOrCesmd || !info.unit.empty(), "the USGS and CESMD layouts name their unit");
         require(info.componentIndex >= 0 && info.componentIndex <= info.componentCount, "the component is counted");
         for (const double sample : record.samples) require(std::isfinite(sample), "a sample is finite");
 

@@ -751,6 +751,9 @@ TEST(RecordInputWindow, TwoComponentsWhoseTimeStepOrPointsDifferAreRefused) {
     EXPECT_EQ(road.state.componentTag, "Z");
 }
 
+// The bytes of a file of tests/data/records (made by make_records.py).
+QByteArray fixtureBytes(const char* name) { return readFile(QStringLiteral(QUELVAR_TEST_DATA "/records/") + name); }
+
 TEST(RecordInputWindow, BadInputInARecognisedLayoutIsRefusedAndChangesNothing) {
     struct Case {
         const char* name;
@@ -767,6 +770,10 @@ TEST(RecordInputWindow, BadInputInARecognisedLayoutIsRefusedAndChangesNothing) {
          "knows (g, g/10, gal, cm/s^2, m/s^2, mm/s^2)"},
         {"text.AT2", peerFile("NPTS=      7, DT=   .0050 SEC,", {".1", ".2", "n/a", ".3", ".4", ".5", ".6"}),
          "Error|Line 5 of the PEER NGA file holds \"n/a\" where a number is expected"},
+        {"fewer.smc", fixtureBytes("usgs-fewer-points.smc"),
+         "Error|Line 14 of the USGS SMC file promises 24 points (integer 17 of its header) but the file holds 20"},
+        {"rate0.V2c", fixtureBytes("cesmd-rate-0.V2c"),
+         "Error|Line 45 of the COSMOS V2c file gives a sampling rate (samples/sec) of 0"},
         {"uneven.txt", "time acc\n0.00 0.1\n0.01 0.2\n0.02 0.3\n0.035 0.4\n",
          "Error|Line 5 of the time and acceleration file: the time 0.035 does not follow the step 0.01 s of the first "
          "column (the steps must agree to 1e-6 relative)"},
