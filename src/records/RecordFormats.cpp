@@ -945,25 +945,21 @@ bool fixedFields(std::string_view line, std::size_t width, std::vector<std::stri
     return true;
 }
 
-// "(8f10.6)", "(1E15.6)", "(8F10.5)": the values a line and the width of each. None when the
-// text holds no such format.
+// "(8f10.6)", "(1E15.6)", "(8F10.5)": the width of each value (the values a line are as many
+// as the line holds). None when the text holds no such format.
 struct FortranFormat {
-    std::size_t perLine = 0, width = 0;
+    std::size_t width = 0;
 };
 std::optional<FortranFormat> fortranFormat(std::string_view text) {
     for (std::size_t open = text.find('('); open != std::string_view::npos; open = text.find('(', open + 1)) {
         std::size_t i = open + 1;
-        while (i < text.size() && isBlank(text[i])) ++i;
-        FortranFormat format;
-        const std::size_t countAt = i;
-        while (i < text.size() && isDigit(text[i]))
-            format.perLine = format.perLine * 10 + static_cast<std::size_t>(text[i++] - '0');
-        if (i == countAt) format.perLine = 1;
+        while (i < text.size() && (isBlank(text[i]) || isDigit(text[i]))) ++i;
         if (i >= text.size() || std::string_view("FEGDfegd").find(text[i]) == std::string_view::npos) continue;
+        FortranFormat format;
         const std::size_t widthAt = ++i;
         while (i < text.size() && isDigit(text[i]) && i - widthAt < 3)
             format.width = format.width * 10 + static_cast<std::size_t>(text[i++] - '0');
-        if (format.width == 0 || format.perLine == 0 || format.perLine > 100) continue;
+        if (format.width == 0) continue;
         return format;
     }
     return std::nullopt;
@@ -991,10 +987,10 @@ std::optional<std::size_t> leadingCount(std::string_view line) {
     return static_cast<std::size_t>(*count);
 }
 
-// Values in fixed fields from line `from` on, `perLine` to a line, until `wanted` are read or a
-// line holds anything but values (the next block's header, the channel's end line). Adds them to
-// `sink`; gives the line after the last one read. A line of more values than `perLine` or a
-// field that is no number inside the block is refused by `refuse(line)`.
+// Values in fixed fields from line `from` on until `wanted` are read or a line starts as no
+// value does (the next block's header, the channel's end line). Adds them to `sink`; gives the
+// line after the last one read, and in `restLine` the line whose values go on after the last one
+// wanted. A line of values with a field that is no number is refused by `refuse(line)`.
 template <class Refuse>
 std::size_t readFixedBlock(const Lines& lines, std::size_t from, std::size_t wanted, const FortranFormat& format,
                            SampleSink& sink, Refuse refuse, std::optional<std::size_t>& restLine) {
@@ -1238,8 +1234,9 @@ LayoutRecord readCsmipChannel(const Lines& lines, std::size_t from, std::size_t 
     const std::optional<std::size_t> points = leadingCount(line) ? leadingCount(line) : headerPoints;
     if (!points) throw Error(where + " gives no number of points of 1 or more");
     if (headerPoints && *headerPoints != *points) {
-        throw Error(where + " announces " + std::to_string(*points) + " points of acceleration, but line " +
-                    std::to_string(headerPointsLine + 1) + " of its header " + std::to_string(*headerPoints));
+        throw Error(where + " announces " + std::to_string(*points) + " points of acceleration where line " +
+                    std::to_string(headerPointsLine + 1) + " of its header announces " +
+                    std::to_string(*headerPoints));
     }
     std::optional<double> dt = headerStep;
     if (const std::size_t at = findNoCase(line, "spaced at"); at != std::string_view::npos) {
@@ -1254,14 +1251,13 @@ LayoutRecord readCsmipChannel(const Lines& lines, std::size_t from, std::size_t 
         while (!unit.empty() && (unit.back() == '.' || unit.back() == ',')) unit.remove_suffix(1);
     }
     info.unit = requireKnownUnit(layout, accelLine, unit);
-    const FortranFormat format = fortranFormat(line).value_or(FortranFormat{8, 10});
+    const FortranFormat format = fortranFormat(line).value_or(FortranFormat{10});
 
     sink.reserve(*points, lines, accelLine + 1);
     std::optional<std::size_t> rest;
-    const std::size_t end = readFixedBlock(
-        lines, accelLine + 1, *points, format, sink,
-        [&](std::size_t i) { notANumber(layout, i, trim(lines[i])); }, rest);
-    (void)end;
+    readFixedBlock(
+        lines, accelLine + 1, *points, format, sink, [&](std::size_t i) { notANumber(layout, i, trim(lines[i])); },
+        rest);
     if (sink.size() < *points) {
         throw Error(where + " promises " + std::to_string(*points) + " points but the acceleration block (from line " +
                     std::to_string(accelLine + 2) + ") holds " + std::to_string(sink.size()));
@@ -1381,7 +1377,7 @@ LayoutRecord readCosmosChannel(const Lines& lines, std::size_t from, std::size_t
     const std::size_t formatAt = findNoCase(line, "Format");
     const FortranFormat format =
         (formatAt != std::string_view::npos ? fortranFormat(line.substr(formatAt)) : std::nullopt)
-            .value_or(FortranFormat{1, 15});
+            .value_or(FortranFormat{15});
 
     sink.reserve(points, lines, dataLine + 1);
     std::optional<std::size_t> rest;

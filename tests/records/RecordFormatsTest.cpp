@@ -841,6 +841,16 @@ TEST(RecordFormats, UsgsAndCesmdFilesThatCannotBeUsedAreRefused) {
             EXPECT_THAT(e.what(), HasSubstr(message));
         }
     }
+    // A CESMD V2 header whose points differ from its acceleration block's.
+    std::string v2 = readRecordFileText(recordFixture("cesmd-3-channels.v2"));
+    v2.replace(v2.find("    12 points of instrument-"), 6, "    14");
+    try {
+        readRecordLayouts(v2);
+        ADD_FAILURE() << "not refused";
+    } catch (const Error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("Line 46 of the CESMD V2 file announces 12 points of acceleration where line "
+                                        "16 of its header announces 14"));
+    }
     // An SMC volume that holds no accelerogram.
     std::string text = readRecordFileText(recordFixture("usgs.smc"));
     text.replace(0, 24, "3 VELOCITY              ");
