@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -127,8 +128,62 @@ std::string timeColumns(const std::vector<double>& g) {
     return text;
 }
 
-const Layout layouts[] = {{"PEER NGA", peer}, {"K-NET", knet},      {"ESM", esm},
-                          {"BHRC", bhrc},     {"columns", columns}, {"time and acceleration", timeColumns}};
+// USGS SMC: the 11 text lines, 48 integers (the 17th the points), 50 reals (the 2nd the rate),
+// one comment line, the samples in cm/s^2 as 8E10.4 with one exponent digit ("-2.2223E+0").
+std::string smc(const std::vector<double>& g) {
+    std::string text = "2 CORRECTED ACCELEROGRAM\r\n";
+    for (int k = 1; k < 11; ++k) text += "*\r\n";
+    char field[32];
+    for (int k = 0; k < 48; ++k) {
+        std::snprintf(field, sizeof field, "%10d", k == 15 ? 1 : k == 16 ? static_cast<int>(g.size()) : -32768);
+        text += field;
+        if (k % 8 == 7) text += "\r\n";
+    }
+    for (int k = 0; k < 50; ++k) {
+        text += k == 1 ? "  0.2000000E+03" : "  0.1700000E+39";
+        if (k % 5 == 4) text += "\r\n";
+    }
+    text += "|bench record\r\n";
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        std::snprintf(field, sizeof field, "%.4E", g[i] * 981);
+        std::string value = field;  // "-2.2223E+00": one exponent digit as SMC writes it
+        const std::size_t mark = value.find('E');
+        value = value.substr(0, mark + 2) + std::to_string(std::abs(std::stoi(value.substr(mark + 1))));
+        text += rightAligned(value, 10);
+        if ((i + 1) % 8 == 0 || i + 1 == g.size()) text += "\r\n";
+    }
+    return text;
+}
+
+// CESMD V2, one channel: its text header, the acceleration block (8f10.5, cm/s^2) and the end line.
+std::string csmipV2(const std::vector<double>& g) {
+    const std::string points = std::to_string(g.size());
+    std::string text = "Corrected accelerogram   00000-B0000-00001.00       Chan  1:  360 Deg    from\r\n"
+                       "Station No. 00000   37.973N, 122.038W    Etna    s/n 0000  (3 Chns of  3 at Sta)\r\n" +
+                       points + " points of instrument- and baseline-corrected accel, veloc and displ data\r\n"
+                                "At equally-spaced intervals of    .005  sec.\r\n" +
+                       points + " points of accel data equally spaced at  .005 sec, in cm/sec2. (8f10.5)\r\n";
+    char field[32];
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        std::snprintf(field, sizeof field, "%10.5f", g[i] * 981);
+        text += field;
+        if ((i + 1) % 8 == 0 || i + 1 == g.size()) text += "\r\n";
+    }
+    return text + "/&  ----------  End of data for channel  1  ----------\r\n";
+}
+
+// COSMOS V2c: its first line, the rate in samples/sec, the data line and one value a line (1E15.6).
+std::string cosmosV2c(const std::vector<double>& g) {
+    std::string text = "Corrected acceleration    (Format v01.20 with 13 text lines) Src: bench\r\n"
+                       "| Sample rate: 200.000 samples/sec\r\n" +
+                       std::to_string(g.size()) + " acceleration pts, approx 1000 secs, units=cm/sec2(04),Format=(1E15.6)\r\n";
+    for (const double value : g) text += rightAligned(fortranE(value * 981, 6), 15) + "\r\n";
+    return text + "End-of-data for Chan  1 acceleration\r\n";
+}
+
+const Layout layouts[] = {{"PEER NGA", peer},      {"K-NET", knet},         {"ESM", esm},
+                          {"BHRC", bhrc},          {"columns", columns},    {"time and acceleration", timeColumns},
+                          {"USGS SMC", smc},       {"CESMD V2", csmipV2},   {"COSMOS V2c", cosmosV2c}};
 
 class LayoutFiles {
 public:

@@ -459,9 +459,14 @@ std::optional<std::vector<LayoutRecord>> readPeer(const Lines& lines) {
     SampleSink sink;
     RecordInfo& info = sink.record.info;
     info.layout = layout;
-    std::string_view unit = lines[unitLine].substr(findNoCase(lines[unitLine], "UNITS OF") + 8);
-    unit = trim(unit);
-    while (!unit.empty() && (unit.back() == '.' || unit.back() == ',' || unit.back() == ';')) unit.remove_suffix(1);
+    // The unit is the word after "UNITS OF", whatever follows it ("IN UNITS OF G.  FILTER POINTS: ...").
+    std::string_view unit;
+    forEachToken(lines[unitLine].substr(findNoCase(lines[unitLine], "UNITS OF") + 8), false,
+                 [&](std::string_view word) {
+                     unit = word;
+                     return false;
+                 });
+    while (!unit.empty() && std::string_view(".,;:").find(unit.back()) != std::string_view::npos) unit.remove_suffix(1);
     info.unit = requireKnownUnit(layout, unitLine, unit);
 
     // Line 2: "event, date, station, component" (the older files: "event date, station, component").
@@ -912,6 +917,523 @@ std::optional<std::vector<LayoutRecord>> readBhrc(const Lines& lines) {
     return records;
 }
 
+// ---- Shared by the Fortran-written layouts (USGS SMC, CESMD V2, COSMOS V2c) ----
+
+bool equalsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && startsWithNoCase(a, b); }
+
+// The values of a line written in fixed fields of `width` characters, as Fortran's "8F10.6" or
+// "1E15.6" writes them: each field one number between blanks; blank fields may only end the
+// line. A value of a field as wide as its column stands without a blank before it ("12.345678
+// 123.456789" is written "12.345678123.456789"), so the fields are cut where they stand.
+// Gives the fields' texts (views into `line`) and values, or none when a field holds anything else.
+bool fixedFields(std::string_view line, std::size_t width, std::vector<std::string_view>& texts,
+                 std::vector<double>& values) {
+    texts.clear();
+    values.clear();
+    bool ended = false;
+    for (std::size_t at = 0; at < line.size(); at += width) {
+        const std::string_view field = trim(line.substr(at, width));
+        if (field.empty()) {
+            ended = true;
+            continue;
+        }
+        const std::optional<double> value = numberValue(field);
+        if (ended || !value) return false;
+        texts.push_back(field);
+        values.push_back(*value);
+    }
+    return true;
+}
+
+// "(8f10.6)", "(1E15.6)", "(8F10.5)": the width of each value (the values a line are as many
+// as the line holds). None when the text holds no such format.
+struct FortranFormat {
+    std::size_t width = 0;
+};
+std::optional<FortranFormat> fortranFormat(std::string_view text) {
+    for (std::size_t open = text.find('('); open != std::string_view::npos; open = text.find('(', open + 1)) {
+        std::size_t i = open + 1;
+        while (i < text.size() && (isBlank(text[i]) || isDigit(text[i]))) ++i;
+        if (i >= text.size() || std::string_view("FEGDfegd").find(text[i]) == std::string_view::npos) continue;
+        FortranFormat format;
+        const std::size_t widthAt = ++i;
+        while (i < text.size() && isDigit(text[i]) && i - widthAt < 3)
+            format.width = format.width * 10 + static_cast<std::size_t>(text[i++] - '0');
+        if (format.width == 0) continue;
+        return format;
+    }
+    return std::nullopt;
+}
+
+// The number written just before `word` in `line` ("  200.000 samples/sec"), or none.
+std::optional<double> numberBefore(std::string_view line, std::size_t wordAt) {
+    std::string_view before = trim(line.substr(0, wordAt));
+    std::size_t start = before.size();
+    while (start > 0 && !isBlank(before[start - 1]) && before[start - 1] != '=' && before[start - 1] != ':' &&
+           before[start - 1] != ',')
+        --start;
+    return numberValue(before.substr(start));
+}
+
+// The first whitespace-separated token of a line read as a count of 1 or more ("  7500 points
+// of accel data ..."), or none.
+std::optional<std::size_t> leadingCount(std::string_view line) {
+    std::optional<double> count;
+    forEachToken(line, false, [&](std::string_view token) {
+        count = numberValue(token);
+        return false;
+    });
+    if (!count || !(*count >= 1) || *count != std::floor(*count) || *count > 2e9) return std::nullopt;
+    return static_cast<std::size_t>(*count);
+}
+
+// Values in fixed fields from line `from` on until `wanted` are read or a line starts as no
+// value does (the next block's header, the channel's end line). Adds them to `sink`; gives the
+// line after the last one read, and in `restLine` the line whose values go on after the last one
+// wanted. A line of values with a field that is no number is refused by `refuse(line)`.
+template <class Refuse>
+std::size_t readFixedBlock(const Lines& lines, std::size_t from, std::size_t wanted, const FortranFormat& format,
+                           SampleSink& sink, Refuse refuse, std::optional<std::size_t>& restLine) {
+    std::vector<std::string_view> texts;
+    std::vector<double> values;
+    std::size_t i = from;
+    for (; sink.size() < wanted && lines.has(i); ++i) {
+        const std::string_view line = lines[i];
+        if (isBlankLine(line)) continue;
+        if (!fixedFields(line, format.width, texts, values)) {
+            // Text inside the block: the block has ended early when the line starts as no number does.
+            const std::string_view t = trim(line);
+            if (!(isDigit(t[0]) || t[0] == '-' || t[0] == '+' || t[0] == '.') || leadingCount(line)) break;
+            refuse(i);
+        }
+        const std::size_t take = std::min(values.size(), wanted - sink.size());
+        for (std::size_t k = 0; k < take; ++k) sink.add(texts[k], values[k]);
+        if (take < values.size()) restLine = i;
+    }
+    return i;
+}
+
+// ---- USGS SMC ----
+
+// USGS SMC format (USGS National Strong-Motion Project, "SMC format", escweb.wr.usgs.gov/nsmp-data/smcfmt.html;
+// D. M. Boore's SMCWrite): line 1 the volume ("2 CORRECTED ACCELEROGRAM"), 11 text lines, 48
+// integers (8I10) of which the 16th is the number of comment lines and the 17th the number of
+// points, 50 reals (5E15.7) of which the 2nd is the sampling rate in samples/s, the comment lines
+// ("|..."), then the samples in cm/s^2, 8 to a line (8E10.4; 5E14.7 where written in high
+// precision). Unknown values are -32768 (integers) and 1.7E+38 (reals); the first of each block
+// holds that value.
+constexpr std::size_t smcTextLines = 11, smcIntegerLines = 6, smcRealLines = 10;
+constexpr std::size_t smcIntegers = 48, smcReals = 50;
+
+// The values of a block of header lines read as whitespace-separated numbers, exactly `count`
+// of them on lines `from` to `from + lineCount - 1`.
+std::vector<double> smcHeaderBlock(const Lines& lines, std::size_t from, std::size_t lineCount, std::size_t count,
+                                   const char* what) {
+    const std::string block = "its block of " + std::to_string(count) + " " + what + " (lines " +
+                              std::to_string(from + 1) + " to " + std::to_string(from + lineCount) + ")";
+    std::vector<double> values;
+    for (std::size_t i = from; i < from + lineCount; ++i) {
+        if (!lines.has(i)) throw Error("The USGS SMC file ends at line " + std::to_string(i) + ", within " + block);
+        forEachToken(lines[i], false, [&](std::string_view token) {
+            const std::optional<double> value = numberValue(token);
+            if (!value) throw Error(lineName(i) + " of the USGS SMC file holds " + shownToken(token) + " in " + block);
+            values.push_back(*value);
+            return true;
+        });
+    }
+    if (values.size() != count) {
+        throw Error("Lines " + std::to_string(from + 1) + " to " + std::to_string(from + lineCount) +
+                    " of the USGS SMC file hold " + std::to_string(values.size()) + " " + what + " where " +
+                    std::to_string(count) + " are expected");
+    }
+    return values;
+}
+
+// The numbers of an SMC data line: blanks separate them, and so does a sign that follows a digit
+// or a point, since a negative value fills its field ("1.5057E+0-2.2223E+0" holds two values).
+template <class Visit>
+void forEachSmcValue(std::string_view line, Visit visit) {
+    forEachToken(line, false, [&](std::string_view token) {
+        std::size_t start = 0;
+        for (std::size_t k = 1; k <= token.size(); ++k) {
+            const bool split =
+                k == token.size() || ((token[k] == '-' || token[k] == '+') && (isDigit(token[k - 1]) || token[k - 1] == '.'));
+            if (!split) continue;
+            if (!visit(token.substr(start, k - start))) return false;
+            start = k;
+        }
+        return true;
+    });
+}
+
+std::optional<std::vector<LayoutRecord>> readSmc(const Lines& lines) {
+    constexpr RecordLayout layout = RecordLayout::UsgsSmc;
+    static constexpr const char* volumes[] = {"UNKNOWN",      "UNCORRECTED ACCELEROGRAM", "CORRECTED ACCELEROGRAM",
+                                              "VELOCITY",     "DISPLACEMENT",             "RESPONSE SPECTRA"};
+    if (!lines.has(0)) return std::nullopt;
+    const std::string_view first = trim(lines[0]);
+    if (first.size() < 3 || first[0] < '0' || first[0] > '5' || !isBlank(first[1]) ||
+        !equalsNoCase(trim(first.substr(1)), volumes[first[0] - '0']))
+        return std::nullopt;
+    const int volume = first[0] - '0';
+    if (volume != 1 && volume != 2) {
+        throw Error("Line 1 of the USGS SMC file says it holds \"" + std::string(first) +
+                    "\"; only accelerograms (1 UNCORRECTED ACCELEROGRAM, 2 CORRECTED ACCELEROGRAM) are read");
+    }
+
+    const std::vector<double> integers = smcHeaderBlock(lines, smcTextLines, smcIntegerLines, smcIntegers, "integers");
+    const std::size_t realsFrom = smcTextLines + smcIntegerLines;
+    const std::vector<double> reals = smcHeaderBlock(lines, realsFrom, smcRealLines, smcReals, "reals");
+    const auto integerLine = [](std::size_t k) { return smcTextLines + k / 8; };
+
+    SampleSink sink;
+    RecordInfo& info = sink.record.info;
+    info.layout = layout;
+    info.unit = "cm/s^2";
+    if (volume == 1) info.notes.push_back("uncorrected accelerogram");
+    // Line 6: "station = San Francisco, 1295 Shafter, F component=    360"; line 3 the station code.
+    if (lines.has(5)) {
+        const std::string_view line = lines[5];
+        const std::size_t stationAt = findNoCase(line, "station"), componentAt = findNoCase(line, "component");
+        if (componentAt != std::string_view::npos) {
+            std::string_view component = trim(line.substr(componentAt + 9));
+            if (component.starts_with('=')) component = trim(component.substr(1));
+            info.component = std::string(component);
+        }
+        if (stationAt != std::string_view::npos && stationAt < componentAt) {
+            std::string_view station = trim(line.substr(stationAt + 7, componentAt - stationAt - 7));
+            if (station.starts_with('=')) station = trim(station.substr(1));
+            while (!station.empty() && station.back() == ',') station = trim(station.substr(0, station.size() - 1));
+            info.station = std::string(station);
+        }
+    }
+    if (info.station.empty() && lines.has(2) && trim(lines[2]) != "*") info.station = std::string(trim(lines[2]));
+    if (lines.has(3) && trim(lines[3]) != "*") info.event = std::string(trim(lines[3]));
+
+    const double missingInteger = integers[0];
+    const double points = integers[16];
+    const std::string where = lineName(integerLine(16)) + " of the USGS SMC file";
+    if (points == missingInteger || !(points >= 1) || points != std::floor(points) || points > 2e9)
+        throw Error(where + " gives no number of points (integer 17 of its header) of 1 or more");
+    const double comments = integers[15];
+    const bool commentsKnown = comments != missingInteger && comments >= 0 && comments == std::floor(comments);
+    const double rate = reals[1];
+    const std::string rateWhere = lineName(realsFrom) + " of the USGS SMC file";
+    if (rate == reals[0]) throw Error(rateWhere + " gives no sampling rate (real 2 of its header)");
+    if (rate == 0) throw Error(rateWhere + " gives a sampling rate (real 2 of its header) of 0");
+    if (!(rate > 0)) throw Error(rateWhere + " gives a sampling rate (real 2 of its header) that is not positive");
+    info.dt = 1 / rate;
+    requireUsableStep(layout, realsFrom, info.dt);
+
+    // The comment lines the header counts, then the samples.
+    std::size_t from = realsFrom + smcRealLines + (commentsKnown ? static_cast<std::size_t>(std::min(comments, 1e6)) : 0);
+    while (lines.has(from) && trim(lines[from]).starts_with('|')) ++from;
+    const auto wanted = static_cast<std::size_t>(points);
+    sink.reserve(wanted, lines, std::min(from, lines.size()));
+    std::optional<std::size_t> rest;
+    for (std::size_t i = from; lines.has(i) && !rest; ++i) {
+        forEachSmcValue(lines[i], [&](std::string_view token) {
+            if (sink.size() == wanted) {
+                rest = i;
+                return false;
+            }
+            const std::optional<double> value = numberValue(token);
+            if (!value) notANumber(layout, i, token);
+            sink.add(token, *value);
+            return true;
+        });
+        if (sink.size() == wanted && !rest) {
+            for (std::size_t k = i + 1; lines.has(k) && !rest; ++k)
+                if (!isBlankLine(lines[k])) rest = k;
+        }
+    }
+    if (sink.size() < wanted) {
+        throw Error(where + " promises " + std::to_string(wanted) + " points (integer 17 of its header) but the file holds " +
+                    std::to_string(sink.size()));
+    }
+    if (rest) info.notes.push_back(ignoredNote(wanted, *rest));
+    info.points = toPoints(wanted);
+    std::vector<LayoutRecord> records;
+    records.push_back(std::move(sink.finish()));
+    return records;
+}
+
+// ---- CESMD Volume 2 (CSMIP) ----
+
+// CSMIP Volume 2, the corrected multi-channel files of the CESMD (California Strong Motion
+// Instrumentation Program, "CSMIP strong-motion data processing", Volume 2 format): each channel
+// begins with a line "Corrected accelerogram ... Chan  1:  360 Deg"; its text header says in
+// words how many points were corrected and at which interval ("7500 points of ... data", "At
+// equally-spaced intervals of .010 sec."); after the integer (16I5) and real (8F10) headers the
+// acceleration block begins with "7500 points of accel data equally spaced at .010 sec, in
+// cm/sec2. (8f10.6)" and holds the values in the fields it names, followed by the velocity and
+// displacement blocks and the end line "/&  ---------- End of data for channel  1 ----------".
+
+bool isCsmipChannelStart(std::string_view line) { return startsWithNoCase(trim(line), "Corrected accelerogram"); }
+bool isCsmipChannelEnd(std::string_view line) {
+    const std::string_view t = trim(line);
+    return t.starts_with("/&") || findNoCase(t, "End of data for chan") != std::string_view::npos;
+}
+
+// The name after "Chan  1:" up to a run of blanks or the end ("Chan  1:  H1     from" gives "H1",
+// "Chan 3: 90 Deg" gives "90 Deg").
+std::string channelName(std::string_view line) {
+    const std::size_t chan = findNoCase(line, "Chan");
+    if (chan == std::string_view::npos) return {};
+    const std::size_t colon = line.find(':', chan);
+    if (colon == std::string_view::npos || colon > chan + 12) return {};
+    std::string_view name = line.substr(colon + 1);
+    while (!name.empty() && isBlank(name.front())) name.remove_prefix(1);
+    const std::size_t gap = name.find("  ");
+    return std::string(trim(name.substr(0, gap)));
+}
+
+LayoutRecord readCsmipChannel(const Lines& lines, std::size_t from, std::size_t to) {
+    constexpr RecordLayout layout = RecordLayout::CsmipV2;
+    SampleSink sink;
+    RecordInfo& info = sink.record.info;
+    info.layout = layout;
+    info.component = channelName(lines[from]);
+
+    // The header's words, and the acceleration block's own line.
+    std::optional<std::size_t> headerPoints;
+    std::optional<double> headerStep;
+    std::size_t headerPointsLine = from, accelLine = to;
+    for (std::size_t i = from; i < to; ++i) {
+        const std::string_view line = lines[i];
+        if (findNoCase(line, "points of accel") != std::string_view::npos) {
+            accelLine = i;
+            break;
+        }
+        if (const std::size_t at = findNoCase(line, "Station No."); at != std::string_view::npos && info.station.empty()) {
+            forEachToken(line.substr(at + 11), false, [&](std::string_view token) {
+                info.station = std::string(token);
+                return false;
+            });
+        }
+        if (startsWithNoCase(trim(line), "Rcrd of") && info.event.empty()) {
+            std::string_view event = trim(trim(line).substr(7));
+            info.event = std::string(trim(event.substr(0, event.find("  "))));
+        }
+        if (!headerPoints && findNoCase(line, "points of") != std::string_view::npos && leadingCount(line)) {
+            headerPoints = leadingCount(line);
+            headerPointsLine = i;
+        }
+        if (const std::size_t at = findNoCase(line, "intervals of"); at != std::string_view::npos && !headerStep) {
+            if (const auto token = numberAfter(line, at + 12)) headerStep = numberValue(*token);
+        }
+    }
+    if (accelLine == to) {
+        throw Error("The CESMD V2 channel at line " + std::to_string(from + 1) + " (lines " + std::to_string(from + 1) +
+                    " to " + std::to_string(to) + ") holds no acceleration block (\"... points of accel data ...\")");
+    }
+
+    // "7500 points of accel data equally spaced at  .010 sec, in cm/sec2. (8f10.6)"
+    const std::string_view line = lines[accelLine];
+    const std::string where = lineName(accelLine) + " of the CESMD V2 file";
+    const std::optional<std::size_t> points = leadingCount(line) ? leadingCount(line) : headerPoints;
+    if (!points) throw Error(where + " gives no number of points of 1 or more");
+    if (headerPoints && *headerPoints != *points) {
+        throw Error(where + " announces " + std::to_string(*points) + " points of acceleration where line " +
+                    std::to_string(headerPointsLine + 1) + " of its header announces " +
+                    std::to_string(*headerPoints));
+    }
+    std::optional<double> dt = headerStep;
+    if (const std::size_t at = findNoCase(line, "spaced at"); at != std::string_view::npos) {
+        if (const auto token = numberAfter(line, at + 9)) dt = numberValue(*token);
+    }
+    requireTimeStep(layout, accelLine, dt, "time step (\"equally spaced at ... sec\")");
+    info.dt = *dt;
+    std::string_view unit;
+    if (const std::size_t in = findNoCase(line, " in "); in != std::string_view::npos) {
+        unit = trim(line.substr(in + 4));
+        unit = unit.substr(0, std::min(unit.find('('), unit.find_first_of(" \t")));
+        while (!unit.empty() && (unit.back() == '.' || unit.back() == ',')) unit.remove_suffix(1);
+    }
+    info.unit = requireKnownUnit(layout, accelLine, unit);
+    const FortranFormat format = fortranFormat(line).value_or(FortranFormat{10});
+
+    sink.reserve(*points, lines, accelLine + 1);
+    std::optional<std::size_t> rest;
+    readFixedBlock(
+        lines, accelLine + 1, *points, format, sink, [&](std::size_t i) { notANumber(layout, i, trim(lines[i])); },
+        rest);
+    if (sink.size() < *points) {
+        throw Error(where + " promises " + std::to_string(*points) + " points but the acceleration block (from line " +
+                    std::to_string(accelLine + 2) + ") holds " + std::to_string(sink.size()));
+    }
+    if (rest) info.notes.push_back(ignoredNote(*points, *rest));
+    info.points = toPoints(*points);
+    return std::move(sink.finish());
+}
+
+std::optional<std::vector<LayoutRecord>> readCsmip(const Lines& lines) {
+    std::size_t first = 0;
+    while (lines.has(first) && isBlankLine(lines[first])) ++first;
+    if (!lines.has(first) || !isCsmipChannelStart(lines[first])) return std::nullopt;
+    std::vector<LayoutRecord> records;
+    for (std::size_t from = first; lines.has(from);) {
+        std::size_t to = from + 1;
+        while (lines.has(to) && !isCsmipChannelStart(lines[to]) && !isCsmipChannelEnd(lines[to])) ++to;
+        records.push_back(readCsmipChannel(lines, from, to));
+        // The next channel begins at its own first line; what stands between is no channel.
+        from = to;
+        while (lines.has(from) && !isCsmipChannelStart(lines[from])) ++from;
+    }
+    const int count = static_cast<int>(records.size());
+    for (int k = 0; k < count; ++k) {
+        records[static_cast<std::size_t>(k)].info.componentIndex = k + 1;
+        records[static_cast<std::size_t>(k)].info.componentCount = count;
+    }
+    return records;
+}
+
+// ---- COSMOS V2c ----
+
+// COSMOS Strong Motion Data Format (Consortium of Organizations for Strong-Motion Observation
+// Systems, Ver. 1.20, 2001), the CESMD's single-channel ".V2c": line 1 "Corrected acceleration
+// (Format v01.20 with 13 text lines)", the text header, "100 Integer-header values follow on 10
+// lines", "100 Real-header values follow on 17 lines, Format= (6F13.6)" (value 34 the sampling
+// interval in s), the comment lines ("|"), the data line "26219 acceleration pts, approx 131 secs,
+// units=cm/sec2(04),Format=(1E15.6)", the values in the fields it names, and "End-of-data for
+// Chan  1 acceleration". The sampling rate is taken where the header writes it in samples/sec,
+// else from real-header value 34.
+
+bool isCosmosEnd(std::string_view line) { return startsWithNoCase(trim(line), "End-of-data"); }
+
+// The series a data line announces ("26219 acceleration pts, ..."): its kind's word, or "".
+std::string_view cosmosSeries(std::string_view line) {
+    if (!leadingCount(line)) return {};
+    for (const char* kind : {"acceleration pts", "velocity pts", "displacement pts", "accel. pts", "raw accel"})
+        if (findNoCase(line, kind) != std::string_view::npos) return kind;
+    return {};
+}
+
+LayoutRecord readCosmosChannel(const Lines& lines, std::size_t from, std::size_t dataLine, std::size_t to) {
+    constexpr RecordLayout layout = RecordLayout::CosmosV2c;
+    SampleSink sink;
+    RecordInfo& info = sink.record.info;
+    info.layout = layout;
+
+    std::optional<double> rate, interval;
+    std::size_t rateLine = from;
+    for (std::size_t i = from; i < dataLine; ++i) {
+        const std::string_view line = lines[i];
+        if (const std::size_t at = findNoCase(line, "samples/sec"); at != std::string_view::npos && !rate) {
+            rate = numberBefore(line, at);
+            if (!rate) {
+                if (const auto token = numberAfter(line, at + 11)) rate = numberValue(*token);
+            }
+            rateLine = i;
+        }
+        if (const std::size_t at = findNoCase(line, "Code:"); at != std::string_view::npos && info.station.empty()) {
+            forEachToken(line.substr(at + 5), false, [&](std::string_view token) {
+                info.station = std::string(token);
+                return false;
+            });
+        }
+        // "Sta Chan   1: 360 deg (Rcrdr Chan  1) Location: ...": the name after the channel's number.
+        if (const std::size_t at = findNoCase(line, "Sta Cha"); at != std::string_view::npos && info.component.empty()) {
+            std::string_view name = line.substr(at);
+            name = name.substr(0, name.find('('));
+            if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos)
+                info.component = std::string(trim(name.substr(colon + 1)));
+        }
+        // "100 Real-header values follow on 17 lines, Format= (6F13.6)": value 34 is the interval.
+        if (findNoCase(line, "Real-header values follow") != std::string_view::npos) {
+            std::vector<double> reals;
+            for (std::size_t k = i + 1; k < dataLine && reals.size() < 34; ++k) {
+                if (findNoCase(lines[k], "follow") != std::string_view::npos) break;
+                forEachToken(lines[k], false, [&](std::string_view token) {
+                    reals.push_back(numberValue(token).value_or(-999));
+                    return reals.size() < 34;
+                });
+            }
+            if (reals.size() == 34 && reals[33] > 0) interval = reals[33];
+        }
+    }
+    if (from + 1 < dataLine && info.event.empty()) info.event = std::string(trim(lines[from + 1]));
+
+    // "26219 acceleration pts, approx  131 secs, units=cm/sec2(04),Format=(1E15.6)"
+    const std::string_view line = lines[dataLine];
+    const std::string where = lineName(dataLine) + " of the COSMOS V2c file";
+    const std::size_t points = *leadingCount(line);
+    if (rate) {
+        requireTimeStep(layout, rateLine, rate, "sampling rate (samples/sec)");
+        info.dt = 1 / *rate;
+        requireUsableStep(layout, rateLine, info.dt);
+    } else if (interval) {
+        info.dt = *interval;
+    } else {
+        throw Error("The COSMOS V2c channel at line " + std::to_string(from + 1) +
+                    " gives no sampling rate (\"samples/sec\") and no sampling interval (real-header value 34)");
+    }
+    std::string_view unit;
+    if (const std::size_t at = findNoCase(line, "units="); at != std::string_view::npos) {
+        unit = trim(line.substr(at + 6));
+        unit = unit.substr(0, std::min({unit.find('('), unit.find(','), unit.find_first_of(" \t")}));
+    }
+    info.unit = requireKnownUnit(layout, dataLine, unit);
+    const std::size_t formatAt = findNoCase(line, "Format");
+    const FortranFormat format =
+        (formatAt != std::string_view::npos ? fortranFormat(line.substr(formatAt)) : std::nullopt)
+            .value_or(FortranFormat{15});
+
+    sink.reserve(points, lines, dataLine + 1);
+    std::optional<std::size_t> rest;
+    const std::size_t end = readFixedBlock(
+        lines, dataLine + 1, points, format, sink, [&](std::size_t i) { notANumber(layout, i, trim(lines[i])); },
+        rest);
+    if (sink.size() < points) {
+        throw Error(where + " promises " + std::to_string(points) + " points (acceleration pts) but the file holds " +
+                    std::to_string(sink.size()) + " before " +
+                    (lines.has(end) ? "line " + std::to_string(end + 1) : std::string("its end")));
+    }
+    std::size_t after = end;
+    while (after < to && isBlankLine(lines[after])) ++after;
+    if (!rest && after < to) rest = after;
+    if (rest) info.notes.push_back(ignoredNote(points, *rest));
+    if (!lines.has(to)) info.notes.push_back("no End-of-data line");
+    info.points = toPoints(points);
+    return std::move(sink.finish());
+}
+
+std::optional<std::vector<LayoutRecord>> readCosmos(const Lines& lines) {
+    constexpr RecordLayout layout = RecordLayout::CosmosV2c;
+    if (!lines.has(0) || findNoCase(lines[0], "(Format v") == std::string_view::npos) return std::nullopt;
+    // Each channel runs up to its "End-of-data" line; of its series only the accelerations are read.
+    std::vector<LayoutRecord> records;
+    std::optional<std::size_t> otherSeries;
+    for (std::size_t from = 0; lines.has(from);) {
+        std::size_t to = from;
+        while (lines.has(to) && !isCosmosEnd(lines[to])) ++to;
+        std::size_t dataLine = to;
+        for (std::size_t i = from; i < to && dataLine == to; ++i) {
+            const std::string_view series = cosmosSeries(lines[i]);
+            if (series == "acceleration pts")
+                dataLine = i;
+            else if (!series.empty() && !otherSeries)
+                otherSeries = i;
+        }
+        if (dataLine != to) records.push_back(readCosmosChannel(lines, from, dataLine, to));
+        from = to + 1;
+    }
+    if (records.empty()) {
+        if (otherSeries) {
+            throw Error(lineName(*otherSeries) + " of the COSMOS V2c file announces " +
+                        shownToken(trim(lines[*otherSeries]).substr(0, 40)) + ": no acceleration (\"acceleration pts\")");
+        }
+        throw Error("The " + layoutName(layout) +
+                    " file holds no acceleration block (a line \"... acceleration pts, ... units=...\")");
+    }
+    const int count = static_cast<int>(records.size());
+    for (int k = 0; k < count; ++k) {
+        records[static_cast<std::size_t>(k)].info.componentIndex = k + 1;
+        records[static_cast<std::size_t>(k)].info.componentCount = count;
+    }
+    return records;
+}
+
 // ---- Plain columns ----
 
 // The values of a line split at blanks, tabs, commas and semicolons; none when one is no number.
@@ -1311,6 +1833,9 @@ std::string layoutName(RecordLayout layout) {
         case RecordLayout::Kiknet: return "KiK-net";
         case RecordLayout::Esm: return "ESM";
         case RecordLayout::Bhrc: return "BHRC";
+        case RecordLayout::UsgsSmc: return "USGS SMC";
+        case RecordLayout::CsmipV2: return "CESMD V2";
+        case RecordLayout::CosmosV2c: return "COSMOS V2c";
         case RecordLayout::Columns: return "columns";
         case RecordLayout::TimeColumns: return "time and acceleration";
     }
@@ -1333,8 +1858,9 @@ std::optional<std::string> knownUnit(std::string_view written) {
 std::vector<LayoutRecord> readRecordLayouts(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     const Lines lines(text);
-    // The layouts with a header first: their keys do not occur in plain numbers.
-    for (auto reader : {readPeer, readKnet, readEsm, readBhrc, readColumns}) {
+    // The layouts with a header first: their keys do not occur in plain numbers. The Fortran-written
+    // layouts are told by their first line alone.
+    for (auto reader : {readSmc, readCosmos, readCsmip, readPeer, readKnet, readEsm, readBhrc, readColumns}) {
         if (std::optional<std::vector<LayoutRecord>> records = reader(lines)) return std::move(*records);
     }
     return {};

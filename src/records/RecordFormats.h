@@ -1,6 +1,7 @@
 #pragma once
 // Record files as the strong-motion databases publish them: PEER NGA (.AT2), K-NET and KiK-net
-// ASCII, ESM ASCII, BHRC V1/V2 and plain columns. A file is recognised by its content; its samples
+// ASCII, ESM ASCII, BHRC V1/V2, USGS SMC, the CESMD's Volume 2 files (CSMIP .v2, COSMOS .V2c)
+// and plain columns. A file is recognised by its content; its samples
 // become the one-value-per-line record that the record window works on, and its header gives the
 // time step. A file in none of these layouts is read one value per line, as readRecordFile reads it.
 
@@ -21,6 +22,9 @@ enum class RecordLayout {
     Kiknet,
     Esm,
     Bhrc,
+    UsgsSmc,      // USGS SMC, one channel
+    CsmipV2,      // CESMD Volume 2 (CSMIP), one or more channels
+    CosmosV2c,    // COSMOS V2c, as the CESMD writes its single channels
     Columns,      // several values per line, in file order
     TimeColumns,  // two columns: time and acceleration
 };

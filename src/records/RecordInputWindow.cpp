@@ -52,14 +52,19 @@ GridStyle recordGridStyle() {
 }  // namespace
 
 QString recordFileFilter() {
+    // Every layout the reader recognises first, then "*.txt" (one value per line) and one filter
+    // per layout; the extensions in both letter cases where the databases write them so.
     return QStringLiteral(
+        "Record files (*.txt *.AT2 *.at2 *.EW *.NS *.UD *.EW1 *.NS1 *.UD1 *.EW2 *.NS2 *.UD2 *.ASC *.asc "
+        "*.V1 *.V2 *.v1 *.v2 *.smc *.SMC *.V2c *.v2c *.V2C *.dat *.csv);;"
         "*.txt;;"
-        "Strong-motion records (*.txt *.AT2 *.at2 *.EW *.NS *.UD *.EW1 *.NS1 *.UD1 *.EW2 *.NS2 *.UD2 *.ASC *.asc "
-        "*.V1 *.V2 *.v1 *.v2 *.dat *.csv);;"
         "PEER NGA (*.AT2 *.at2);;"
         "K-NET, KiK-net (*.EW *.NS *.UD *.EW1 *.NS1 *.UD1 *.EW2 *.NS2 *.UD2);;"
         "ESM (*.ASC *.asc *.txt);;"
         "BHRC (*.V1 *.V2 *.v1 *.v2);;"
+        "USGS SMC (*.smc *.SMC);;"
+        "CESMD V2 (*.v2 *.V2);;"
+        "COSMOS V2c (*.V2c *.v2c *.V2C);;"
         "Columns (*.txt *.dat *.csv)");
 }
 
@@ -399,13 +404,14 @@ std::optional<RecordTable> RecordInputWindow::readLayoutOrLines(Component c, Rec
 std::optional<std::size_t> RecordInputWindow::chooseComponent(const std::vector<LayoutRecord>& components,
                                                               Component c) {
     if (components.size() == 1) return 0;
-    // Offered first: a horizontal component (BHRC names the vertical one "V"), for Y another than
-    // the one X took from the same file.
+    // Offered first: a horizontal component (BHRC names the vertical one "V...", the CESMD "Up"),
+    // for Y another than the one X took from the same file.
     const RecordInfo* x = recordInfo(state_.quakeIndex, Component::X);
     std::size_t offered = 0;
     for (std::size_t k = components.size(); k-- > 0;) {
         const RecordInfo& info = components[k].info;
-        const bool vertical = info.component.starts_with('V') || info.component.starts_with('v');
+        const bool vertical = info.component.starts_with('V') || info.component.starts_with('v') ||
+                              QString::fromStdString(info.component).compare(QStringLiteral("up"), Qt::CaseInsensitive) == 0;
         const bool takenByX =
             c == Component::Y && x && x->source == info.source && x->componentIndex == info.componentIndex;
         if (!vertical && !takenByX) offered = k;

@@ -35,8 +35,8 @@ class Prompts;
 class StandardWindow;
 class TextTableModel;
 
-// The filters of the "Open/Add Record" file dialog: "*.txt" first, then the layouts of the
-// strong-motion databases that a record file is recognised in.
+// The filters of the "Open/Add Record" file dialog: every layout a record file is recognised in
+// first ("Record files (...)"), then "*.txt" and one filter per layout of the strong-motion databases.
 QString recordFileFilter();
 
 // The boxes of the record window that an earthquake's series are built from, as texts.

@@ -65,6 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool timed = info.layout == RecordLayout::Columns || info.dt > 0;
         require(timed, "every layout but plain columns gives its time step");
         require(info.unit.empty() || knownUnit(info.unit).has_value(), "a unit that is kept is known");
+        const bool usgsOrCesmd = info.layout == RecordLayout::UsgsSmc || info.layout == RecordLayout::CsmipV2 ||
+                                 info.layout == RecordLayout::CosmosV2c;
+        require(!usgsOrCesmd || !info.unit.empty(), "the USGS and CESMD layouts name their unit");
         require(info.componentIndex >= 0 && info.componentIndex <= info.componentCount, "the component is counted");
         for (const double sample : record.samples) require(std::isfinite(sample), "a sample is finite");
 
@@ -106,7 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (records.size() >= 2) {
         for (const LayoutRecord& record : records) {
-            require(record.info.layout == RecordLayout::Bhrc, "only BHRC files hold several components");
+            const RecordLayout layout = record.info.layout;
+            require(layout == RecordLayout::Bhrc || layout == RecordLayout::CsmipV2 || layout == RecordLayout::CosmosV2c,
+                    "only BHRC and CESMD files hold several components");
         }
     }
     return 0;

@@ -83,7 +83,22 @@ def record_formats():
     bhrc_values = [b"-.114699E-01", b"-.658472E-02", b".318568E-02", b".807088E-02", b".129561E-01", b".178413E-01",
                    b"-.505396E-01", b".373821E-01", b"-.169952E-02", b".227265E-01", b".276117E-01", b"-.212403E-01"]
     counts = [-18205, -17995, -17836, -17940, -18086, -18136, -18047, -17988, -17900, -17911]
-    return {
+    records = Path(__file__).resolve().parent.parent / "data" / "records"
+    fixtures = {"fixture-" + p.name: p.read_bytes() for p in sorted(records.glob("*")) if p.suffix != ".py"}
+    smc = (records / "usgs.smc").read_bytes()
+    v2 = (records / "cesmd-3-channels.v2").read_bytes()
+    v2c = (records / "cesmd-1-channel.V2c").read_bytes()
+    fixtures.update({
+        # Cut inside a block, and the values joined without blanks in fields narrower than they are.
+        "smc-cut-in-the-reals": smc[:smc.index(b"0.7840000E+02")],
+        "smc-high-precision": smc.replace(b" 0.0000E+0 1.0123E+1", b" 0.0000000E+0 1.0123000E+1"),
+        "v2-cut-in-the-accelerations": v2[:v2.index(b"123.456789") + 4],
+        "v2-lf-one-channel": v2[:v2.index(b"/&") + 60].replace(b"\r\n", b"\n"),
+        "v2c-no-end-of-data": v2c[:v2c.index(b"End-of-data")],
+        "v2c-eight-a-line": v2c.replace(b"Format=(1E15.6)", b"Format=(8F10.5)"),
+        "v2c-velocity": v2c.replace(b"acceleration pts", b"velocity pts"),
+    })
+    return fixtures | {
         # A header that promises far more points than the file holds: nothing is set aside for them.
         "regression-huge-npts": peer(b"NPTS= 234567890, DT=   .0050 SEC", peer_values),
         "peer-keyed": peer(b"NPTS=      7, DT=   0.005 SEC", peer_values),
@@ -108,6 +123,8 @@ def record_formats():
             b"%d.%03d %.7f\r\n" % (k // 200, k % 200 * 5, math.sin(k) * 0.05) for k in range(1900, 2200)),
         "time-off-the-step-late": b"".join(
             b"%d.%02d\t%.5f\n" % (k // 100, k % 100 + (k == 260), math.cos(k) * 0.1) for k in range(300)),
+        "peer-unit-then-filter-points": peer(b"NPTS=      7, DT=   0.005 SEC", peer_values,
+                                             b"ACCELERATION TIME HISTORY IN UNITS OF G.  FILTER POINTS: HP=0.1 Hz"),
         "one-value-per-line": b"0.1\r\n-0.3\r\n0.2\r\n0.05\t9\r\n",
         # A byte order mark before the first time: not part of the first line.
         "regression-mark-before-times": b"\xef\xbb\xbf0.00 0.1\n0.01 0.2\n0.02 .4\n",

@@ -1,6 +1,7 @@
 #include "base/Error.h"
 #include "records/RecordFormats.h"
 #include "text/Numbers.h"
+#include "text/TextFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -695,6 +696,174 @@ TEST(RecordFormats, ATableOfZerosHasNoPeakAndFilesThatAreNoTextAreLeftToTheLineR
     EXPECT_EQ(read.linesInfo.source, "plain.txt");
     EXPECT_THROW(readRecordOrLayouts(folder / "empty.AT2", 1), Error);  // readRecordFile's refusal
     fs::remove_all(folder);
+}
+
+
+// ---- PEER NGA: the unit is the word after "UNITS OF" ----
+
+TEST(RecordFormats, ThePeerUnitIsTheWordAfterUnitsOf) {
+    const struct {
+        const char* unitLine;
+        const char* unit;       // as kept
+        const char* canonical;  // as described
+    } cases[] = {
+        {"ACCELERATION TIME HISTORY IN UNITS OF G.  FILTER POINTS: HP=0.1 Hz LP=35.0 Hz", "G", "g"},
+        {"ACCELERATION TIME SERIES IN UNITS OF G", "G", "g"},
+        {"Acceleration time series in units of g, baseline corrected", "g", "g"},
+        {"ACCELERATION TIME HISTORY IN UNITS OF CM/S/S", "CM/S/S", "cm/s^2"},
+        {"ACCELERATION TIME HISTORY IN UNITS OF CM/SEC/SEC.", "CM/SEC/SEC", "cm/s^2"},
+        {"ACCELERATION IN UNITS OF CM/S**2; FILTERED", "CM/S**2", "cm/s^2"},
+        {"ACCELERATION IN UNITS OF GALS (BASELINE CORRECTED)", "GALS", "gal"},
+        {"acceleration in units of m/s2:", "m/s2", "m/s^2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unitLine);
+        const std::vector<LayoutRecord> records =
+            readRecordLayouts(peer("NPTS=      7, DT=   0.005 SEC", peerValues, c.unitLine));
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].info.unit, c.unit);
+        EXPECT_EQ(describeRecord(records[0].info),
+                  std::string("PEER NGA, 7 points, dt 0.005 s, unit ") + c.canonical);
+    }
+    // A velocity is refused whatever follows its unit.
+    try {
+        readRecordLayouts(peer("NPTS=      7, DT=   0.005 SEC", peerValues, "VELOCITY IN UNITS OF CM/S.  FILTER POINTS"));
+        ADD_FAILURE() << "not refused";
+    } catch (const Error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("gives the unit \"CM/S\", which is not an acceleration unit"));
+    }
+}
+
+// ---- USGS SMC and the CESMD's Volume 2 files (tests/data/records, made by make_records.py) ----
+
+fs::path recordFixture(const char* name) { return fs::path(QUELVAR_TEST_DATA) / "records" / name; }
+
+TEST(RecordFormats, AUsgsSmcFileGivesItsSamplesInCmPerS2AtItsRate) {
+    const std::vector<LayoutRecord> records = readRecordLayoutFile(recordFixture("usgs.smc"));
+    ASSERT_EQ(records.size(), 1u);
+    const LayoutRecord& record = records[0];
+    EXPECT_EQ(record.info.layout, RecordLayout::UsgsSmc);
+    // The values as the file writes them, 8 to a line; a negative value follows the one before
+    // without a blank ("4.7066E+0-4.4987E+0").
+    EXPECT_EQ(record.samples, (std::vector<double>{0, 10.123, 11.618, 4.7066, -4.4987, -9.1736, -6.6944, 0.1345,
+                                                   5.8589, 6.6093, 2.5925, -2.6569, -5.2583, -3.7706, 0.1536, 3.3893,
+                                                   3.7588, 1.4256, -1.567, -3.0132}));
+    EXPECT_EQ(record.info.points, 20);
+    EXPECT_DOUBLE_EQ(record.info.dt, 1 / 200.0);  // real 2: 200 samples/s
+    EXPECT_EQ(record.info.station, "Hollister, South & Pine");
+    EXPECT_EQ(record.info.component, "255");
+    EXPECT_EQ(record.info.event, "2004   9  28    1715 Parkfield, CA");
+    EXPECT_EQ(record.info.source, "usgs.smc");
+    EXPECT_EQ(describeRecord(record.info), "USGS SMC, 20 points, dt 0.005 s, unit cm/s^2");
+    EXPECT_EQ(splitLines(record.sampleText)[4], "-4.4987E+0");
+}
+
+TEST(RecordFormats, ACesmdV2FileGivesTheAccelerationOfEachChannel) {
+    const std::vector<LayoutRecord> records = readRecordLayoutFile(recordFixture("cesmd-3-channels.v2"));
+    ASSERT_EQ(records.size(), 3u);
+    const char* names[] = {"360 Deg", "Up", "90 Deg"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(names[k]);
+        const RecordInfo& info = records[k].info;
+        EXPECT_EQ(info.layout, RecordLayout::CsmipV2);
+        EXPECT_EQ(info.component, names[k]);
+        EXPECT_EQ(info.componentIndex, static_cast<int>(k + 1));
+        EXPECT_EQ(info.componentCount, 3);
+        EXPECT_EQ(info.points, 12);
+        EXPECT_DOUBLE_EQ(info.dt, 0.01);
+        EXPECT_EQ(info.station, "36529");
+        EXPECT_EQ(info.event, "Tue Sep 28, 2004 10:15:24.0 PDT");
+        EXPECT_TRUE(info.notes.empty());
+    }
+    // Fields of ten characters: "12.345678123.456789" holds two values; the velocity and
+    // displacement blocks after the accelerations are not read.
+    EXPECT_EQ(records[0].samples, (std::vector<double>{0, 25.3086, 12.345678, 123.456789, -11.2468, -22.934, -16.7361,
+                                                       0.3361, 14.6473, 16.5234, 6.4812, -6.6422}));
+    EXPECT_EQ(records[1].samples.front(), 7.5732);  // "  7.573200"
+    EXPECT_EQ(describeRecord(records[2].info), "CESMD V2, component 90 Deg (3 of 3), 12 points, dt 0.01 s, unit cm/s^2");
+}
+
+TEST(RecordFormats, ACosmosV2cFileGivesOneValueALineAtTheRateOfItsHeader) {
+    const std::vector<LayoutRecord> records = readRecordLayoutFile(recordFixture("cesmd-1-channel.V2c"));
+    ASSERT_EQ(records.size(), 1u);
+    const LayoutRecord& record = records[0];
+    EXPECT_EQ(record.info.layout, RecordLayout::CosmosV2c);
+    EXPECT_EQ(record.info.points, 20);
+    EXPECT_DOUBLE_EQ(record.info.dt, 0.005);  // "200.000 samples/sec"
+    EXPECT_EQ(record.info.unit, "cm/sec2");
+    EXPECT_EQ(record.info.station, "CE-36529");
+    EXPECT_EQ(record.info.component, "360 deg");
+    ASSERT_EQ(record.samples.size(), 20u);
+    EXPECT_EQ(record.samples.front(), 5.7531);
+    EXPECT_EQ(record.samples[3], -0.551);
+    EXPECT_EQ(record.samples.back(), -2.4903);
+    EXPECT_EQ(describeRecord(record.info), "COSMOS V2c, 20 points, dt 0.005 s, unit cm/s^2");
+
+    // Without a rate in samples/sec the interval is real-header value 34; a header of neither is refused.
+    std::string text = readRecordFileText(recordFixture("cesmd-1-channel.V2c"));
+    const std::size_t rate = text.find("| Sample rate: 200.000 samples/sec");
+    ASSERT_NE(rate, std::string::npos);
+    text.replace(rate, 34, "| Sample rate given in the header ");
+    std::vector<LayoutRecord> fromInterval = readRecordLayouts(text);
+    ASSERT_EQ(fromInterval.size(), 1u);
+    EXPECT_DOUBLE_EQ(fromInterval[0].info.dt, 0.005);
+    const std::size_t interval = text.find("     0.005000");
+    ASSERT_NE(interval, std::string::npos);
+    text.replace(interval, 13, "  -999.000000");
+    EXPECT_THROW(readRecordLayouts(text), Error);
+}
+
+// Each refusal names the line (or the block) of what the header promises and the file does not hold.
+TEST(RecordFormats, UsgsAndCesmdFilesThatCannotBeUsedAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"usgs-fewer-points.smc",
+         "Line 14 of the USGS SMC file promises 24 points (integer 17 of its header) but the file holds 20"},
+        {"usgs-no-real-block.smc",
+         "Line 18 of the USGS SMC file holds \"|Made\" in its block of 50 reals (lines 18 to 27)"},
+        {"usgs-rate-0.smc", "Line 18 of the USGS SMC file gives a sampling rate (real 2 of its header) of 0"},
+        {"cesmd-fewer-points.v2",
+         "Line 46 of the CESMD V2 file promises 12 points but the acceleration block (from line 47) holds 10"},
+        {"cesmd-no-accel-block.v2",
+         "The CESMD V2 channel at line 1 (lines 1 to 51) holds no acceleration block (\"... points of accel data "
+         "...\")"},
+        {"cesmd-step-0.v2", "Line 46 of the CESMD V2 file gives a time step (\"equally spaced at ... sec\") of 0"},
+        {"cesmd-fewer-points.V2c",
+         "Line 47 of the COSMOS V2c file promises 24 points (acceleration pts) but the file holds 20 before line 68"},
+        {"cesmd-no-data.V2c", "The COSMOS V2c file holds no acceleration block"},
+        {"cesmd-rate-0.V2c", "Line 45 of the COSMOS V2c file gives a sampling rate (samples/sec) of 0"},
+    };
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            readRecordLayoutFile(recordFixture(name));
+            ADD_FAILURE() << "not refused";
+        } catch (const Error& e) {
+            EXPECT_THAT(e.what(), HasSubstr(message));
+        }
+    }
+    // A CESMD V2 header whose points differ from its acceleration block's.
+    std::string v2 = readRecordFileText(recordFixture("cesmd-3-channels.v2"));
+    v2.replace(v2.find("    12 points of instrument-"), 6, "    14");
+    try {
+        readRecordLayouts(v2);
+        ADD_FAILURE() << "not refused";
+    } catch (const Error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("Line 46 of the CESMD V2 file announces 12 points of acceleration where line "
+                                        "16 of its header announces 14"));
+    }
+    // An SMC volume that holds no accelerogram.
+    std::string text = readRecordFileText(recordFixture("usgs.smc"));
+    text.replace(0, 24, "3 VELOCITY              ");
+    EXPECT_THROW(
+        {
+            try {
+                readRecordLayouts(text);
+            } catch (const Error& e) {
+                EXPECT_THAT(e.what(), HasSubstr("Line 1 of the USGS SMC file says it holds \"3 VELOCITY\""));
+                throw;
+            }
+        },
+        Error);
 }
 
 }  // namespace

@@ -813,6 +813,9 @@ TEST(RecordInputWindow, TwoComponentsWhoseTimeStepOrPointsDifferAreRefused) {
     EXPECT_EQ(road.state.componentTag, "Z");
 }
 
+// The bytes of a file of tests/data/records (made by make_records.py).
+QByteArray fixtureBytes(const char* name) { return readFile(QStringLiteral(QUELVAR_TEST_DATA "/records/") + name); }
+
 TEST(RecordInputWindow, BadInputInARecognisedLayoutIsRefusedAndChangesNothing) {
     struct Case {
         const char* name;
@@ -829,6 +832,10 @@ TEST(RecordInputWindow, BadInputInARecognisedLayoutIsRefusedAndChangesNothing) {
          "knows (g, g/10, gal, cm/s^2, m/s^2, mm/s^2)"},
         {"text.AT2", peerFile("NPTS=      7, DT=   .0050 SEC,", {".1", ".2", "n/a", ".3", ".4", ".5", ".6"}),
          "Error|Line 5 of the PEER NGA file holds \"n/a\" where a number is expected"},
+        {"fewer.smc", fixtureBytes("usgs-fewer-points.smc"),
+         "Error|Line 14 of the USGS SMC file promises 24 points (integer 17 of its header) but the file holds 20"},
+        {"rate0.V2c", fixtureBytes("cesmd-rate-0.V2c"),
+         "Error|Line 45 of the COSMOS V2c file gives a sampling rate (samples/sec) of 0"},
         {"uneven.txt", "time acc\n0.00 0.1\n0.01 0.2\n0.02 0.3\n0.035 0.4\n",
          "Error|Line 5 of the time and acceleration file: the time 0.035 does not follow the step 0.01 s of the first "
          "column (the steps must agree to 1e-6 relative)"},
@@ -915,6 +922,81 @@ TEST(RecordInputWindow, KnetCountsAreShownInGalWithTheMeanRemoved) {
     ASSERT_NE(x, nullptr);
     const double counts[] = {100, -60, 20, -20};
     for (int row = 1; row <= 4; ++row) EXPECT_NEAR(x->sample(row), (counts[row - 1] - 10) * 3920 / 6182761.0, 1e-15);
+}
+
+
+// The files of tests/data/records (made by make_records.py), read as the user opens them.
+QString recordFixture(const char* name) { return QStringLiteral(QUELVAR_TEST_DATA "/records/") + name; }
+
+TEST(RecordInputWindow, UsgsAndCesmdRecordsAreReadWithTheirTimeStepAndNamed) {
+    LayoutRoad road;
+    // Earthquake 1: a USGS SMC record as X, a COSMOS V2c record as Y (both 20 points at 0.005 s).
+    road.openAdd({"2", "1", recordFixture("usgs.smc")});
+    QTableView* gridX = road.grid("Grid1");
+    ASSERT_EQ(rows(gridX), 20);
+    EXPECT_EQ(cell(gridX, 4, 0), "-4.4987E+0");
+    EXPECT_EQ(road.box("xstep")->text(), "0.005");
+    EXPECT_EQ(road.box("xeline")->text(), "20");
+    EXPECT_EQ(road.box("Text1")->text(), "11.618");
+    EXPECT_EQ(road.layoutLine(), "X: USGS SMC, 20 points, dt 0.005 s, unit cm/s^2");
+
+    road.openAdd({recordFixture("cesmd-1-channel.V2c")});
+    QTableView* gridY = road.grid("grid2");
+    ASSERT_EQ(rows(gridY), 20);
+    EXPECT_EQ(cell(gridY, 0, 0), "0.575310E+01");
+    EXPECT_EQ(cell(gridY, 19, 0), "-0.249030E+01");
+    // The line is cut to its width; its tooltip holds the whole of both.
+    EXPECT_THAT(road.layoutLine().toStdString(),
+                testing::StartsWith("X: USGS SMC, 20 points, dt 0.005 s, unit cm/s^2   Y: COSMOS V2c, 20 points"));
+    const std::string tip = child<QLabel>(road.window(), "lblRecordLayout")->toolTip().toStdString();
+    EXPECT_THAT(tip, testing::HasSubstr("X: usgs.smc — USGS SMC, 20 points, dt 0.005 s, unit cm/s^2, station "
+                                        "Hollister, South & Pine, component 255"));
+    EXPECT_THAT(tip, testing::HasSubstr("Y: cesmd-1-channel.V2c — COSMOS V2c, 20 points, dt 0.005 s, unit cm/s^2, "
+                                        "station CE-36529, component 360 deg"));
+    road.click("Command2");
+    ASSERT_EQ(road.state.accY1.size(), 21u);
+    EXPECT_EQ(road.state.accY1[1], 5.7531);
+    road.click("xnext");
+    EXPECT_DOUBLE_EQ(road.state.dtOf[1], 0.005);
+
+    // Earthquake 2: two channels of one CESMD V2 file, picked as for BHRC.
+    road.prompts.clearCalls();
+    road.openAdd({recordFixture("cesmd-3-channels.v2"), "1"});
+    ASSERT_EQ(road.prompts.calls.size(), 2u);
+    EXPECT_EQ(road.prompts.calls[1].text,
+              "The CESMD V2 file \"cesmd-3-channels.v2\" holds 3 components: 1 360 Deg, 2 Up, 3 90 Deg. Which one is "
+              "the X record (1 to 3)?");
+    road.openAdd({recordFixture("cesmd-3-channels.v2"), "3"});
+    EXPECT_EQ(cell(road.grid("Grid3"), 3, 0), "123.456789");
+    EXPECT_EQ(rows(road.grid("grid4")), 12);
+    EXPECT_EQ(road.box("xstep")->text(), "0.01");
+    EXPECT_EQ(road.box("xeline")->text(), "12");
+    EXPECT_THAT(road.layoutLine().toStdString(),
+                testing::StartsWith("X and Y: CESMD V2, 12 points, dt 0.01 s, unit cm/s^2, components 360 Deg"));
+    EXPECT_THAT(child<QLabel>(road.window(), "lblRecordLayout")->toolTip().toStdString(),
+                testing::HasSubstr("Y: cesmd-3-channels.v2 — CESMD V2, component 90 Deg (3 of 3), 12 points, dt 0.01 s, "
+                                   "unit cm/s^2, station 36529"));
+    EXPECT_TRUE(road.errors().empty()) << road.prompts.lastMessage().toStdString();
+}
+
+TEST(RecordInputWindow, TheFirstFileFilterTakesEveryLayout) {
+    const QStringList filters = recordFileFilter().split(QStringLiteral(";;"));
+    ASSERT_GE(filters.size(), 3);
+    EXPECT_TRUE(filters[0].startsWith(QStringLiteral("Record files (")));
+    // "*.txt", as the record files were always offered, is one of the single kinds after it.
+    EXPECT_TRUE(filters.indexOf(QStringLiteral("*.txt")) > 0);
+    const auto patterns = [](const QString& filter) {
+        const qsizetype open = filter.indexOf('(');
+        const QString inside = open < 0 ? filter : filter.mid(open + 1, filter.lastIndexOf(')') - open - 1);
+        return inside.split(' ', Qt::SkipEmptyParts);
+    };
+    const QStringList all = patterns(filters[0]);
+    for (const QString& filter : filters.mid(1)) {
+        for (const QString& pattern : patterns(filter))
+            EXPECT_TRUE(all.contains(pattern)) << pattern.toStdString() << " of " << filter.toStdString();
+    }
+    for (const char* pattern : {"*.smc", "*.SMC", "*.v2", "*.V2", "*.V2c", "*.v2c"})
+        EXPECT_TRUE(all.contains(QString::fromLatin1(pattern))) << pattern;
 }
 
 }  // namespace
