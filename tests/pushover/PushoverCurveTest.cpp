@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WorkedFixture,
 
 struct QuirksCase {
     const char* file;
-    const char* formulaText;  // C4 holds =C3+100; freexl reads no formula results
+    const char* formulaText;  // C4 holds =C3+100, read as its cached result
     const char* bigText;      // C6 holds 1E+15, shown so by every reader
 };
 
@@ -99,7 +99,7 @@ TEST_P(QuirksFixture, TextsAsTheReaderGivesThemAndLenientValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, QuirksFixture,
-                         testing::Values(QuirksCase{"quirks.xls", "", "1E+15"},
+                         testing::Values(QuirksCase{"quirks.xls", "900", "1E+15"},
                                          QuirksCase{"quirks.xlsx", "900", "1E+15"},
                                          QuirksCase{"quirks.ods", "900", "1E+15"},
                                          QuirksCase{"quirks.csv", "900", "1E+15"}));
@@ -307,7 +307,8 @@ TEST(ZippedWorkbook, HeadersThatAnnounceTooMuchAreRefused) {
         const std::size_t header = bytes.find(c.mark);
         ASSERT_NE(header, std::string::npos) << c.name;
         bytes.replace(header + c.field, 4, "\x00\x00\x00\x7F", 4);  // 2 GiB
-        for (auto read : {&xlsxCells, &odsCells}) {
+        for (const auto& read : std::initializer_list<std::function<SheetCells(std::string_view)>>{
+                 [](std::string_view b) { return xlsxCells(b); }, [](std::string_view b) { return odsCells(b); }}) {
             try {
                 read(bytes);
                 ADD_FAILURE() << c.name << " was read";
