@@ -16,7 +16,7 @@ namespace quelvar::detail {
 void checkDeclaredSize(std::uint64_t rows, std::uint64_t columns, std::uint64_t bytes, const std::string& where) {
     const std::uint64_t limit = std::max(maxDeclaredCells, bytes * declaredCellsPerByte);
     // rows x columns without overflow: each factor is compared first.
-    const bool tooMany = rows > limit || columns > limit || (columns > 0 && rows > limit / columns);
+    const bool tooMany = rows > 0 && columns > 0 && (rows > limit || columns > limit || rows > limit / columns);
     if (tooMany) {
         throw Error("Its first worksheet declares " + std::to_string(rows) + " rows by " + std::to_string(columns) +
                     " columns (" + where + "), far more cells than its " + std::to_string(bytes) +

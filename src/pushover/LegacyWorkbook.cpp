@@ -153,6 +153,14 @@ LegacySheetScan scanLegacyWorkbook(std::string_view file) {
     const bool biff8 = first->type == 0x0809 && first->body.size() >= 2 && u16(first->body, 0) == 0x0600;
     const bool biff2 = first->type == 0x0009;
 
+    // The records after a FILEPASS record are encrypted: freexl reports such a workbook.
+    for (std::size_t at = 0;;) {
+        const std::optional<Record> r = recordAt(stream, at);
+        if (!r || r->type == eofType) break;
+        if (r->type == 0x002F) return scan;
+        at += 4 + r->body.size();
+    }
+
     // Every sheet's declared size, before freexl sizes a table by it: rows and columns past the
     // last, 32-bit rows in BIFF8, 16-bit ones before.
     for (std::size_t at = 0;;) {
