@@ -18,7 +18,7 @@ void checkDeclaredSize(std::uint64_t rows, std::uint64_t columns, std::uint64_t 
     // rows x columns without overflow: each factor is compared first.
     const bool tooMany = rows > 0 && columns > 0 && (rows > limit || columns > limit || rows > limit / columns);
     if (tooMany) {
-        throw Error("Its first worksheet declares " + std::to_string(rows) + " rows by " + std::to_string(columns) +
+        throw Error("A worksheet declares " + std::to_string(rows) + " rows by " + std::to_string(columns) +
                     " columns (" + where + "), far more cells than its " + std::to_string(bytes) +
                     " bytes can hold; the file is damaged and was not read.");
     }
