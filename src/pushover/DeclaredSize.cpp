@@ -46,7 +46,7 @@ void checkOdsDeclaredSize(std::string_view zip) {
     orcus::zip_archive archive(&stream);
     archive.load();
     std::vector<unsigned char> content;
-    if (!archive.read_file_entry("content.xml", content)) return;  // orcus reports the missing part
+    if (!archive.read_file_entry("content.xml", content)) return;     // orcus reports the missing part
     if (!content.empty() && content.back() == 0) content.pop_back();  // orcus ends the part with a NUL
     const std::string_view xml(reinterpret_cast<const char*>(content.data()), content.size());
     XmlReader in(xml, "content.xml");

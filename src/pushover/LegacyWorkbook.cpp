@@ -26,7 +26,9 @@ constexpr std::size_t keptRows = static_cast<std::size_t>(maxPushoverRows) + 2;
 std::uint16_t u16(std::string_view b, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
 }
-std::uint32_t u32(std::string_view b, std::size_t at) { return u16(b, at) | static_cast<std::uint32_t>(u16(b, at + 2)) << 16; }
+std::uint32_t u32(std::string_view b, std::size_t at) {
+    return u16(b, at) | static_cast<std::uint32_t>(u16(b, at + 2)) << 16;
+}
 
 template <class T>
 struct GObjectRef {
@@ -43,8 +45,8 @@ std::optional<std::string> workbookStream(std::string_view file) {
     constexpr std::string_view compoundMark = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
     if (file.substr(0, compoundMark.size()) != compoundMark) return std::string(file);
     gsf_init();
-    GObjectRef<GsfInput> memory{gsf_input_memory_new(reinterpret_cast<const guint8*>(file.data()),
-                                                     static_cast<gsf_off_t>(file.size()), FALSE)};
+    GObjectRef<GsfInput> memory{
+        gsf_input_memory_new(reinterpret_cast<const guint8*>(file.data()), static_cast<gsf_off_t>(file.size()), FALSE)};
     if (!memory.p) return std::nullopt;
     GError* error = nullptr;
     GObjectRef<GsfInfile> ole{gsf_infile_msole_new(memory.p, &error)};
@@ -63,7 +65,8 @@ std::optional<std::string> workbookStream(std::string_view file) {
     const gsf_off_t size = gsf_input_size(stream.p);
     if (size < 0 || static_cast<std::uint64_t>(size) > file.size() * 2 + 4096) return std::nullopt;
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (size > 0 && !gsf_input_read(stream.p, static_cast<std::size_t>(size), reinterpret_cast<guint8*>(bytes.data()))) {
+    if (size > 0 &&
+        !gsf_input_read(stream.p, static_cast<std::size_t>(size), reinterpret_cast<guint8*>(bytes.data()))) {
         return std::nullopt;
     }
     return bytes;
@@ -226,19 +229,30 @@ LegacySheetScan scanLegacyWorkbook(std::string_view file) {
         }
         if (depth != 1) continue;  // an embedded chart's substream
         switch (r->type) {
-            case 0x0203: case 0x027E: case 0x0204: case 0x00FD: case 0x0205: case 0x00D6:  // NUMBER ... RSTRING
+            case 0x0203:
+            case 0x027E:
+            case 0x0204:
+            case 0x00FD:
+            case 0x0205:
+            case 0x00D6:  // NUMBER ... RSTRING
                 if (!biff2 && inColumns(b, 2)) ++scan.heldCells;
                 break;
-            case 0x0002: case 0x0003: case 0x0004: case 0x0005:  // BIFF2 INTEGER, NUMBER, LABEL, BOOLERR
+            case 0x0002:
+            case 0x0003:
+            case 0x0004:
+            case 0x0005:  // BIFF2 INTEGER, NUMBER, LABEL, BOOLERR
                 if (biff2 && inColumns(b, 2)) ++scan.heldCells;
                 break;
             case 0x00BD:  // MULRK: row, first column, RK values, last column
                 if (!biff2 && b.size() >= 6) {
                     const unsigned firstColumn = u16(b, 2), lastColumn = u16(b, b.size() - 2);
-                    if (firstColumn <= 2 && lastColumn >= firstColumn) scan.heldCells += std::min(lastColumn, 2u) - firstColumn + 1;
+                    if (firstColumn <= 2 && lastColumn >= firstColumn)
+                        scan.heldCells += std::min(lastColumn, 2u) - firstColumn + 1;
                 }
                 break;
-            case 0x0006: case 0x0206: case 0x0406: {  // FORMULA (BIFF5/8, BIFF3, BIFF4)
+            case 0x0006:
+            case 0x0206:
+            case 0x0406: {  // FORMULA (BIFF5/8, BIFF3, BIFF4)
                 if (biff2 || !inColumns(b, 2) || b.size() < 14) break;
                 ++scan.heldCells;
                 pendingString = false;
@@ -259,13 +273,16 @@ LegacySheetScan scanLegacyWorkbook(std::string_view file) {
                         pendingColumn = column;
                         break;
                     case 1: scan.formulaResults.push_back({row, column, value[2] ? "TRUE" : "FALSE"}); break;
-                    case 2: scan.formulaResults.push_back({row, column, errorText(static_cast<unsigned char>(value[2]))}); break;
+                    case 2:
+                        scan.formulaResults.push_back({row, column, errorText(static_cast<unsigned char>(value[2]))});
+                        break;
                     default: scan.formulaResults.push_back({row, column, {}}); break;  // an empty text
                 }
                 break;
             }
             case 0x0207:  // STRING, the text result of the formula before it
-                if (pendingString) scan.formulaResults.push_back({pendingRow, pendingColumn, stringRecordText(b, biff8)});
+                if (pendingString)
+                    scan.formulaResults.push_back({pendingRow, pendingColumn, stringRecordText(b, biff8)});
                 pendingString = false;
                 break;
             default: break;

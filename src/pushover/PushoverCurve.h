@@ -95,8 +95,7 @@ SheetCells delimitedCells(std::string_view content);
 // a step out of range, a first worksheet with cells in columns A to C of which none could be
 // read, a reader that took longer than `limit`); the caller shows "Error Reading Pushover file!"
 // with it.
-PushoverTable readPushoverFile(const std::filesystem::path& path,
-                               std::chrono::milliseconds limit = workbookReadLimit);
+PushoverTable readPushoverFile(const std::filesystem::path& path, std::chrono::milliseconds limit = workbookReadLimit);
 
 // The file-dialog filters of the kinds readPushoverFile reads: every kind first, then each kind.
 inline constexpr std::string_view pushoverFileFilter =

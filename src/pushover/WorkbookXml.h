@@ -44,8 +44,8 @@ public:
     // Text, CDATA and white space, the pieces of an element's text.
     bool isText() const {
         const int type = xmlTextReaderNodeType(reader_);
-        return type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA ||
-               type == XML_READER_TYPE_WHITESPACE || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE;
+        return type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA || type == XML_READER_TYPE_WHITESPACE ||
+               type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE;
     }
     bool isEmptyElement() const { return xmlTextReaderIsEmptyElement(reader_) == 1; }
     int depth() const { return xmlTextReaderDepth(reader_); }

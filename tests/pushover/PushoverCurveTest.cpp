@@ -114,8 +114,9 @@ class WriterFixture : public testing::TestWithParam<const char*> {};
 // run left out. Row 8 is absent from the file and ends the data; row 9 is not read.
 TEST_P(WriterFixture, GivesTheCurveTheHeaderAndTheRowsAfterTheGap) {
     const fs::path path = data / GetParam();
-    const std::vector<std::vector<std::string>> expected{{"0", "0", "0"},    {"1", "0.5", "1000"}, {"2", "1", "1800"},
-                                                         {"3", "1.5", "2300"}, {"4", "2", "2500"}, {"5", "2.5", "2600"}};
+    const std::vector<std::vector<std::string>> expected{{"0", "0", "0"},    {"1", "0.5", "1000"},
+                                                         {"2", "1", "1800"}, {"3", "1.5", "2300"},
+                                                         {"4", "2", "2500"}, {"5", "2.5", "2600"}};
     const PushoverTable table = readPushoverFile(path);
     EXPECT_EQ(texts(table), expected);
     ASSERT_EQ(table.curve.size(), 6u);
@@ -123,7 +124,7 @@ TEST_P(WriterFixture, GivesTheCurveTheHeaderAndTheRowsAfterTheGap) {
     EXPECT_EQ(table.curve[3].baseForce, 2300);
     EXPECT_EQ(table.curve[5].displacement, 2.5);
 
-    const SheetCells cells = path.extension() == ".xls" ? readXlsCells(path)
+    const SheetCells cells = path.extension() == ".xls"   ? readXlsCells(path)
                              : path.extension() == ".ods" ? odsCells(bytesOf(path))
                                                           : xlsxCells(bytesOf(path));
     ASSERT_EQ(cells.rows.size(), 9u);

@@ -362,12 +362,13 @@ TEST(TEffectiveWindow, BrowseReadsTheCurveAsEveryWriterWritesIt) {
         road.browse(fixture(name));
         EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
         QTableView* table = w->Fg;
-        const std::vector<std::array<const char*, 3>> expected{{"0", "0", "0"},      {"1", "0.5", "1000"},
-                                                               {"2", "1", "1800"},   {"3", "1.5", "2300"},
-                                                               {"4", "2", "2500"},   {"5", "2.5", "2600"}};
+        const std::vector<std::array<const char*, 3>> expected{{"0", "0", "0"},    {"1", "0.5", "1000"},
+                                                               {"2", "1", "1800"}, {"3", "1.5", "2300"},
+                                                               {"4", "2", "2500"}, {"5", "2.5", "2600"}};
         ASSERT_EQ(table->model()->rowCount(), int(expected.size()));
         for (int r = 0; r < int(expected.size()); ++r) {
-            for (int c = 0; c < 3; ++c) EXPECT_EQ(cell(table, r, c), expected[std::size_t(r)][std::size_t(c)]) << r << c;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(cell(table, r, c), expected[std::size_t(r)][std::size_t(c)]) << r << c;
         }
         EXPECT_EQ(w->state().curve.at(3).baseForce, 2300);  // the formula's cached value
         EXPECT_EQ(w->state().targetIndex, 5);
@@ -383,8 +384,9 @@ TEST(TEffectiveWindow, AWorksheetWhoseCellsCannotBeReadIsAReadFailure) {
         const char* file;
         const char* reason;
     };
-    for (const Case& c : {Case{"unreadable-cells.xlsx", "has 9 cells in columns A to C, but none of them could be read"},
-                          Case{"uncached-formulas.xlsx", "9 are formulas whose results the file does not store"}}) {
+    for (const Case& c :
+         {Case{"unreadable-cells.xlsx", "has 9 cells in columns A to C, but none of them could be read"},
+          Case{"uncached-formulas.xlsx", "9 are formulas whose results the file does not store"}}) {
         SCOPED_TRACE(c.file);
         TEffectiveRoad road;
         road.browse(fixture(c.file));
