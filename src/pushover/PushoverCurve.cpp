@@ -424,6 +424,12 @@ void checkZipDirectory(std::string_view zip, const std::string& kind) {
     }
 }
 
+}  // namespace
+
+void detail::checkZipArchive(std::string_view zip, const std::string& kind) { checkZipDirectory(zip, kind); }
+
+namespace {
+
 // Shared strings of a workbook, by index.
 class SharedStrings final : public ss::iface::import_shared_strings {
 public:

@@ -19,6 +19,10 @@ inline constexpr std::uint64_t declaredCellsPerByte = 16;
 // The largest sheet any of the writers makes: 1,048,576 rows and 16,384 columns.
 inline constexpr std::uint64_t maxSheetRows = 1048576, maxSheetColumns = 16384;
 
+// Throws Error unless the zip directory of a workbook (`kind` names it in the message) can be read
+// without allocating more than its file or 128 MiB for any part: run before orcus opens the archive.
+void checkZipArchive(std::string_view zip, const std::string& kind);
+
 // Throws Error when a sheet that declares `rows` x `columns` cells in `bytes` of data declares more
 // than it can hold (see maxDeclaredCells); `where` says where the declaration stands.
 void checkDeclaredSize(std::uint64_t rows, std::uint64_t columns, std::uint64_t bytes, const std::string& where);

@@ -297,6 +297,19 @@ def pushover_xlsx():
     return seeds
 
 
+def pushover_parts():
+    # The first byte picks the reader: 0 the .xlsx parts, 1 the .ods declared size, 2 the BIFF scan.
+    seeds = {}
+    for name, data in pushover_xlsx().items():
+        seeds["xlsx-" + name] = bytes([0]) + data
+    for name in ("writer-libreoffice.ods", "repeats-billion.ods", "quirks.ods"):
+        seeds["ods-" + name] = bytes([1]) + (PUSHOVER / name).read_bytes()
+    seeds["ods-writer-libreoffice-stored.ods"] = bytes([1]) + stored(PUSHOVER / "writer-libreoffice.ods")
+    for name in ("writer-libreoffice.xls", "quirks.xls", "declares-huge.xls", "encrypted.xls", "damaged-text.xls"):
+        seeds["xls-" + name] = bytes([2]) + (PUSHOVER / name).read_bytes()
+    return seeds
+
+
 def pushover_csv():
     seeds = pushover("worked.csv", "quirks.csv", "worked.txt")
     seeds["quotes-and-semicolons"] = b'Step;Displacement;Base Force\r\n0;"1;5";"say ""x"""\r\n1;2\r3;4;5;6\n'
@@ -374,6 +387,7 @@ def main():
                                          "writer-libreoffice.ods", "repeats-billion.ods"),
                               "writer-libreoffice-stored.ods": stored(PUSHOVER / "writer-libreoffice.ods")},
         "fuzz_pushover_csv": pushover_csv(),
+        "fuzz_pushover_parts": pushover_parts(),
         "fuzz_period_sa_file": period_sa_file(),
         "fuzz_capacity_file": capacity_file(),
         "fuzz_capacity_search": capacity_search(),
