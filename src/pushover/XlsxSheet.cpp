@@ -245,9 +245,8 @@ bool holdsXlsxWorkbook(std::string_view zip) {
 SheetCells xlsxSheetCells(std::string_view zip) {
     const Package package(zip);
     std::string workbookPart = "xl/workbook.xml";
-    if (const Relationship* office = relationshipOfKind(relationshipsOf(package, ""), "officeDocument")) {
-        workbookPart = office->target;
-    }
+    const std::vector<Relationship> packageRels = relationshipsOf(package, "");
+    if (const Relationship* office = relationshipOfKind(packageRels, "officeDocument")) workbookPart = office->target;
     const std::optional<std::string> workbookXml = package.part(workbookPart);
     if (!workbookXml) throw Error("It holds no workbook part (" + workbookPart + ").");
     const std::vector<Relationship> workbookRels = relationshipsOf(package, workbookPart);
