@@ -10,6 +10,13 @@
 #include <algorithm>
 #include <exception>
 
+// libgsf 1.14.50 keeps a few directory entries of a compound document whose directory it then
+// refuses (gsf_infile_msole_new returns no file and frees nothing of what it read). The helper
+// process ends right after one file, so nothing accumulates there; the fuzzer does not count it.
+// The fuzzer's leak reports unwind only to the allocator, g_malloc: in this program only libgsf
+// allocates through glib.
+extern "C" const char* __lsan_default_suppressions() { return "leak:gsf_infile_msole_new\nleak:libglib-2.0.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quelvar;
     if (size > 65537) return 0;
