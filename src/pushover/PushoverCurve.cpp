@@ -319,7 +319,8 @@ SheetCells readWorkbookInHelper(const std::vector<std::string>& arguments, std::
     }
     std::string how;
     if (WIFSIGNALED(status)) how = " (signal " + std::to_string(WTERMSIG(status)) + ")";
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) how = " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        how = " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
     throw Error("The file is damaged: the workbook reader stopped on it" + how + ".");
 }
 
@@ -1059,22 +1060,27 @@ SheetCells delimitedCells(std::string_view content) {
 
 namespace {
 // A workbook's cells as the curve: a first worksheet with cells in columns A to C of which the
-// reader took none is a read failure, not an empty curve.
+// reader took none is a read failure, not an empty curve; so is one that gives no data rows where
+// formulas without stored results stand (a writer such as openpyxl stores none).
 PushoverTable workbookTable(const SheetCells& cells) {
     const bool anyText = std::any_of(cells.rows.begin(), cells.rows.end(), [](const std::array<std::string, 3>& row) {
         return std::any_of(row.begin(), row.end(), [](const std::string& cell) { return !cell.empty(); });
     });
+    const std::string uncached = std::to_string(cells.uncachedFormulas) +
+                                 " are formulas whose results the file does not store (open and save it in a "
+                                 "spreadsheet program to store them)";
     if (cells.heldCells > 0 && !anyText) {
         std::string reason = "Its first worksheet has " + std::to_string(cells.heldCells) +
                              " cells in columns A to C, but none of them could be read";
-        if (cells.uncachedFormulas > 0) {
-            reason += ": " + std::to_string(cells.uncachedFormulas) +
-                      " are formulas whose results the file does not store (open and save it in a spreadsheet "
-                      "program to store them)";
-        }
+        if (cells.uncachedFormulas > 0) reason += ": " + uncached;
         throw Error(reason + ".");
     }
-    return pushoverTableFromCells(cells);
+    PushoverTable table = pushoverTableFromCells(cells);
+    if (table.rows.empty() && cells.uncachedFormulas > 0) {
+        throw Error("Its first worksheet gives no data rows from row 2 on, and " + std::to_string(cells.heldCells) +
+                    " of its cells in columns A to C hold something: " + uncached + ".");
+    }
+    return table;
 }
 }  // namespace
 

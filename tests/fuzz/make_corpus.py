@@ -291,7 +291,7 @@ def pushover_xlsx():
     # with its parts stored; and the files that are refused.
     seeds = pushover("worked.xlsx", "quirks.xlsx", "damaged-xml.xlsx", "writer-excel.xlsx", "writer-bare.xlsx",
                      "writer-openpyxl.xlsx", "writer-xlsxwriter.xlsx", "unreadable-cells.xlsx",
-                     "uncached-formulas.xlsx", "declares-huge.xlsx")
+                     "uncached-formulas.xlsx", "uncached-data.xlsx", "declares-huge.xlsx")
     for name in ("writer-excel.xlsx", "writer-bare.xlsx", "writer-openpyxl.xlsx", "writer-xlsxwriter.xlsx"):
         seeds[name.replace(".xlsx", "-stored.xlsx")] = stored(PUSHOVER / name)
     return seeds

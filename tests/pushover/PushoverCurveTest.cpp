@@ -155,6 +155,9 @@ TEST(WorkbookFailures, SayWhyTheFileWasNotRead) {
     const Case cases[] = {
         {"unreadable-cells.xlsx", "has 9 cells in columns A to C, but none of them could be read."},
         {"uncached-formulas.xlsx", "9 are formulas whose results the file does not store"},
+        {"uncached-data.xlsx",
+         "gives no data rows from row 2 on, and 12 of its cells in columns A to C hold something: 9 "
+         "are formulas whose results the file does not store"},
         {"declares-huge.xlsx", "declares 1048576 rows by 16384 columns (its dimension A1:XFD1048576)"},
         {"declares-huge.xls", "declares 65536 rows by 256 columns (its DIMENSIONS record)"},
         {"repeats-billion.ods", "declares 1000000000 repeats of one row"},

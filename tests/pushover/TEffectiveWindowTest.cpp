@@ -386,7 +386,8 @@ TEST(TEffectiveWindow, AWorksheetWhoseCellsCannotBeReadIsAReadFailure) {
     };
     for (const Case& c :
          {Case{"unreadable-cells.xlsx", "has 9 cells in columns A to C, but none of them could be read"},
-          Case{"uncached-formulas.xlsx", "9 are formulas whose results the file does not store"}}) {
+          Case{"uncached-formulas.xlsx", "9 are formulas whose results the file does not store"},
+          Case{"uncached-data.xlsx", "9 are formulas whose results the file does not store"}}) {
         SCOPED_TRACE(c.file);
         TEffectiveRoad road;
         road.browse(fixture(c.file));

@@ -31,6 +31,7 @@ Every writer-*.* file holds the same curve, written the way that writer writes i
 
 And the files that are read failures:
 - uncached-formulas.xlsx: openpyxl, columns A to C holding formulas only (no stored results).
+- uncached-data.xlsx: openpyxl, a header of texts over data rows of formulas only.
 - unreadable-cells.xlsx: by hand, cells that name shared strings of a part the file lacks.
 - declares-huge.xlsx: a dimension of A1:XFD1048576 in a file of 1 kB.
 - declares-huge.xls: writer-libreoffice.xls with its DIMENSIONS record set to 65,536 rows by
@@ -237,6 +238,17 @@ def with_openpyxl():
     fix_times("uncached-formulas.xlsx")
 
 
+def uncached_data():
+    import openpyxl
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.append(HEADER)
+    for r in range(2, 5):
+        sheet.append(["=%d-2" % r, "=A%d/2" % r, "=A%d*1000" % r])
+    book.save(path("uncached-data.xlsx"))
+    fix_times("uncached-data.xlsx")
+
+
 def fix_times(name):
     """Rewrites a zip with fixed entry times and the same entries."""
     with zipfile.ZipFile(path(name)) as z:
@@ -354,6 +366,7 @@ def main():
     declares_huge()
     repeats_billion()
     with_openpyxl()
+    uncached_data()
     with_xlsxwriter()
     with_libreoffice()
     declares_huge_xls()
