@@ -1,4 +1,5 @@
 #include "pushover/PushoverCurve.h"
+#include "pushover/WorkbookParts.h"
 #include "pushover/WorkbookReader.h"
 
 #include "base/Error.h"
@@ -8,12 +9,13 @@
 #include <freexl.h>
 #include <orcus/exception.hpp>
 #include <orcus/orcus_ods.hpp>
-#include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -103,12 +106,18 @@ void appendText(std::string& out, std::string_view text) {
     out.append(text.data(), size);
 }
 
-// The helper's message: "C" and the cells (row count, then each cell's length and bytes), or "E"
-// and the text of the failure.
+void appendCount(std::string& out, std::size_t count) {
+    const auto value = static_cast<std::uint32_t>(std::min<std::size_t>(count, 0xFFFFFFFFu));
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// The helper's message: "C", the row count, the held cells and the uncached formulas, then each
+// cell's length and bytes; or "E" and the text of the failure.
 std::string cellsMessage(const SheetCells& cells) {
     std::string out = "C";
-    const auto rows = static_cast<std::uint32_t>(cells.rows.size());
-    out.append(reinterpret_cast<const char*>(&rows), sizeof rows);
+    appendCount(out, cells.rows.size());
+    appendCount(out, cells.heldCells);
+    appendCount(out, cells.uncachedFormulas);
     for (const auto& row : cells.rows) {
         for (const std::string& cell : row) appendText(out, cell);
     }
@@ -168,9 +177,24 @@ private:
     int fd_ = -1;
 };
 
-// Starts the helper with the arguments, gives it the input on its standard input and returns the
-// cells it sends back; throws Error with the reason it gave, or when it is missing or stopped.
-SheetCells readInHelper(const std::vector<std::string>& arguments, std::string_view input) {
+std::string secondsText(std::chrono::milliseconds limit) {
+    return shortestText(static_cast<double>(limit.count()) / 1000) + " s";
+}
+
+void setNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// The helper's reply is the cells of at most keptSheetRows rows; anything far longer is no reply.
+constexpr std::size_t maxReplyBytes = std::size_t{512} << 20;
+
+}  // namespace
+
+namespace detail {
+
+// Starts the helper, then sends the input and takes the reply side by side (the helper reads all
+// of its input before it writes, but one that does not read must not stop this side), all within
+// the limit; a helper still running at the limit is killed.
+SheetCells readWorkbookInHelper(const std::vector<std::string>& arguments, std::string_view input,
+                                std::chrono::milliseconds limit) {
     const std::filesystem::path helper = helperPath();
     if (::access(helper.c_str(), X_OK) != 0) {
         throw Error("The workbook reader " + quoted(helper) + " is missing; it belongs beside the program.");
@@ -178,6 +202,7 @@ SheetCells readInHelper(const std::vector<std::string>& arguments, std::string_v
     const auto cannotStart = [&](int error) {
         return Error("The workbook reader " + quoted(helper) + " cannot be started: " + std::strerror(error) + ".");
     };
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     // The input goes through a socket, so that a helper that has stopped reading gives an error
     // on the write rather than a SIGPIPE to this process.
     int inputPair[2], outputPipe[2];
@@ -207,23 +232,68 @@ SheetCells readInHelper(const std::vector<std::string>& arguments, std::string_v
     inputTheirs.reset();
     outputTheirs.reset();
     errorTheirs.reset();
+    setNonBlocking(inputOurs.get());
+    setNonBlocking(outputOurs.get());
 
-    // The helper reads all of its input before it writes, so the input is sent first.
-    writeAll(inputOurs.get(), input.data(), input.size());
-    inputOurs.reset();
+    const auto remainingMs = [&]() -> int {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        return left.count() <= 0 ? 0 : static_cast<int>(std::min<std::int64_t>(left.count(), 1 << 30));
+    };
     std::string message;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(outputOurs.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        message.append(buffer, static_cast<std::size_t>(n));
+    std::size_t sent = 0;
+    bool replyEnded = false, tooLong = false;
+    if (input.empty()) inputOurs.reset();
+    while (!replyEnded && remainingMs() > 0) {
+        pollfd fds[2];
+        nfds_t count = 0;
+        fds[count++] = {outputOurs.get(), POLLIN, 0};
+        if (inputOurs.get() >= 0) fds[count++] = {inputOurs.get(), POLLOUT, 0};
+        const int ready = ::poll(fds, count, remainingMs());
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) break;
+        if (count == 2 && fds[1].revents != 0) {
+            const ssize_t n = ::send(inputOurs.get(), input.data() + sent, input.size() - sent, MSG_NOSIGNAL);
+            if (n > 0) sent += static_cast<std::size_t>(n);
+            // All sent, or the helper has stopped reading: it sees the end of its input.
+            if (sent == input.size() || (n < 0 && errno != EAGAIN && errno != EINTR)) inputOurs.reset();
+        }
+        if (fds[0].revents != 0) {
+            char buffer[65536];
+            const ssize_t n = ::read(outputOurs.get(), buffer, sizeof buffer);
+            if (n > 0) {
+                message.append(buffer, static_cast<std::size_t>(n));
+                tooLong = message.size() > maxReplyBytes;
+                replyEnded = tooLong;
+            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                replyEnded = true;
+            }
+        }
     }
+    inputOurs.reset();
     outputOurs.reset();
+    // The helper ends right after its reply; one that does not by the limit is killed.
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    bool finished = false;
+    while (!finished) {
+        const pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child || (done < 0 && errno != EINTR)) {
+            finished = true;
+        } else if (remainingMs() <= 0 || tooLong) {
+            break;
+        } else {
+            ::usleep(1000);
+        }
     }
-    const bool exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!finished) {
+        ::kill(child, SIGKILL);
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!tooLong) {
+            throw Error("The workbook reader did not finish within " + secondsText(limit) +
+                        " and was stopped; the file was not read.");
+        }
+    }
+    const bool exited = finished && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 
     MessageReader in(message);
     char kind = 0;
@@ -232,10 +302,13 @@ SheetCells readInHelper(const std::vector<std::string>& arguments, std::string_v
             std::string reason;
             if (in.text(reason) && in.done()) throw Error(reason);
         } else if (kind == 'C') {
-            std::uint32_t rows = 0;
+            std::uint32_t rows = 0, held = 0, uncached = 0;
             SheetCells cells;
-            if (in.take(&rows, sizeof rows) && rows <= static_cast<std::uint32_t>(keptSheetRows)) {
+            if (in.take(&rows, sizeof rows) && in.take(&held, sizeof held) && in.take(&uncached, sizeof uncached) &&
+                rows <= static_cast<std::uint32_t>(keptSheetRows)) {
                 cells.rows.resize(rows);
+                cells.heldCells = held;
+                cells.uncachedFormulas = uncached;
                 bool whole = true;
                 for (auto& row : cells.rows) {
                     for (std::string& cell : row) whole = whole && in.text(cell);
@@ -246,9 +319,14 @@ SheetCells readInHelper(const std::vector<std::string>& arguments, std::string_v
     }
     std::string how;
     if (WIFSIGNALED(status)) how = " (signal " + std::to_string(WTERMSIG(status)) + ")";
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) how = " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        how = " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
     throw Error("The file is damaged: the workbook reader stopped on it" + how + ".");
 }
+
+}  // namespace detail
+
+namespace {
 
 // ---- Legacy workbooks (freexl) ----
 
@@ -347,6 +425,12 @@ void checkZipDirectory(std::string_view zip, const std::string& kind) {
     }
 }
 
+}  // namespace
+
+void detail::checkZipArchive(std::string_view zip, const std::string& kind) { checkZipDirectory(zip, kind); }
+
+namespace {
+
 // Shared strings of a workbook, by index.
 class SharedStrings final : public ss::iface::import_shared_strings {
 public:
@@ -404,22 +488,33 @@ public:
         row_ = row;
         col_ = col;
         result_.clear();
+        cached_ = false;
     }
     void set_formula(ss::formula_grammar_t, std::string_view) override {}
     void set_shared_formula_index(std::size_t) override {}
-    void set_result_string(std::string_view value) override { result_ = value; }
-    void set_result_value(double value) override { result_ = shortestText(value); }
-    void set_result_bool(bool value) override { result_ = value ? "TRUE" : "FALSE"; }
-    void set_result_empty() override { result_.clear(); }
+    void set_result_string(std::string_view value) override { cache(std::string(value)); }
+    void set_result_value(double value) override { cache(shortestText(value)); }
+    void set_result_bool(bool value) override { cache(value ? "TRUE" : "FALSE"); }
+    void set_result_empty() override { cache({}); }
     void commit() override {
-        if (cells_) putCell(*cells_, row_, col_, result_);
+        if (!cells_) return;
+        if (col_ >= 0 && col_ <= 2) {
+            ++cells_->heldCells;
+            if (!cached_) ++cells_->uncachedFormulas;
+        }
+        putCell(*cells_, row_, col_, result_);
     }
 
 private:
+    void cache(std::string text) {
+        result_ = std::move(text);
+        cached_ = true;
+    }
     SheetCells* cells_;
     ss::row_t row_ = 0;
     ss::col_t col_ = 0;
     std::string result_;
+    bool cached_ = false;
 };
 
 class ArrayFormulaResults final : public ss::iface::import_array_formula {
@@ -473,7 +568,9 @@ public:
 
 private:
     void put(ss::row_t row, ss::col_t col, std::string text) {
-        if (cells_) putCell(*cells_, row, col, std::move(text));
+        if (!cells_) return;
+        if (col >= 0 && col <= 2 && !text.empty()) ++cells_->heldCells;
+        putCell(*cells_, row, col, std::move(text));
     }
     SheetCells* cells_;
     const SharedStrings& strings_;
@@ -619,20 +716,22 @@ private:
 
 // The readers below call the libraries; only the helper runs them.
 
-template <class Filter>
-SheetCells zippedCellsHere(std::string_view content, const std::string& kind) {
-    FirstSheetFactory factory;
-    try {
-        Filter filter(&factory);
-        filter.read_stream(content);
-    } catch (const std::exception& e) {
-        throw Error("The file is not a readable " + kind + " (" + e.what() + ")");
-    }
-    return std::move(factory.cells);
-}
-
 const std::string xlsxKind = "Excel workbook (.xlsx)";
 const std::string odsKind = "OpenDocument spreadsheet (.ods)";
+
+// Runs a reader of the file's bytes; a failure names the kind of file it is not.
+template <class Read>
+SheetCells readAsKind(const std::string& kind, Read read) {
+    try {
+        return read();
+    } catch (const std::exception& e) {
+        throw Error("The file is not a readable " + kind + ": " + e.what());
+    }
+}
+
+SheetCells xlsxCellsHere(std::string_view content) {
+    return readAsKind(xlsxKind, [&] { return detail::xlsxSheetCells(content); });
+}
 
 // An OpenDocument file saved with a password keeps its manifest readable and its content encrypted.
 bool encryptedOpenDocument(std::string_view content) {
@@ -653,7 +752,13 @@ SheetCells odsCellsHere(std::string_view content) {
     if (encryptedOpenDocument(content)) {
         throw Error("The spreadsheet is password-protected (encrypted); save it without a password.");
     }
-    return zippedCellsHere<orcus::orcus_ods>(content, odsKind);
+    return readAsKind(odsKind, [&] {
+        detail::checkOdsDeclaredSize(content);
+        FirstSheetFactory factory;
+        orcus::orcus_ods filter(&factory);
+        filter.read_stream(content);
+        return std::move(factory.cells);
+    });
 }
 
 // A zip archive of either kind, told by its content.
@@ -667,7 +772,7 @@ SheetCells zippedWorkbookCellsHere(std::string_view content) {
         }
     };
     if (detected(orcus::orcus_ods::detect) || encryptedOpenDocument(content)) return odsCellsHere(content);
-    if (detected(orcus::orcus_xlsx::detect)) return zippedCellsHere<orcus::orcus_xlsx>(content, xlsxKind);
+    if (detail::holdsXlsxWorkbook(content)) return xlsxCellsHere(content);
     throw Error("It is a zip archive that holds no Excel (.xlsx) or OpenDocument (.ods) workbook.");
 }
 
@@ -794,9 +899,29 @@ PushoverTable pushoverTableFromCells(const SheetCells& cells) {
 }
 
 namespace {
+// The file's bytes, for the BIFF record scan (freexl opens the file itself).
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > maxPushoverFileBytes) throw Error("The workbook is larger than a pushover file can be.");
+    }
+    return bytes;
+}
+
 SheetCells xlsCellsHere(const std::filesystem::path& path) {
-    const FreexlHandle workbook(path);
     const std::string name = quoted(path);
+    // Formula results, and the declared sizes checked before freexl allocates by them.
+    const detail::LegacySheetScan scan = [&] {
+        try {
+            return detail::scanLegacyWorkbook(fileBytes(path));
+        } catch (const Error& e) {
+            throw Error("The file " + name + " cannot be read as a legacy Excel workbook. " + e.what());
+        }
+    }();
+    const FreexlHandle workbook(path);
     if (workbook.code() != FREEXL_OK) {
         throw Error("The file " + name +
                     " cannot be read as a legacy Excel workbook: " + freexlReason(workbook.code()) + ".");
@@ -830,6 +955,11 @@ SheetCells xlsCellsHere(const std::filesystem::path& path) {
             putCell(cells, r, c, freexlCellText(value));
         }
     }
+    // A formula cell, which freexl gives as empty, reads as its cached result.
+    for (const auto& result : scan.formulaResults) {
+        if (cellAt(cells, result.row, result.column).empty()) putCell(cells, result.row, result.column, result.text);
+    }
+    cells.heldCells = scan.heldCells;
     return cells;
 }
 }  // namespace
@@ -839,9 +969,12 @@ namespace detail {
 int workbookReaderMain(int argc, char** argv) {
     const std::string kind = argc >= 2 ? argv[1] : "";
     const bool zipped = kind == "xlsx" || kind == "ods" || kind == "zipped";
+    if (kind == "wait" && argc == 2) {
+        for (;;) ::pause();
+    }
     if (!(kind == "xls" && argc == 3) && !(zipped && argc == 2)) {
         static constexpr std::string_view usage =
-            "usage: quelvar-workbook xls FILE | quelvar-workbook xlsx|ods|zipped < FILE\n"
+            "usage: quelvar-workbook xls FILE | quelvar-workbook xlsx|ods|zipped < FILE | quelvar-workbook wait\n"
             "Reads columns A to C of a workbook's first worksheet for Quelvar.\n";
         writeAll(STDERR_FILENO, usage.data(), usage.size());
         return 2;
@@ -865,7 +998,7 @@ int workbookReaderMain(int argc, char** argv) {
             }
             // Checked here as well, so that nothing reaches orcus unchecked whoever started the helper.
             checkZipDirectory(content, kind == "ods" ? odsKind : xlsxKind);
-            message = cellsMessage(kind == "xlsx"  ? zippedCellsHere<orcus::orcus_xlsx>(content, xlsxKind)
+            message = cellsMessage(kind == "xlsx"  ? xlsxCellsHere(content)
                                    : kind == "ods" ? odsCellsHere(content)
                                                    : zippedWorkbookCellsHere(content));
         }
@@ -882,16 +1015,18 @@ int workbookReaderMain(int argc, char** argv) {
 
 }  // namespace detail
 
-SheetCells readXlsCells(const std::filesystem::path& path) { return readInHelper({"xls", path.string()}, {}); }
-
-SheetCells xlsxCells(std::string_view content) {
-    checkZipDirectory(content, xlsxKind);
-    return readInHelper({"xlsx"}, content);
+SheetCells readXlsCells(const std::filesystem::path& path, std::chrono::milliseconds limit) {
+    return detail::readWorkbookInHelper({"xls", path.string()}, {}, limit);
 }
 
-SheetCells odsCells(std::string_view content) {
+SheetCells xlsxCells(std::string_view content, std::chrono::milliseconds limit) {
+    checkZipDirectory(content, xlsxKind);
+    return detail::readWorkbookInHelper({"xlsx"}, content, limit);
+}
+
+SheetCells odsCells(std::string_view content, std::chrono::milliseconds limit) {
     checkZipDirectory(content, odsKind);
-    return readInHelper({"ods"}, content);
+    return detail::readWorkbookInHelper({"ods"}, content, limit);
 }
 
 SheetCells delimitedCells(std::string_view content) {
@@ -923,7 +1058,33 @@ SheetCells delimitedCells(std::string_view content) {
     return cells;
 }
 
-PushoverTable readPushoverFile(const std::filesystem::path& path) {
+namespace {
+// A workbook's cells as the curve: a first worksheet with cells in columns A to C of which the
+// reader took none is a read failure, not an empty curve; so is one that gives no data rows where
+// formulas without stored results stand (a writer such as openpyxl stores none).
+PushoverTable workbookTable(const SheetCells& cells) {
+    const bool anyText = std::any_of(cells.rows.begin(), cells.rows.end(), [](const std::array<std::string, 3>& row) {
+        return std::any_of(row.begin(), row.end(), [](const std::string& cell) { return !cell.empty(); });
+    });
+    const std::string uncached = std::to_string(cells.uncachedFormulas) +
+                                 " are formulas whose results the file does not store (open and save it in a "
+                                 "spreadsheet program to store them)";
+    if (cells.heldCells > 0 && !anyText) {
+        std::string reason = "Its first worksheet has " + std::to_string(cells.heldCells) +
+                             " cells in columns A to C, but none of them could be read";
+        if (cells.uncachedFormulas > 0) reason += ": " + uncached;
+        throw Error(reason + ".");
+    }
+    PushoverTable table = pushoverTableFromCells(cells);
+    if (table.rows.empty() && cells.uncachedFormulas > 0) {
+        throw Error("Its first worksheet gives no data rows from row 2 on, and " + std::to_string(cells.heldCells) +
+                    " of its cells in columns A to C hold something: " + uncached + ".");
+    }
+    return table;
+}
+}  // namespace
+
+PushoverTable readPushoverFile(const std::filesystem::path& path, std::chrono::milliseconds limit) {
     const std::string name = quoted(path);
     const std::string extension = lowerExtension(path);
     // Every kind is refused beyond the size limit before anything is allocated for it.
@@ -935,15 +1096,15 @@ PushoverTable readPushoverFile(const std::filesystem::path& path) {
             if (content.find(std::string_view(encryptedPackage, sizeof encryptedPackage - 1)) != std::string::npos) {
                 throw Error("The workbook is password-protected (encrypted); save it without a password.");
             }
-            return pushoverTableFromCells(readXlsCells(path));
+            return workbookTable(readXlsCells(path, limit));
         }
         if (startsWith(content, "PK\x03\x04") || startsWith(content, "PK\x05\x06")) {
             checkZipDirectory(content, extension == ".ods" ? odsKind : xlsxKind);
-            return pushoverTableFromCells(readInHelper({"zipped"}, content));
+            return workbookTable(detail::readWorkbookInHelper({"zipped"}, content, limit));
         }
         if (extension == ".xls") {
             // Workbooks of Excel 2 to 4 are a bare record stream; freexl tells them from other files.
-            return pushoverTableFromCells(readXlsCells(path));
+            return workbookTable(readXlsCells(path, limit));
         }
         if (extension == ".xlsx" || extension == ".xlsm" || extension == ".ods") {
             throw Error("It is not a workbook (it is no zip archive).");

@@ -4,6 +4,7 @@
 // tab-separated text export of it, and the texts of the step table that shows it.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -41,9 +42,14 @@ struct PushoverTable {
 };
 
 // The cells of columns A to C of a worksheet as text, from sheet row 1 (the header) down; an empty
-// cell is the empty text, and rows past the last one held are empty.
+// cell is the empty text, and rows past the last one held are empty. A workbook reader also counts
+// the cells of columns A to C that hold something in the file (a value or a formula), and among
+// them the formulas whose result the file does not store, so that a sheet whose cells it could
+// not take is told from an empty one.
 struct SheetCells {
     std::vector<std::array<std::string, 3>> rows;
+    std::size_t heldCells = 0;
+    std::size_t uncachedFormulas = 0;
 };
 
 // At most this many data rows are read (65,536, the rows of a legacy workbook); a file whose data
@@ -56,13 +62,21 @@ inline constexpr int maxPushoverRows = 65536;
 // outside -32768 to 32767 (naming the row) and for a data run longer than maxPushoverRows.
 PushoverTable pushoverTableFromCells(const SheetCells& cells);
 
-// The three readers of a workbook's first worksheet, from the whole content of the file. Each
-// throws quelvar::Error with the reason when the content is not such a workbook (damaged,
-// truncated, encrypted, or another kind of file) or would need more memory than a pushover
-// workbook can (an archive that unpacks to more than 128 MiB).
-SheetCells readXlsCells(const std::filesystem::path& path);  // legacy Excel (BIFF), through freexl
-SheetCells xlsxCells(std::string_view content);              // Excel 2007 and later, through orcus
-SheetCells odsCells(std::string_view content);               // OpenDocument spreadsheet, through orcus
+// How long the workbook reader may take on one file; a read still running then is ended and fails.
+inline constexpr std::chrono::milliseconds workbookReadLimit{30000};
+
+// The three readers of a workbook's first worksheet, from the whole content of the file. The
+// libraries run in the helper program quelvar-workbook, which is ended when it takes longer than
+// `limit`. A formula cell reads as its cached result. Each throws quelvar::Error with the reason
+// when the content is not such a workbook (damaged, truncated, encrypted, or another kind of
+// file), would need more memory than a pushover workbook can (an archive that unpacks to more
+// than 128 MiB, a sheet that declares far more cells than the file holds) or takes too long.
+// Legacy Excel (BIFF2 to BIFF8), through freexl, with formula results from the BIFF records.
+SheetCells readXlsCells(const std::filesystem::path& path, std::chrono::milliseconds limit = workbookReadLimit);
+// Excel 2007 and later (as Excel, LibreOffice, openpyxl and XlsxWriter write it).
+SheetCells xlsxCells(std::string_view content, std::chrono::milliseconds limit = workbookReadLimit);
+// OpenDocument spreadsheet, through orcus.
+SheetCells odsCells(std::string_view content, std::chrono::milliseconds limit = workbookReadLimit);
 
 // The cells of a text export: a header line, then one line per sheet row; lines end at CR LF, CR
 // or LF. The separator is a tab when the first line holds one, else a semicolon when it holds one
@@ -73,13 +87,21 @@ SheetCells odsCells(std::string_view content);               // OpenDocument spr
 // quelvar::Error for text with NUL bytes otherwise.
 SheetCells delimitedCells(std::string_view content);
 
-// Reads a pushover file: legacy .xls, .xlsx, .ods or a comma/tab-separated text export (.csv,
-// .txt, .tsv). The kind is told by the content (a compound document, a zip archive holding a
-// workbook, or text); the extension only decides that a text file named as a workbook (.xls,
+// Reads a pushover file: legacy .xls, .xlsx, .xlsm, .ods or a comma/tab-separated text export
+// (.csv, .txt, .tsv). The kind is told by the content (a compound document, a zip archive holding
+// a workbook, or text); the extension only decides that a text file named as a workbook (.xls,
 // .xlsx, .xlsm, .ods) is no workbook. Files beyond 64 MiB are refused before they are read.
 // Throws quelvar::Error with the reason for any failure (missing file, not a workbook, encrypted,
-// a step out of range); the caller shows "Error Reading Pushover file!" with it.
-PushoverTable readPushoverFile(const std::filesystem::path& path);
+// a step out of range, a first worksheet with cells in columns A to C of which none could be
+// read, a reader that took longer than `limit`); the caller shows "Error Reading Pushover file!"
+// with it.
+PushoverTable readPushoverFile(const std::filesystem::path& path, std::chrono::milliseconds limit = workbookReadLimit);
+
+// The file-dialog filters of the kinds readPushoverFile reads: every kind first, then each kind.
+inline constexpr std::string_view pushoverFileFilter =
+    "Pushover files (*.xlsx *.xlsm *.xls *.ods *.csv *.txt *.tsv);;Excel workbooks (*.xlsx *.xlsm);;"
+    "Excel 97-2003 workbooks (*.xls);;OpenDocument spreadsheets (*.ods);;"
+    "Comma or tab separated text (*.csv *.txt *.tsv)";
 
 // The largest displacement and base force of the curve, never below 0 (the diagram's data range
 // ends at 1.2 and 1.7 times them).

@@ -48,10 +48,8 @@ const QString drawFailure = QStringLiteral("Error Drawing Pushover Diagram!");
 // "Ratio of the slope of the second line of the bilinear diagram".
 const QString slopeRatioCaption = QStringLiteral(u"نسبت شيب خط دوم نمودار دوخطي");
 
-// The kinds of pushover file, legacy workbooks first.
-const QString pushoverFilter = QStringLiteral(
-    "Excel 97-2003 workbooks (*.xls);;Excel workbooks (*.xlsx);;OpenDocument spreadsheets (*.ods);;"
-    "Comma or tab separated text (*.csv *.txt)");
+// Every kind of pushover file the reader takes, then each kind.
+const QString pushoverFilter = QString::fromUtf8(pushoverFileFilter.data(), qsizetype(pushoverFileFilter.size()));
 
 const QColor darkRed(192, 0, 0);   // &H000000C0&
 const QColor darkBlue(0, 0, 192);  // &H00C00000&

@@ -1,5 +1,5 @@
 // Pushover files named .xls read from any bytes: the kind is told by the content (a legacy
-// workbook through freexl, a zipped one through orcus), and a text named .xls is refused.
+// workbook through freexl and its BIFF records, a zipped one as .xlsx or .ods), and a text named .xls is refused.
 // Input: the file.
 
 #include "PushoverTableCheck.h"

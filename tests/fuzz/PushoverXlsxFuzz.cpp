@@ -1,4 +1,4 @@
-// The cells of a zipped workbook (.xlsx) read from any bytes through orcus, and the curve built
+// The cells of a zipped workbook (.xlsx) read from any bytes (orcus's zip reader, libxml2), and the curve built
 // from them. Input: the file.
 
 #include "PushoverTableCheck.h"

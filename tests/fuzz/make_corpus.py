@@ -294,6 +294,42 @@ def pushover(*names):
     return {name: (PUSHOVER / name).read_bytes() for name in names}
 
 
+def stored(path):
+    # The workbook with its parts stored rather than deflated, so that mutations reach the XML.
+    import io
+    import zipfile
+    out = io.BytesIO()
+    with zipfile.ZipFile(path) as source, zipfile.ZipFile(out, "w", zipfile.ZIP_STORED) as copy:
+        for info in source.infolist():
+            copy.writestr(zipfile.ZipInfo(info.filename, (2027, 1, 4, 0, 0, 0)), source.read(info.filename))
+    return out.getvalue()
+
+
+def pushover_xlsx():
+    # Shared strings and formulas (worked, quirks, Excel's parts), inline strings and absolute part
+    # names (openpyxl), rows and cells without numbers (bare), rich strings (XlsxWriter), each also
+    # with its parts stored; and the files that are refused.
+    seeds = pushover("worked.xlsx", "quirks.xlsx", "damaged-xml.xlsx", "writer-excel.xlsx", "writer-bare.xlsx",
+                     "writer-openpyxl.xlsx", "writer-xlsxwriter.xlsx", "unreadable-cells.xlsx",
+                     "uncached-formulas.xlsx", "uncached-data.xlsx", "declares-huge.xlsx")
+    for name in ("writer-excel.xlsx", "writer-bare.xlsx", "writer-openpyxl.xlsx", "writer-xlsxwriter.xlsx"):
+        seeds[name.replace(".xlsx", "-stored.xlsx")] = stored(PUSHOVER / name)
+    return seeds
+
+
+def pushover_parts():
+    # The first byte picks the reader: 0 the .xlsx parts, 1 the .ods declared size, 2 the BIFF scan.
+    seeds = {}
+    for name, data in pushover_xlsx().items():
+        seeds["xlsx-" + name] = bytes([0]) + data
+    for name in ("writer-libreoffice.ods", "repeats-billion.ods", "quirks.ods"):
+        seeds["ods-" + name] = bytes([1]) + (PUSHOVER / name).read_bytes()
+    seeds["ods-writer-libreoffice-stored.ods"] = bytes([1]) + stored(PUSHOVER / "writer-libreoffice.ods")
+    for name in ("writer-libreoffice.xls", "quirks.xls", "declares-huge.xls", "encrypted.xls", "damaged-text.xls"):
+        seeds["xls-" + name] = bytes([2]) + (PUSHOVER / name).read_bytes()
+    return seeds
+
+
 def pushover_csv():
     seeds = pushover("worked.csv", "quirks.csv", "worked.txt")
     seeds["quotes-and-semicolons"] = b'Step;Displacement;Base Force\r\n0;"1;5";"say ""x"""\r\n1;2\r3;4;5;6\n'
@@ -366,10 +402,14 @@ def main():
         "fuzz_fourier": fourier(),
         "fuzz_response_spectrum": response_spectrum(),
         "fuzz_pushover_xls": pushover("worked.xls", "quirks.xls", "encrypted.xls", "worked.xlsx", "worked.csv",
-                                      "damaged-text.xls"),
-        "fuzz_pushover_xlsx": pushover("worked.xlsx", "quirks.xlsx", "damaged-xml.xlsx"),
-        "fuzz_pushover_ods": pushover("worked.ods", "quirks.ods", "damaged-xml.ods", "announces-too-much.ods"),
+                                      "damaged-text.xls", "writer-libreoffice.xls", "declares-huge.xls",
+                                      "writer-openpyxl.xlsx"),
+        "fuzz_pushover_xlsx": pushover_xlsx(),
+        "fuzz_pushover_ods": {**pushover("worked.ods", "quirks.ods", "damaged-xml.ods", "announces-too-much.ods",
+                                         "writer-libreoffice.ods", "repeats-billion.ods"),
+                              "writer-libreoffice-stored.ods": stored(PUSHOVER / "writer-libreoffice.ods")},
         "fuzz_pushover_csv": pushover_csv(),
+        "fuzz_pushover_parts": pushover_parts(),
         "fuzz_period_sa_file": period_sa_file(),
         "fuzz_capacity_file": capacity_file(),
         "fuzz_capacity_search": capacity_search(),

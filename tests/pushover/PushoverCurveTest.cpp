@@ -1,5 +1,6 @@
 #include "base/Error.h"
 #include "pushover/PushoverCurve.h"
+#include "pushover/WorkbookReader.h"
 #include "text/Numbers.h"
 
 #include <gmock/gmock.h>
@@ -13,6 +14,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -70,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WorkedFixture,
 
 struct QuirksCase {
     const char* file;
-    const char* formulaText;  // C4 holds =C3+100; freexl reads no formula results
+    const char* formulaText;  // C4 holds =C3+100, read as its cached result
     const char* bigText;      // C6 holds 1E+15, shown so by every reader
 };
 
@@ -99,10 +101,109 @@ TEST_P(QuirksFixture, TextsAsTheReaderGivesThemAndLenientValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, QuirksFixture,
-                         testing::Values(QuirksCase{"quirks.xls", "", "1E+15"},
+                         testing::Values(QuirksCase{"quirks.xls", "900", "1E+15"},
                                          QuirksCase{"quirks.xlsx", "900", "1E+15"},
                                          QuirksCase{"quirks.ods", "900", "1E+15"},
                                          QuirksCase{"quirks.csv", "900", "1E+15"}));
+
+// ---- Each writer's workbook (made by make_writers.py) ----
+
+class WriterFixture : public testing::TestWithParam<const char*> {};
+
+// The same curve from every writer, with the header's texts: rich-text runs joined, a phonetic
+// run left out. Row 8 is absent from the file and ends the data; row 9 is not read.
+TEST_P(WriterFixture, GivesTheCurveTheHeaderAndTheRowsAfterTheGap) {
+    const fs::path path = data / GetParam();
+    const std::vector<std::vector<std::string>> expected{{"0", "0", "0"},    {"1", "0.5", "1000"},
+                                                         {"2", "1", "1800"}, {"3", "1.5", "2300"},
+                                                         {"4", "2", "2500"}, {"5", "2.5", "2600"}};
+    const PushoverTable table = readPushoverFile(path);
+    EXPECT_EQ(texts(table), expected);
+    ASSERT_EQ(table.curve.size(), 6u);
+    EXPECT_EQ(table.curve[2].step, 2);  // the step stored as text
+    EXPECT_EQ(table.curve[3].baseForce, 2300);
+    EXPECT_EQ(table.curve[5].displacement, 2.5);
+
+    const SheetCells cells = path.extension() == ".xls"   ? readXlsCells(path)
+                             : path.extension() == ".ods" ? odsCells(bytesOf(path))
+                                                          : xlsxCells(bytesOf(path));
+    ASSERT_EQ(cells.rows.size(), 9u);
+    EXPECT_EQ(cells.rows[0], (std::array<std::string, 3>{"Step", "Displacement", "Base Force"}));
+    EXPECT_EQ(cells.rows[7], (std::array<std::string, 3>{}));
+    EXPECT_EQ(cells.rows[8], (std::array<std::string, 3>{"6", "3", "2650"}));
+    EXPECT_EQ(cells.heldCells, 24u);
+    EXPECT_EQ(cells.uncachedFormulas, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, WriterFixture,
+                         testing::Values("writer-excel.xlsx", "writer-bare.xlsx", "writer-openpyxl.xlsx",
+                                         "writer-xlsxwriter.xlsx", "writer-libreoffice.xlsx", "writer-libreoffice.ods",
+                                         "writer-libreoffice.xls"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+// Workbooks that hold cells the reader cannot take, or declare far more than they hold: each a
+// read failure that says why.
+TEST(WorkbookFailures, SayWhyTheFileWasNotRead) {
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"unreadable-cells.xlsx", "has 9 cells in columns A to C, but none of them could be read."},
+        {"uncached-formulas.xlsx", "9 are formulas whose results the file does not store"},
+        {"uncached-data.xlsx",
+         "gives no data rows from row 2 on, and 12 of its cells in columns A to C hold something: 9 "
+         "are formulas whose results the file does not store"},
+        {"declares-huge.xlsx", "declares 1048576 rows by 16384 columns (its dimension A1:XFD1048576)"},
+        {"declares-huge.xls", "declares 65536 rows by 256 columns (its DIMENSIONS record)"},
+        {"repeats-billion.ods", "declares 1000000000 repeats of one row"},
+    };
+    for (const Case& c : cases) {
+        try {
+            readPushoverFile(data / c.file);
+            ADD_FAILURE() << c.file << " was read";
+        } catch (const Error& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.reason)) << c.file;
+            EXPECT_THAT(e.what(), HasSubstr(c.file));
+        }
+    }
+}
+
+// freexl sizes its cell table by the DIMENSIONS record (270 MB for 65,536 x 256 cells); the
+// record is refused before freexl sees it, so no reader process grows anywhere near that.
+TEST(WorkbookFailures, AnOversizedDeclarationIsRefusedBeforeAnythingIsAllocatedForIt) {
+    EXPECT_THROW(readXlsCells(data / "declares-huge.xls"), Error);
+    rusage children{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
+    EXPECT_LT(children.ru_maxrss, 150 * 1024) << "KiB";  // the largest helper that has ended, in KiB
+}
+
+// The reader is ended when it takes longer than the limit; the helper's "wait" stands for one
+// that never finishes, given more input than a socket buffers, which it never reads.
+TEST(WorkbookHelper, AReadThatOutlastsTheLimitIsEndedAndReported) {
+    const std::string input(std::size_t{4} << 20, 'x');
+    try {
+        detail::readWorkbookInHelper({"wait"}, input, std::chrono::milliseconds(300));
+        FAIL() << "no failure";
+    } catch (const Error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("did not finish within 0.3 s"));
+    }
+    // The limit reaches the helper from every reader; a limit of 0 is met by none.
+    try {
+        readPushoverFile(data / "worked.xlsx", std::chrono::milliseconds(0));
+        FAIL() << "no failure";
+    } catch (const Error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("did not finish within 0 s"));
+        EXPECT_THAT(e.what(), HasSubstr("worked.xlsx"));
+    }
+    EXPECT_THROW(readXlsCells(data / "worked.xls", std::chrono::milliseconds(0)), Error);
+    // And the default limit leaves an ordinary read alone.
+    EXPECT_EQ(readPushoverFile(data / "worked.xlsx").rows.size(), 6u);
+}
 
 // ---- The end-of-data rule and the step rounding ----
 
@@ -307,7 +408,8 @@ TEST(ZippedWorkbook, HeadersThatAnnounceTooMuchAreRefused) {
         const std::size_t header = bytes.find(c.mark);
         ASSERT_NE(header, std::string::npos) << c.name;
         bytes.replace(header + c.field, 4, "\x00\x00\x00\x7F", 4);  // 2 GiB
-        for (auto read : {&xlsxCells, &odsCells}) {
+        for (const auto& read : std::initializer_list<std::function<SheetCells(std::string_view)>>{
+                 [](std::string_view b) { return xlsxCells(b); }, [](std::string_view b) { return odsCells(b); }}) {
             try {
                 read(bytes);
                 ADD_FAILURE() << c.name << " was read";

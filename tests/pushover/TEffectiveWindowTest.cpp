@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <tuple>
 #include <vector>
 
@@ -297,15 +298,23 @@ TEST(TEffectiveWindow, BrowseReadsEveryKindOfPushoverFileIntoTheTableAndTheDiagr
         road.browse(fixture(name));
         EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
 
-        // The dialog offers legacy workbooks first, then the newer kinds and text exports.
+        // The dialog offers every kind the reader takes first, then each kind.
         const PromptCall& dialog = road.prompts.calls.front();
         EXPECT_EQ(dialog.kind, PromptCall::Kind::OpenFile);
         const QStringList filters = dialog.filter.split(";;");
-        ASSERT_EQ(filters.size(), 4);
-        EXPECT_TRUE(filters[0].endsWith("(*.xls)")) << filters[0].toStdString();
-        EXPECT_TRUE(filters[1].endsWith("(*.xlsx)"));
-        EXPECT_TRUE(filters[2].endsWith("(*.ods)"));
-        EXPECT_TRUE(filters[3].endsWith("(*.csv *.txt)"));
+        ASSERT_EQ(filters.size(), 5);
+        EXPECT_EQ(filters[0], "Pushover files (*.xlsx *.xlsm *.xls *.ods *.csv *.txt *.tsv)");
+        EXPECT_TRUE(filters[1].endsWith("(*.xlsx *.xlsm)")) << filters[1].toStdString();
+        EXPECT_TRUE(filters[2].endsWith("(*.xls)"));
+        EXPECT_TRUE(filters[3].endsWith("(*.ods)"));
+        EXPECT_TRUE(filters[4].endsWith("(*.csv *.txt *.tsv)"));
+        // Each pattern of the first filter is one of the single kinds', and the other way round.
+        QStringList single;
+        for (int i = 1; i < filters.size(); ++i) single << filters[i].section('(', 1).chopped(1).split(' ');
+        QStringList every = filters[0].section('(', 1).chopped(1).split(' ');
+        single.sort();
+        every.sort();
+        EXPECT_EQ(every, single);
         EXPECT_EQ(w->Text1->text(), fixture(name));
 
         // The table shows the cells; the last step is the chosen, selected target.
@@ -338,6 +347,57 @@ TEST(TEffectiveWindow, BrowseReadsEveryKindOfPushoverFileIntoTheTableAndTheDiagr
         EXPECT_TRUE(w->Timer1->isActive());
         EXPECT_FALSE(diagram->line5().shown);
         EXPECT_FALSE(diagram->line3().shown);
+    }
+}
+
+// The same curve as each writer writes it (tests/data/pushover/make_writers.py): shared and inline
+// strings, rich text, absolute part names, no dimension, rows without numbers, numbers stored as
+// text and a formula read as its cached value; the rows after the empty row 8 are not read.
+TEST(TEffectiveWindow, BrowseReadsTheCurveAsEveryWriterWritesIt) {
+    for (const char* name : {"writer-excel.xlsx", "writer-bare.xlsx", "writer-openpyxl.xlsx", "writer-xlsxwriter.xlsx",
+                             "writer-libreoffice.xlsx", "writer-libreoffice.ods", "writer-libreoffice.xls"}) {
+        SCOPED_TRACE(name);
+        TEffectiveRoad road;
+        TEffectiveWindow* w = road.window;
+        road.browse(fixture(name));
+        EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+        QTableView* table = w->Fg;
+        const std::vector<std::array<const char*, 3>> expected{{"0", "0", "0"},    {"1", "0.5", "1000"},
+                                                               {"2", "1", "1800"}, {"3", "1.5", "2300"},
+                                                               {"4", "2", "2500"}, {"5", "2.5", "2600"}};
+        ASSERT_EQ(table->model()->rowCount(), int(expected.size()));
+        for (int r = 0; r < int(expected.size()); ++r) {
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(cell(table, r, c), expected[std::size_t(r)][std::size_t(c)]) << r << c;
+        }
+        EXPECT_EQ(w->state().curve.at(3).baseForce, 2300);  // the formula's cached value
+        EXPECT_EQ(w->state().targetIndex, 5);
+        EXPECT_EQ(w->state().maxBaseForce, 2600);
+        EXPECT_TRUE(w->Picture1->hasRange());
+    }
+}
+
+// A first worksheet whose cells in columns A to C the reader cannot take is a read failure with
+// the reason, not an empty table followed by a drawing error.
+TEST(TEffectiveWindow, AWorksheetWhoseCellsCannotBeReadIsAReadFailure) {
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"unreadable-cells.xlsx", "has 9 cells in columns A to C, but none of them could be read"},
+          Case{"uncached-formulas.xlsx", "9 are formulas whose results the file does not store"},
+          Case{"uncached-data.xlsx", "9 are formulas whose results the file does not store"}}) {
+        SCOPED_TRACE(c.file);
+        TEffectiveRoad road;
+        road.browse(fixture(c.file));
+        ASSERT_EQ(road.prompts.messages().size(), 1u) << road.shown().join("\n").toStdString();
+        const PromptCall message = road.prompts.messages().front();
+        EXPECT_EQ(message.title, "Error");
+        EXPECT_TRUE(message.text.startsWith("Error Reading Pushover file!\n")) << message.text.toStdString();
+        EXPECT_TRUE(message.text.contains(c.reason)) << message.text.toStdString();
+        EXPECT_EQ(road.window->Fg->model()->rowCount(), 0);
+        EXPECT_FALSE(road.window->Picture1->hasRange());
     }
 }
 
@@ -520,7 +580,8 @@ TEST(TEffectiveWindow, AFailedReadKeepsTheCurveTableAndDiagram) {
     road.prompts.clearCalls();
     const QStringList labels = labelTexts(w->Picture1->xLabels());
 
-    for (const char* name : {"damaged-text.xls", "encrypted.xls", "damaged-xml.xlsx", "missing.csv"}) {
+    for (const char* name : {"damaged-text.xls", "encrypted.xls", "damaged-xml.xlsx", "declares-huge.xlsx",
+                             "declares-huge.xls", "repeats-billion.ods", "unreadable-cells.xlsx", "missing.csv"}) {
         SCOPED_TRACE(name);
         road.browse(fixture(name));
         ASSERT_EQ(road.prompts.messages().size(), 1u);
