@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -480,6 +481,25 @@ TEST(TargetDisplacementWindow, CalOpensTheCalculatorModallyAndTakesItsSaBack) {
     calculator->close();
 }
 
+TEST(TargetDisplacementWindow, ANumberTooLongForItsBoxShowsItsStart) {
+    TargetRoad road;
+    TargetHandOver values;
+    values.te = "1.022";
+    values.vy = "2031.85";
+    road.window->receiveHandOver(values);
+    QLineEdit* vy = road.box("Text17");
+    ASSERT_GT(vy->fontMetrics().horizontalAdvance(vy->text()), vy->width() - 8) << "the number is too long for its box";
+    // Inside the frame (whose rounded corners show the background behind the box).
+    const QRect inside = vy->rect().adjusted(3, 3, -3, -3);
+    const QImage shown = vy->grab().toImage().copy(inside);
+    EXPECT_EQ(vy->cursorPosition(), 0);
+    // The box shows what it shows with its cursor put at the start, not at the end.
+    vy->setCursorPosition(vy->text().size());
+    EXPECT_NE(vy->grab().toImage().copy(inside), shown) << "the end of the number shows otherwise";
+    vy->setCursorPosition(0);
+    EXPECT_EQ(vy->grab().toImage().copy(inside), shown);
+}
+
 // The picture's recorded commands, to compare two pictures.
 QByteArray commands(const QPicture& picture) { return QByteArray(picture.data(), picture.size()); }
 
@@ -554,8 +574,12 @@ TEST(TargetDisplacementWindow, PrintedToAPdfFileTheWindowIsWholeAndItsTextsAreTe
     EXPECT_GT(button.box.left(), command1.left() * scale);
     EXPECT_LT(button.box.right(), command1.right() * scale + 2);
     EXPECT_LT(button.box.right(), paperWidth);
-    for (const char* text : {"Print", "Output", "Rmax==", "2031.85", "Target", "Displacement"})
-        EXPECT_FALSE(find(QString::fromUtf8(text)).empty()) << text;
+    // Texts across the window, as whole words (the box's number may run into the unit beside it).
+    for (const char* text : {"Print", "Output", "Rmax==", "2031.85", "Target", "Displacement", "SOIL"}) {
+        const bool found = std::any_of(words.begin(), words.end(),
+                                       [&](const PdfWord& word) { return word.text.startsWith(QString::fromUtf8(text)); });
+        EXPECT_TRUE(found) << text;
+    }
 
     // Widgets drawn by the style from cached bitmaps (button faces) may be images; the window's
     // drawing is not one.
