@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
@@ -314,6 +315,22 @@ TEST(QtPrinting, PdfFileWritesThePageAsAsksForTheNameEachTime) {
     EXPECT_EQ(old.readAll(), "kept");
 }
 
+// The PDF that arrives in `output` after `before` was listed: waits for it and for its size to
+// settle (cups-pdf renames its finished file into place); empty when none arrives.
+QString arrivedPdf(const QString& output, const QStringList& before) {
+    QString arrived;
+    QElapsedTimer waited;
+    waited.start();
+    while (arrived.isEmpty() && waited.elapsed() < 90000) {
+        QTest::qWait(200);
+        for (const QString& name : QDir(output).entryList({"*.pdf"}, QDir::Files))
+            if (!before.contains(name)) arrived = QDir(output).filePath(name);
+    }
+    if (!arrived.isEmpty())
+        for (qint64 size = -1; size != QFileInfo(arrived).size(); QTest::qWait(300)) size = QFileInfo(arrived).size();
+    return arrived;
+}
+
 // A page printed on a real CUPS queue: tests/print/run_cups_test.sh starts a CUPS server with the
 // cups-pdf virtual printer and names the queue and its output folder.
 TEST(CupsPrinting, APagePrintedOnTheQueueArrivesAsThePage) {
@@ -325,26 +342,37 @@ TEST(CupsPrinting, APagePrintedOnTheQueueArrivesAsThePage) {
     QtPrinting printing(prompts);
     ASSERT_TRUE(printing.printerNames().contains(queue)) << printing.printerNames().join(", ").toStdString();
     EXPECT_EQ(printing.currentPrinter(), queue) << "the system's default printer is current at start";
-    const QStringList before = QDir(output).entryList({"*.pdf"}, QDir::Files);
+    QStringList before = QDir(output).entryList({"*.pdf"}, QDir::Files);
 
     printing.setCurrentPrinter(queue);
     ASSERT_TRUE(printing.print(diagramPage()));
     EXPECT_TRUE(prompts.calls.empty());
-
-    QString arrived;
-    QElapsedTimer waited;
-    waited.start();
-    while (arrived.isEmpty() && waited.elapsed() < 90000) {
-        QTest::qWait(200);
-        for (const QString& name : QDir(output).entryList({"*.pdf"}, QDir::Files))
-            if (!before.contains(name)) arrived = QDir(output).filePath(name);
-    }
+    const QString arrived = arrivedPdf(output, before);
     ASSERT_FALSE(arrived.isEmpty()) << "no PDF arrived in " << output.toStdString();
-    // cups-pdf renames its finished file into place; wait until its size settles.
-    for (qint64 size = -1; size != QFileInfo(arrived).size(); QTest::qWait(300)) size = QFileInfo(arrived).size();
     QTemporaryDir folder;
     // The cups-pdf queue's printable area is the whole sheet: places count from the paper's corner.
     expectDiagramPage(arrived, folder.path());
+
+    // A widget's drawing reaches the printer as text and lines, not as a picture of the screen.
+    QWidget source;
+    source.setFixedSize(300, 60);
+    source.setAutoFillBackground(true);
+    source.setPalette(QPalette(Qt::white));
+    QLabel label(QStringLiteral("Calculate Target Displacement"), &source);
+    label.setGeometry(10, 10, 280, 30);
+    source.show();
+    PrintPage page;
+    page.drawings.push_back(drawingOf(source, QRect(), QRectF(1440, 1440, 9000, 1800)));
+    before = QDir(output).entryList({"*.pdf"}, QDir::Files);
+    ASSERT_TRUE(printing.print(page));
+    const QString drawn = arrivedPdf(output, before);
+    ASSERT_FALSE(drawn.isEmpty()) << "no PDF arrived in " << output.toStdString();
+    const std::vector<PdfLine> lines = pdfLines(drawn);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "Calculate Target Displacement");
+    // At 30 twips to the widget's pixel: the label's first word from 1440 + 10 x 30 twips.
+    EXPECT_NEAR(lines[0].words.front().box.left() * 20, 1440 + 300, 60);
+    EXPECT_TRUE(test::pdfImages(drawn).empty());
 }
 
 }  // namespace
