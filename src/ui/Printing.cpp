@@ -38,6 +38,7 @@ QRectF drawingRect(const PageDrawing& drawing, const QPaintDevice& device, doubl
         // Square source pixels: the same length across and down, at the device's resolutions.
         r.setHeight(r.width() * source.height() / source.width() * sy / sx);
     }
+    if (!(r.width() > 0 && r.height() > 0)) return {};
     const double room = std::min((device.width() - r.left()) / r.width(), (device.height() - r.top()) / r.height());
     if (room < 1) r.setSize(r.size() * std::max(room, 0.0));
     return r;

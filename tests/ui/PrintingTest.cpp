@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
@@ -152,7 +153,7 @@ struct DrawingSource {
 
 TEST(PrintPage, ADrawingReplaysItsRegionScaledIntoItsPlaceAtTheDeviceResolution) {
     DrawingSource source;
-    const int dpi = 300;
+    const int dpi = 150;
     const double perTwip = dpi / 1440.0;
     const struct {
         const char* what;
@@ -202,6 +203,32 @@ TEST(PrintPage, ADrawingReplaysItsRegionScaledIntoItsPlaceAtTheDeviceResolution)
     EXPECT_NEAR(white.top(), 1440 * perTwip, 1);
     EXPECT_NEAR(white.right() + 1, 4440 * perTwip, 1);
     EXPECT_NEAR(white.bottom() + 1, 2940 * perTwip, 1);
+}
+
+// A widget that notes the paint engine of every paint.
+class EngineNoting final : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::vector<QPaintEngine::Type> engines;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        engines.push_back(painter.paintEngine()->type());
+    }
+};
+
+TEST(PrintPage, AWidgetPaintingForAPageCanTellItIsNotTheScreen) {
+    QWidget window;
+    window.resize(200, 100);
+    auto* diagram = new EngineNoting(&window);
+    diagram->setGeometry(10, 10, 100, 50);
+    window.show();
+    diagram->grab();
+    ASSERT_FALSE(diagram->engines.empty());
+    EXPECT_EQ(diagram->engines.back(), QPaintEngine::Raster);
+    drawingOf(window, QRect(), QRectF(0, 0, 3000, 1500));
+    EXPECT_EQ(diagram->engines.back(), QPaintEngine::Picture);
 }
 
 TEST(PrintPage, TheCapturedPlaceOfARegionIsWhereThePrintCaptureShowedIt) {
