@@ -41,9 +41,8 @@ const QString errorTitle = QStringLiteral("Error");
 
 constexpr int windowWidthTwips = 10485;
 constexpr int windowHeightTwips = 6480;
-// The print capture: picContainer's size from the window, into pic1.
+// picContainer's size.
 const QSize containerTwips(10200, 5310);
-const QSize pic1Twips(10170, 5625);
 
 // The plot of the diagram: a tall plot window with the surface 60 twips below its top.
 PlotGeometry diagramGeometry() {
@@ -318,12 +317,13 @@ DiagramResultTexts DiagramWindow::resultTexts() const {
 }
 
 PrintPage DiagramWindow::printPage() {
-    // The diagram as shown, from the window's pixel (20, 10), shifted and stretched as the print
-    // capture does; the legend and both label strips come with it.
-    pic1_ = capturePrintImage(*this, containerTwips, pic1Twips);
+    // The diagram (picContainer) whole, with the legend over it and both label strips, where the
+    // print capture of the window into the image at (20, 1400) twips puts it.
+    const QRect container = plot->geometry();
     PrintPage page;
     page.unit = PageUnit::Twips;
-    page.images.push_back({pic1_, QRectF(20, 1400, pic1Twips.width(), pic1Twips.height())});
+    page.drawings.push_back(drawingOf(*this, container, capturedPlace(container, {20, 1400})));
+    pic1_ = page.drawings.front().picture;
     page.texts.push_back({QStringLiteral("Diagram & Result"), QPointF(100, 100), QString(), 0});
     const DiagramResultTexts texts = resultTexts();
     const auto line = [&](double top, const QString& text) {

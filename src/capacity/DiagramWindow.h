@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPicture>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -50,10 +51,11 @@ public:
     const ResultDiagram& diagram() const { return diagram_; }
     // Whether the first activation has run.
     bool activated() const { return activated_; }
-    // The page that Print sends: the captured diagram and the five lines of the results.
+    // The page that Print sends: the diagram with its legend and label strips, and the five lines
+    // of the results.
     PrintPage printPage();
-    // The latest capture of the diagram (pic1), kept until the next Print.
-    const QImage& pic1() const { return pic1_; }
+    // The diagram's drawing of the latest Print (pic1), kept until the next Print.
+    const QPicture& pic1() const { return pic1_; }
     // The drawn series, in the legend's order, as "Copy data" gives them.
     const std::vector<DataSeries>& shownData() const { return shown_; }
     // The x axis name: "Sd" with the unit of the result at the first activation ("Sd (mm)").
@@ -92,7 +94,7 @@ private:
     bool activated_ = false;
     ResultDiagram diagram_;
     DiagramResultTexts firstTexts_;  // the result boxes at the first activation
-    QImage pic1_;
+    QPicture pic1_;
     std::vector<DataSeries> shown_;
 };
 

@@ -188,7 +188,7 @@ void TEffectiveWindow::layOut() {
     Picture1 = form.add(new PushoverDiagram(this), "Picture1", {3480, 1575, 6750, 5055});
     installDiagramMenu(Picture1, prompts_, [this] { return plotDataText(Picture1->shownData()); });
 
-    // Printing comes with the printed page; the controls stand at their places meanwhile.
+    // Printing: the printer list and Print.
     Label20 = form.label("Label20", QStringLiteral("Select Device :"), {5715, 6705, 1170, 300});
     xprinter = form.add(new QComboBox(this), "xprinter", {6930, 6675, 2580, 315});
     xprinter->setEditable(false);
@@ -593,12 +593,11 @@ TEffectiveValues TEffectiveWindow::tEffectiveValues() const {
 }
 
 PrintPage TEffectiveWindow::printPage() const {
-    // The diagram with both label strips, shifted and stretched as the print capture does.
-    const QSize pictureTwips(6750, 5055), bufferTwips(6735, 5040);
-    const QImage image = capturePrintImage(*Picture1, pictureTwips, bufferTwips);
+    // The diagram with both label strips, whole, where the print capture of Picture1 into the
+    // image at (20, 1500) twips puts it.
     PrintPage page;
     page.unit = PageUnit::Twips;
-    page.images.push_back({image, QRectF(20, 1500, bufferTwips.width(), bufferTwips.height())});
+    page.drawings.push_back(drawingOf(*Picture1, Picture1->rect(), capturedPlace(Picture1->rect(), {20, 1500})));
     const auto line = [&](double top, const QString& text) {
         page.texts.push_back({text, QPointF(100, top), QStringLiteral("Tahoma"), 7});
     };
@@ -619,6 +618,12 @@ void TEffectiveWindow::print() {
     } catch (const std::exception& e) {
         showError(qtext(e.what()));
     }
+}
+
+void TEffectiveWindow::showEvent(QShowEvent* event) {
+    // The printer list is filled when the window shows, whether or not it becomes active.
+    fillPrinterList(*xprinter, printing_);
+    QWidget::showEvent(event);
 }
 
 void TEffectiveWindow::changeEvent(QEvent* event) {

@@ -67,7 +67,7 @@ public:
     TEffectiveValues tEffectiveValues() const override;
     // The target displacement window opened by the latest hand-over, while it is open.
     TargetDisplacementWindow* targetWindow() const;
-    // The page that Print sends: the captured diagram and the six lines of the results.
+    // The page that Print sends: the diagram with both label strips and the six lines of the results.
     PrintPage printPage() const;
 
     // Controls, named as their objects.
@@ -145,6 +145,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -40,11 +40,9 @@ const QColor lightGrey(224, 224, 224);    // &H00E0E0E0&
 const QColor red(255, 0, 0);              // &H000000FF&
 const QColor navy(0, 0, 128);             // &H00800000&
 
-// The capture: the window's outer size, and the size of pic1 that receives it.
+// The window's outer size.
 constexpr int windowWidthTwips = 13080;
 constexpr int windowHeightTwips = 9720;
-constexpr int printBufferWidthTwips = 11580;
-constexpr int printBufferHeightTwips = 10005;
 
 // Twips to pixels of a picture's drawing.
 constexpr double px(double twipsLength) { return twipsLength / twipsPerPixel; }
@@ -601,24 +599,25 @@ void TargetDisplacementWindow::openCalculator() {
     window->show();
 }
 
-void TargetDisplacementWindow::printWindow() {
-    // The window's image, shifted and stretched as the print capture does, at (20, 80) printer
-    // dots, at the size pic1 has on the screen.
-    const QImage image = capturePrintImage(*this, QSize(windowWidthTwips, windowHeightTwips),
-                                           QSize(printBufferWidthTwips, printBufferHeightTwips));
+PrintPage TargetDisplacementWindow::printPage() {
+    // The whole window at (20, 80) printer dots, scaled to the printable width: the window is wider
+    // than an A4 page.
     PrintPage page;
     page.unit = PageUnit::PrinterDots;
-    const double dotsPerTwip = unitsPerInch(PageUnit::PrinterDots) / unitsPerInch(PageUnit::Twips);
-    page.images.push_back(
-        {image, QRectF(20, 80, printBufferWidthTwips * dotsPerTwip, printBufferHeightTwips * dotsPerTwip)});
+    page.drawings.push_back(drawingOf(*this, rect(), QRectF(20, 80, 0, 0), PageFit::PrintableWidth));
+    return page;
+}
+
+void TargetDisplacementWindow::printWindow() {
+    const PrintPage page = printPage();
     try {
         printing_.print(page);
     } catch (const std::exception& e) {
         showError(qtext(e.what()));
         return;
     }
-    printImage_ = image;
-    pic1->setPixmap(QPixmap::fromImage(image));
+    printDrawing_ = page.drawings.front().picture;
+    pic1->setPicture(printDrawing_);
 }
 
 void TargetDisplacementWindow::showError(const QString& text) {

@@ -7,8 +7,9 @@
 
 #include "base/ProjectState.h"
 #include "pushover/TargetDisplacement.h"
+#include "ui/Printing.h"
 
-#include <QImage>
+#include <QPicture>
 #include <QPointer>
 #include <QWidget>
 
@@ -47,8 +48,10 @@ public:
     TargetDisplacementBoxes boxes() const;
     // The calculator opened by "Cal", while it is open.
     CalculateSaWindow* calculator() const;
-    // The image of the latest Print (pic1's drawing); null before the first.
-    const QImage& printImage() const { return printImage_; }
+    // The page that Print sends: the whole window, from (20, 80) printer dots across the printable width.
+    PrintPage printPage();
+    // The window's drawing of the latest Print (pic1's picture); null before the first.
+    const QPicture& printDrawing() const { return printDrawing_; }
 
     // Controls, named as their objects.
     QWidget* Picture1;      // the formula of the target displacement
@@ -123,7 +126,7 @@ public:
     QCheckBox* Check7;      // "SOIL I"
     QWidget* Picture7;      // the soil table
     QWidget* Picture5;      // the C1 and Ru formulas
-    QLabel* pic1;           // hidden; keeps the image of the latest Print
+    QLabel* pic1;           // hidden; keeps the drawing of the latest Print
 
 public slots:
     void calculate();       // Command1
@@ -151,7 +154,7 @@ private:
     TEffectiveSource* source_ = nullptr;
     TEffectiveValues lastTEffective_;
     QPointer<CalculateSaWindow> calculator_;
-    QImage printImage_;
+    QPicture printDrawing_;
 };
 
 }  // namespace quelvar

@@ -8,12 +8,14 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QObject>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
@@ -39,6 +41,30 @@ inline std::optional<double> positiveBoxValue(const QLineEdit* box) {
     if (value > 0 && std::isfinite(value)) return value;
     return std::nullopt;
 }
+
+// Shows every text that the program puts into a box from its start: QLineEdit::setText leaves the
+// cursor at the end, so a box too narrow for its number showed "031.85" of "2031.85". Text the
+// user typed (the box is modified) stays as the user has it, and a text is placed once, so the
+// user may then move through it. Checked when the box paints, which also covers texts set while
+// the box's signals are blocked. Every box of the form builder has one.
+class BoxTextStart final : public QObject {
+public:
+    explicit BoxTextStart(QLineEdit* box) : QObject(box) { box->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            auto* box = static_cast<QLineEdit*>(watched);
+            if (!box->isModified() && box->text() != placed_) {
+                placed_ = box->text();
+                box->setCursorPosition(0);
+            }
+        }
+        return false;
+    }
+
+private:
+    QString placed_;
+};
 
 // Gives a new control its object name.
 template <class T>
@@ -150,6 +176,7 @@ public:
     // A box with its starting text; `buddy` is the label that names it.
     QLineEdit* box(const char* name, const QString& text, const TwipsRect& r, QLabel* buddy = nullptr) const {
         auto* box = add(new QLineEdit(text, container_), name, r);
+        new BoxTextStart(box);
         if (buddy) buddy->setBuddy(box);
         return box;
     }

@@ -1,13 +1,16 @@
 #pragma once
-// The one seam for every printed page. A window builds a PrintPage (images and text lines at
-// places on an A4 page) and hands it to Printing, which prints it on the program's current
-// printer. The program uses QtPrinting; window tests install a recording implementation.
+// The one seam for every printed page. A window builds a PrintPage (drawings of its widgets,
+// images and text lines at places on an A4 page) and hands it to Printing, which prints it on the
+// program's current printer. The program uses QtPrinting; window tests install a recording
+// implementation.
 //
 // Wiring a window (a printer list `xprinter` and a print button such as `Command6`):
-//   - when the list is to be filled (the window becomes active): fillPrinterList(*xprinter, printing);
+//   - when the list is to be filled (the window shows, the window becomes active):
+//     fillPrinterList(*xprinter, printing);
 //   - on Print: takePrinterChoice(*xprinter, printing) (a window without a list skips it), then
-//     capture the region with capturePrintImage, build the PrintPage (the image at its place, the
-//     text lines with their font) and call printing.print(page);
+//     record the region with drawingOf (at capturedPlace for a page laid out as the print capture),
+//     build the PrintPage (the drawing at its place, the text lines with their font) and call
+//     printing.print(page);
 //   - print throws quelvar::Error with the reason (no printer installed, the printer failed, the
 //     PDF file could not be written): show error.what() through Prompts under the window's error
 //     title ("Error", error icon) and leave the window as it was. print returns false when the
@@ -16,7 +19,9 @@
 // window, so a printer chosen in one window stays current for all of them.
 
 #include <QImage>
+#include <QPicture>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -61,10 +66,32 @@ struct PageText {
     double pointSize = 0;
 };
 
-// A page as a window describes it: images first, then the text lines over them, in order.
+// How a drawing takes its size on the page.
+enum class PageFit {
+    Place,           // the place's width and height
+    PrintableWidth,  // from the place's left edge to the printable area's right edge, the height
+                     // in the drawing's own proportions (the place's width and height are unused)
+};
+
+// A widget's drawing recorded as vector paint commands and replayed by paintPage at the device's
+// own resolution: lines, shapes and text stay lines, shapes and text on the page. The recorded
+// region (sourceSize, in the widget's pixels from the region's top-left corner) is scaled into
+// the place; a place that reaches beyond the printable area is shrunk, in proportion, into it, so
+// nothing of the drawing is cut off. Widgets painting for a page see a painter whose engine is
+// QPaintEngine::Picture (painter.device() is the widget itself while QWidget::render runs).
+struct PageDrawing {
+    QPicture picture;
+    QSize sourceSize;
+    QRectF place;
+    PageFit fit = PageFit::Place;
+};
+
+// A page as a window describes it: images first, then the drawings, then the text lines over
+// them, each in order.
 struct PrintPage {
     PageUnit unit = PageUnit::Twips;
     std::vector<PageImage> images;
+    std::vector<PageDrawing> drawings;
     std::vector<PageText> texts;
 };
 
@@ -109,14 +136,19 @@ private:
 };
 
 // Paints the page on the painter's device (a printer, a PDF writer or an image), converting page
-// units by the device's resolution; text sizes in points follow that resolution too.
+// units by the device's resolution; text sizes in points follow that resolution too. The device's
+// whole area is the printable area.
 void paintPage(QPainter& painter, const PrintPage& page);
 
-// The print capture: `source` rendered, its pixels from (20, 10), w wide and h − 5 high, stretched
-// with averaging into an image of bufferTwips / 15 pixels at (20, 20), w × h, where w × h is
-// sourceTwips / 15 (whole pixels, truncated). The rest of the image is white; what falls outside
-// it is cut off.
-QImage capturePrintImage(QWidget& source, QSize sourceTwips, QSize bufferTwips);
+// The drawing of `region` of `source` (widget pixels; its children included), recorded for a page
+// at `place` (page units). An empty region is the whole widget.
+PageDrawing drawingOf(QWidget& source, const QRect& region, const QRectF& place, PageFit fit = PageFit::Place);
+
+// Where the print capture puts a region of a window on a page laid out for it, in twips: the
+// capture copies the window's pixel (x, y) to pixel (x, y + 10) of an off-screen image painted
+// from `imageTopLeft` at 15 twips to the pixel. (The capture also stretched its copy by 5 pixels
+// in height; the drawing keeps its own proportions.)
+QRectF capturedPlace(const QRect& region, QPointF imageTopLeft);
 
 // Fills a printer list with printerNames() and selects the current printer; when the current
 // printer is not in it (none installed or none chosen), nothing is selected.

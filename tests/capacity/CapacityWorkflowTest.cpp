@@ -3,6 +3,7 @@
 
 #include "capacity/CapacitySpecWindow.h"
 #include "capacity/DiagramWindow.h"
+#include "plot/PlotView.h"
 #include "support/WindowTestSupport.h"
 #include "text/Numbers.h"
 
@@ -51,7 +52,8 @@ TEST(CapacityWorkflow, FromTheMenuToThePrintedPage) {
     ASSERT_EQ(program.printing.pages.size(), 1u);
     const PrintPage& page = program.printing.pages[0].page;
     EXPECT_EQ(program.printing.pages[0].printer, "Office");
-    ASSERT_EQ(page.images.size(), 1u);
+    ASSERT_EQ(page.drawings.size(), 1u);
+    EXPECT_EQ(page.drawings[0].sourceSize, d->plot->size());
     QStringList lines;
     for (const PageText& text : page.texts) lines << text.text;
     EXPECT_EQ(lines,

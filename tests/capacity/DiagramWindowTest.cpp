@@ -561,18 +561,33 @@ TEST(DiagramWindow, PrintSendsTheCapturedDiagramAndTheResultsOnTheChosenPrinter)
 
     const PrintPage& page = road.printing.pages[0].page;
     EXPECT_EQ(page.unit, PageUnit::Twips);
-    ASSERT_EQ(page.images.size(), 1u);
-    EXPECT_EQ(page.images[0].place, QRectF(20, 1400, 10170, 5625));
-    const QImage& image = page.images[0].image;
-    EXPECT_EQ(image.size(), QSize(678, 375));
-    EXPECT_EQ(image, w->pic1());
-    // The capture starts 20 pixels down: the rows above are blank, the diagram below has its colours.
-    for (int x = 0; x < image.width(); x += 37) EXPECT_EQ(image.pixelColor(x, 10), QColor(Qt::white)) << x;
+    EXPECT_TRUE(page.images.empty()) << "no screen capture";
+    ASSERT_EQ(page.drawings.size(), 1u);
+    // picContainer whole, where the capture from the window's pixel (20, 10) into the image at
+    // (20, 1400) twips put it: 13 pixels right and 8 + 10 pixels down of the image's corner.
+    const PageDrawing& drawing = page.drawings[0];
+    EXPECT_EQ(drawing.sourceSize, w->plot->size());
+    EXPECT_EQ(drawing.place, QRectF(215, 1670, 10200, 5310));
+    EXPECT_EQ(drawing.fit, PageFit::Place);
+    EXPECT_EQ(QByteArray(w->pic1().data(), w->pic1().size()), QByteArray(drawing.picture.data(), drawing.picture.size()));
+    // Replayed at 144 dpi (10 twips to a pixel): the diagram fills its place and shows the blue
+    // demand curve and the legend; nothing of it stands outside the place.
+    PrintPage diagramOnly = page;
+    diagramOnly.texts.clear();
+    const QImage paper = paintedA4(diagramOnly, 144);
+    QRect ink;
     int blue = 0;
-    for (int y = 20; y < image.height(); ++y)
-        for (int x = 20; x < image.width(); ++x) blue += image.pixelColor(x, y) == QColor(0, 0, 255);
+    for (int y = 0; y < paper.height(); ++y)
+        for (int x = 0; x < paper.width(); ++x) {
+            const QColor c = paper.pixelColor(x, y);
+            if (c != QColor(Qt::white)) ink |= QRect(x, y, 1, 1);
+            blue += c == QColor(0, 0, 255);
+        }
+    EXPECT_NEAR(ink.left(), 21.5, 1.5);
+    EXPECT_NEAR(ink.top(), 167, 1.5);
+    EXPECT_NEAR(ink.right() + 1, 1041.5, 1.5);
+    EXPECT_NEAR(ink.bottom() + 1, 698, 1.5);
     EXPECT_GT(blue, 20);
-
     // The texts: the title in the printer's font, then the results in Tahoma 7 as they stand now.
     ASSERT_EQ(page.texts.size(), 5u);
     EXPECT_EQ(page.texts[0].text, "Diagram & Result");

@@ -146,6 +146,41 @@ TEST(TEffectiveWindow, OpensFromTheMenuAtItsDesignedPlaceOneAtATime) {
     EXPECT_TRUE(road.prompts.calls.empty());
 }
 
+// A host for a window shown on its own, outside the document area.
+struct NoHost final : ChildHost {
+    QMdiSubWindow* showchild(QWidget* window) override {
+        window->show();
+        return nullptr;
+    }
+    QMdiSubWindow* showAt(QWidget* window, int, int) override { return showchild(window); }
+};
+
+TEST(TEffectiveWindow, ItsPrinterListHoldsThePrintersAndPdfFileAsSoonAsItShows) {
+    // Shown without ever becoming active: the list is filled all the same, so that the page can
+    // go to a PDF file on a machine without printers.
+    ProjectState state;
+    ScriptedPrompts prompts;
+    RecordingPrinting printing{{QStringLiteral("Office"), QStringLiteral("Lab")}, QStringLiteral("Lab")};
+    NoHost host;
+    TEffectiveWindow window(state, prompts, printing, host);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.setAttribute(Qt::WA_ShowWithoutActivating);
+    window.show();
+    EXPECT_FALSE(window.isActiveWindow());
+    QStringList names;
+    for (int i = 0; i < window.xprinter->count(); ++i) names << window.xprinter->itemText(i);
+    EXPECT_EQ(names, (QStringList{"Office", "Lab", pdfFilePrinter}));
+    EXPECT_EQ(window.xprinter->currentText(), "Lab") << "the current printer is selected";
+
+    // Shown again: the printers as they are now, the current one selected.
+    window.hide();
+    printing.installed.clear();
+    printing.setCurrentPrinter(pdfFilePrinter);
+    window.show();
+    EXPECT_EQ(window.xprinter->count(), 1);
+    EXPECT_EQ(window.xprinter->currentText(), pdfFilePrinter);
+}
+
 TEST(TEffectiveWindow, ControlsStandAtTheirPlacesWithTheirCaptions) {
     TEffectiveRoad road;
     TEffectiveWindow* w = road.window;
@@ -696,14 +731,17 @@ TEST(TEffectiveWindow, TheWorkedCaseSearchesK957AtThe44thTrialThenGivesTheRFacto
     EXPECT_EQ(read.txtXC2, "2.1231");
     EXPECT_EQ(read.txtKi, "1000");
 
-    // Print: the diagram at (20, 1500) twips and the six lines of the results in Tahoma 7 pt.
+    // Print: the diagram with both strips, whole, where the capture into the image at (20, 1500)
+    // twips put it (10 pixels down), and the six lines of the results in Tahoma 7 pt.
     clickButton(w, "Command6");
     ASSERT_EQ(road.printing.pages.size(), 1u);
     EXPECT_EQ(road.printing.pages[0].printer, "Office");
     const PrintPage& page = road.printing.pages[0].page;
     EXPECT_EQ(page.unit, PageUnit::Twips);
-    ASSERT_EQ(page.images.size(), 1u);
-    EXPECT_EQ(page.images[0].place, QRectF(20, 1500, 6735, 5040));
+    EXPECT_TRUE(page.images.empty()) << "no screen capture";
+    ASSERT_EQ(page.drawings.size(), 1u);
+    EXPECT_EQ(page.drawings[0].sourceSize, w->Picture1->size());
+    EXPECT_EQ(page.drawings[0].place, QRectF(20, 1650, 6750, 5055));
     QStringList lines;
     for (const PageText& text : page.texts) {
         EXPECT_EQ(text.topLeft.x(), 100);

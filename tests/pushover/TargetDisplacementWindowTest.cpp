@@ -2,6 +2,7 @@
 #include "pushover/TEffectiveSource.h"
 #include "pushover/TEffectiveWindow.h"
 #include "pushover/TargetDisplacementWindow.h"
+#include "support/PdfSupport.h"
 #include "support/RecordingPrinting.h"
 #include "support/ScriptedPrompts.h"
 #include "support/WindowTestSupport.h"
@@ -13,9 +14,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPicture>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -476,7 +481,29 @@ TEST(TargetDisplacementWindow, CalOpensTheCalculatorModallyAndTakesItsSaBack) {
     calculator->close();
 }
 
-TEST(TargetDisplacementWindow, PrintsTheWindowOnTheCurrentPrinter) {
+TEST(TargetDisplacementWindow, ANumberTooLongForItsBoxShowsItsStart) {
+    TargetRoad road;
+    TargetHandOver values;
+    values.te = "1.022";
+    values.vy = "2031.85";
+    road.window->receiveHandOver(values);
+    QLineEdit* vy = road.box("Text17");
+    ASSERT_GT(vy->fontMetrics().horizontalAdvance(vy->text()), vy->width() - 8) << "the number is too long for its box";
+    // Inside the frame (whose rounded corners show the background behind the box).
+    const QRect inside = vy->rect().adjusted(3, 3, -3, -3);
+    const QImage shown = vy->grab().toImage().copy(inside);
+    EXPECT_EQ(vy->cursorPosition(), 0);
+    // The box shows what it shows with its cursor put at the start, not at the end.
+    vy->setCursorPosition(vy->text().size());
+    EXPECT_NE(vy->grab().toImage().copy(inside), shown) << "the end of the number shows otherwise";
+    vy->setCursorPosition(0);
+    EXPECT_EQ(vy->grab().toImage().copy(inside), shown);
+}
+
+// The picture's recorded commands, to compare two pictures.
+QByteArray commands(const QPicture& picture) { return QByteArray(picture.data(), picture.size()); }
+
+TEST(TargetDisplacementWindow, PrintsTheWholeWindowAcrossThePrintableWidthOnTheCurrentPrinter) {
     TargetRoad road;
     road.box("Text10")->setText("10000");
     clickButton(road.window.get(), "print");
@@ -486,25 +513,80 @@ TEST(TargetDisplacementWindow, PrintsTheWindowOnTheCurrentPrinter) {
     EXPECT_EQ(printed.printer, "Office");
     EXPECT_EQ(printed.page.unit, PageUnit::PrinterDots);
     EXPECT_TRUE(printed.page.texts.empty());
-    ASSERT_EQ(printed.page.images.size(), 1u);
-    const PageImage& image = printed.page.images[0];
-    // pic1's 11580 x 10005 twips, at (20, 80) printer dots.
-    EXPECT_EQ(image.image.size(), QSize(772, 667));
-    EXPECT_DOUBLE_EQ(image.place.x(), 20);
-    EXPECT_DOUBLE_EQ(image.place.y(), 80);
-    EXPECT_NEAR(image.place.width(), 11580 / 1440.0 * 600, 1e-9);
-    EXPECT_NEAR(image.place.height(), 10005 / 1440.0 * 600, 1e-9);
-    // The capture: the window shifted 10 pixels down, so its top rows are blank and Label1's red
-    // caption stands in the image.
-    bool red = false;
-    for (int y = 10; y < 40 && !red; ++y)
-        for (int x = 240; x < 545 && !red; ++x) {
-            const QColor c = image.image.pixelColor(x, y);
-            red = c.red() > 200 && c.green() < 80 && c.blue() < 80;
-        }
-    EXPECT_TRUE(red);
-    EXPECT_EQ(image.image.pixelColor(400, 5), QColor(Qt::white));
-    EXPECT_EQ(road.window->printImage(), image.image);
+    EXPECT_TRUE(printed.page.images.empty()) << "no screen capture";
+    ASSERT_EQ(printed.page.drawings.size(), 1u);
+    const PageDrawing& drawing = printed.page.drawings[0];
+    // The whole window, from (20, 80) printer dots to the printable area's right edge.
+    EXPECT_EQ(drawing.sourceSize, road.window->size());
+    EXPECT_EQ(drawing.place.topLeft(), QPointF(20, 80));
+    EXPECT_EQ(drawing.fit, PageFit::PrintableWidth);
+    EXPECT_EQ(commands(road.window->printDrawing()), commands(drawing.picture));
+    EXPECT_EQ(commands(road.window->pic1->picture()), commands(drawing.picture));
+
+    // Replayed on an A4 page at 150 dpi: the light orange result boxes of the output frame, at the
+    // window's right, stand at their places scaled to the page's width.
+    const int dpi = 150;
+    const QImage paper = paintedA4(printed.page, dpi);
+    const double left = 20.0 * dpi / 600, top = 80.0 * dpi / 600;
+    const double scale = (paper.width() - left) / road.window->width();
+    for (QLineEdit* box : {road.window->Text3, road.window->Text14, road.window->Text5}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        const QRect place(box->mapTo(road.window.get(), QPoint(0, 0)), box->size());
+        // Inside the frame, right of any text.
+        const QPointF at(left + (place.right() - 4) * scale, top + place.center().y() * scale);
+        EXPECT_EQ(paper.pixelColor(at.toPoint()), QColor(255, 192, 128));
+    }
+    EXPECT_LT(road.window->Text14->mapTo(road.window.get(), QPoint(0, 0)).x() * scale + left, paper.width());
+}
+
+// Printed through "PDF file…" of the program's own printing: the window's texts are text in the
+// PDF, whole to the window's right edge, and its drawing is no picture of the screen.
+TEST(TargetDisplacementWindow, PrintedToAPdfFileTheWindowIsWholeAndItsTextsAreText) {
+    ProjectState state;
+    ScriptedPrompts prompts;
+    QtPrinting printing(prompts);
+    printing.setCurrentPrinter(pdfFilePrinter);
+    QTemporaryDir folder;
+    TargetDisplacementWindow window(state, prompts, printing);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    window.Text17->setText("2031.85");
+    prompts.texts = {folder.filePath("target.pdf")};
+    clickButton(&window, "print");
+    EXPECT_TRUE(prompts.messages().empty()) << prompts.lastMessage().toStdString();
+    const QString pdf = folder.filePath("target.pdf");
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    const double paperWidth = a4WidthTwips / 20;  // points
+    const std::vector<PdfWord> words = pdfWords(pdf);
+    const auto find = [&](const QString& text) {
+        std::vector<PdfWord> found;
+        for (const PdfWord& word : words)
+            if (word.text == text) found.push_back(word);
+        return found;
+    };
+    // "Calculate" of the title and of the button at the window's right, whole.
+    const std::vector<PdfWord> calculate = find("Calculate");
+    ASSERT_EQ(calculate.size(), 2u);
+    const PdfWord& button = calculate[0].box.left() > calculate[1].box.left() ? calculate[0] : calculate[1];
+    const double scale = (paperWidth - 20 * 72.0 / 600) / window.width();  // points per window pixel
+    const QRect command1(window.Command1->pos(), window.Command1->size());
+    EXPECT_GT(button.box.left(), command1.left() * scale);
+    EXPECT_LT(button.box.right(), command1.right() * scale + 2);
+    EXPECT_LT(button.box.right(), paperWidth);
+    // Texts across the window, as whole words (the box's number may run into the unit beside it).
+    for (const char* text : {"Print", "Output", "Rmax==", "2031.85", "Target", "Displacement", "SOIL"}) {
+        const bool found = std::any_of(words.begin(), words.end(),
+                                       [&](const PdfWord& word) { return word.text.startsWith(QString::fromUtf8(text)); });
+        EXPECT_TRUE(found) << text;
+    }
+
+    // Widgets drawn by the style from cached bitmaps (button faces) may be images; the window's
+    // drawing is not one.
+    for (const QSize& image : pdfImages(pdf)) {
+        EXPECT_LT(image.width(), window.width() / 4) << image.width() << " x " << image.height();
+        EXPECT_LT(image.height(), window.height() / 4) << image.width() << " x " << image.height();
+    }
 }
 
 TEST(TargetDisplacementWindow, APrintThatFailsSaysWhyAndPrintsNothing) {
@@ -516,7 +598,7 @@ TEST(TargetDisplacementWindow, APrintThatFailsSaysWhyAndPrintsNothing) {
     EXPECT_EQ(road.prompts.messages()[0].title, "Error");
     EXPECT_EQ(road.prompts.messages()[0].icon, Icon::Error);
     EXPECT_TRUE(road.printing.pages.empty());
-    EXPECT_TRUE(road.window->printImage().isNull());
+    EXPECT_TRUE(road.window->printDrawing().isNull());
 
     // No printer installed and no PDF file chosen.
     road.printing.installed.clear();

@@ -3,6 +3,8 @@
 
 #include "ui/Printing.h"
 
+#include <QColor>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -34,5 +36,8 @@ protected:
     QStringList installedPrinters() const override { return installed; }
     bool printOn(const QString& printer, const PrintPage& page) override;
 };
+
+// A recorded page painted on an A4 sheet at `dpi` (the whole sheet printable), on `paper`.
+QImage paintedA4(const PrintPage& page, int dpi, QColor paper = Qt::white);
 
 }  // namespace quelvar::test

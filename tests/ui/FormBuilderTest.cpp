@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSignalBlocker>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -29,6 +31,39 @@ TEST(FormBuilder, MakesNamedControlsAtTheirTwipsWithTheirBuddies) {
     EXPECT_EQ(box->geometry(), QRect(124, 24, 60, 21)) << "twips at 15 to a pixel";
     EXPECT_EQ(label->buddy(), box);
     EXPECT_EQ(window.findChild<QLineEdit*>("Xbeta"), box);
+}
+
+TEST(FormBuilder, ABoxShowsEveryTextTheProgramSetsFromItsStart) {
+    QWidget window;
+    const Form form(&window);
+    QLineEdit* box = form.box("Text17", QStringLiteral("2031.8471"), {3000, 1320, 690, 285});
+    window.show();
+    box->grab();  // painted as on the screen
+    EXPECT_EQ(box->cursorPosition(), 0) << "the starting text";
+
+    // Set by the program, also with the box's signals blocked.
+    box->setText(QStringLiteral("12345678.123"));
+    box->grab();
+    EXPECT_EQ(box->cursorPosition(), 0);
+    {
+        const QSignalBlocker blocked(box);
+        box->setText(QStringLiteral("98765432.1"));
+    }
+    box->grab();
+    EXPECT_EQ(box->cursorPosition(), 0);
+
+    // The user's moves and typing stay as the user makes them.
+    box->setCursorPosition(5);
+    box->grab();
+    EXPECT_EQ(box->cursorPosition(), 5) << "a text is placed once";
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("1234567.89"));
+    box->grab();
+    EXPECT_EQ(box->cursorPosition(), 10);
+    window.setFocus();
+    box->grab();
+    EXPECT_EQ(box->cursorPosition(), 10) << "typed text is left as typed after the box loses the focus";
 }
 
 TEST(FormBuilder, PositiveBoxValuesAndPeakTargetBoxes) {

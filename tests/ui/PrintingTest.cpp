@@ -1,6 +1,7 @@
 #include "ui/Printing.h"
 
 #include "base/Error.h"
+#include "support/PdfSupport.h"
 #include "support/RecordingPrinting.h"
 #include "support/ScriptedPrompts.h"
 
@@ -9,11 +10,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinterInfo>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -25,7 +25,11 @@
 namespace quelvar {
 namespace {
 
+using test::pdfLines;
+using test::paintedA4;
+using test::PdfLine;
 using test::RecordingPrinting;
+using test::renderedPdf;
 using test::ScriptedPrompts;
 
 constexpr QRgb red = 0xffff0000;
@@ -50,18 +54,6 @@ PrintPage diagramPage() {
     return page;
 }
 
-// An A4 page image at `dpi`, white, with `page` painted on it.
-QImage paintedA4(const PrintPage& page, int dpi) {
-    const double perTwip = dpi / 1440.0;
-    QImage image(qRound(a4WidthTwips * perTwip), qRound(a4HeightTwips * perTwip), QImage::Format_RGB32);
-    image.setDotsPerMeterX(qRound(dpi / 0.0254));
-    image.setDotsPerMeterY(qRound(dpi / 0.0254));
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    paintPage(painter, page);
-    return image;
-}
-
 // The bounding box of the pixels that are not white inside `area`.
 QRect inkIn(const QImage& image, const QRect& area) {
     QRect ink;
@@ -69,55 +61,6 @@ QRect inkIn(const QImage& image, const QRect& area) {
         for (int x = area.left(); x <= area.right(); ++x)
             if (image.pixel(x, y) != 0xffffffff) ink |= QRect(x, y, 1, 1);
     return ink;
-}
-
-QString run(const QString& program, const QStringList& arguments) {
-    const QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty()) {
-        ADD_FAILURE() << program.toStdString() << " is missing (Debian poppler-utils)";
-        return {};
-    }
-    QProcess process;
-    process.start(path, arguments);
-    process.waitForFinished(60000);
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The lines of a PDF's first page as pdftotext reads them, with the box of each line's first word
-// in points (1/72 inch, from the paper's top-left corner).
-struct PdfLine {
-    QString text;
-    QRectF firstWord;
-};
-std::vector<PdfLine> pdfLines(const QString& pdf) {
-    const QString html = run("pdftotext", {"-bbox-layout", "-f", "1", "-l", "1", pdf, "-"});
-    static const QRegularExpression lineTag(QStringLiteral("<line[^>]*>(.*?)</line>"),
-                                            QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression wordTag(QStringLiteral(
-        "<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
-    std::vector<PdfLine> lines;
-    for (auto line = lineTag.globalMatch(html); line.hasNext();) {
-        PdfLine read;
-        QStringList words;
-        for (auto word = wordTag.globalMatch(line.next().captured(1)); word.hasNext();) {
-            const auto w = word.next();
-            if (words.isEmpty())
-                read.firstWord = QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
-                                        QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()));
-            words << w.captured(5);
-        }
-        read.text = words.join(' ');
-        lines.push_back(read);
-    }
-    return lines;
-}
-
-// The first page of a PDF rendered at `dpi`.
-QImage renderedPdf(const QString& pdf, int dpi, const QString& folder) {
-    const QString stem = QDir(folder).filePath("rendered");
-    run("pdftoppm", {"-r", QString::number(dpi), "-f", "1", "-singlefile", "-png", pdf, stem});
-    return QImage(stem + ".png").convertToFormat(QImage::Format_RGB32);
 }
 
 // The PDF shows the six lines in their order, each starting at x = 100 twips and with its top at
@@ -129,11 +72,11 @@ void expectDiagramPage(const QString& pdf, const QString& folder) {
         SCOPED_TRACE(sixLines[i].toStdString());
         EXPECT_EQ(lines[i].text.simplified(), sixLines[i].simplified());
         // pdftotext's word box runs from the font's ascent to its descent: its top is the line's top.
-        EXPECT_NEAR(lines[i].firstWord.left() * 20, 100, 25);
-        EXPECT_NEAR(lines[i].firstWord.top() * 20, 100 + 300 * i, 40);
+        EXPECT_NEAR(lines[i].words.front().box.left() * 20, 100, 25);
+        EXPECT_NEAR(lines[i].words.front().box.top() * 20, 100 + 300 * i, 40);
         // 7 pt type: the box is about the font's line height.
-        EXPECT_GT(lines[i].firstWord.height(), 6.0);
-        EXPECT_LT(lines[i].firstWord.height(), 10.0);
+        EXPECT_GT(lines[i].words.front().box.height(), 6.0);
+        EXPECT_LT(lines[i].words.front().box.height(), 10.0);
     }
 
     const int dpi = 72;  // 20 twips to a pixel
@@ -194,33 +137,104 @@ TEST(PrintPage, TextLinesStartAtTheirTopLeftInTheirPointSize) {
     }
 }
 
-TEST(PrintCapture, CopiesTheRegionFromItsOffsetStretchedFiveRowsIntoTheBuffer) {
-    QWidget source;
-    source.setFixedSize(400, 300);
-    source.setAutoFillBackground(true);
-    source.setPalette(QPalette(Qt::white));
-    QWidget child(&source);  // a child control is part of the capture
-    child.setGeometry(100, 110, 50, 50);
-    child.setAutoFillBackground(true);
-    child.setPalette(QPalette(QColor(blue)));
+// A white widget of 400 x 300 pixels with a blue child at (100, 110), 50 x 50.
+struct DrawingSource {
+    QWidget widget;
+    QWidget child{&widget};
+    DrawingSource() {
+        widget.setFixedSize(400, 300);
+        widget.setAutoFillBackground(true);
+        widget.setPalette(QPalette(Qt::white));
+        child.setGeometry(100, 110, 50, 50);
+        child.setAutoFillBackground(true);
+        child.setPalette(QPalette(QColor(blue)));
+    }
+};
 
-    // 4514 × 3014 twips: 300 × 200 pixels (truncated); the buffer is 320 × 230 pixels.
-    const QImage buffer = capturePrintImage(source, QSize(4514, 3014), QSize(4800, 3450));
-    ASSERT_EQ(buffer.size(), QSize(320, 230));
-    // Source (x, y) lands at (x, 20 + (y − 10) × 200 / 195): the child's rows 110..159 at 122.6..173.8.
-    const QRect ink = inkIn(buffer, buffer.rect());
-    EXPECT_EQ(ink.left(), 100);
-    EXPECT_NEAR(ink.right(), 149, 1) << "averaging may blur the edge by a pixel";
-    EXPECT_NEAR(ink.top(), 122.6, 1.0);
-    EXPECT_NEAR(ink.bottom(), 172.8, 1.0);
-    EXPECT_EQ(buffer.pixel(125, 148), blue);
+TEST(PrintPage, ADrawingReplaysItsRegionScaledIntoItsPlaceAtTheDeviceResolution) {
+    DrawingSource source;
+    const int dpi = 150;
+    const double perTwip = dpi / 1440.0;
+    const struct {
+        const char* what;
+        QRect region;
+        QRectF place;  // twips
+        PageFit fit;
+        QRectF child;  // where the blue child lands, device pixels
+    } cases[] = {
+        // 15 twips to a source pixel: the natural size; the child at 1440 + 100 x 15 twips.
+        {"whole, natural size", QRect(), QRectF(1440, 2880, 6000, 4500), PageFit::Place,
+         QRectF((1440 + 1500) * perTwip, (2880 + 1650) * perTwip, 750 * perTwip, 750 * perTwip)},
+        // A region: its top-left corner comes to the place's; twice the natural size.
+        {"region, doubled", QRect(80, 100, 200, 100), QRectF(0, 0, 6000, 3000), PageFit::Place,
+         QRectF(20 * 30 * perTwip, 10 * 30 * perTwip, 50 * 30 * perTwip, 50 * 30 * perTwip)},
+        // Across the printable width (the image's width) from x = 1240 twips.
+        {"printable width", QRect(), QRectF(1240, 0, 0, 0), PageFit::PrintableWidth,
+         QRectF(1240 * perTwip + 100 * (a4WidthTwips - 1240) * perTwip / 400, 110 * (a4WidthTwips - 1240) * perTwip / 400,
+                50 * (a4WidthTwips - 1240) * perTwip / 400, 50 * (a4WidthTwips - 1240) * perTwip / 400)},
+        // A place reaching beyond the page's right edge shrinks into it, keeping its proportions.
+        {"shrunk into the page", QRect(), QRectF(a4WidthTwips - 4000, 0, 8000, 6000), PageFit::Place,
+         QRectF((a4WidthTwips - 4000 + 1000) * perTwip, 1100 * perTwip, 500 * perTwip, 500 * perTwip)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintPage page;
+        page.drawings.push_back(drawingOf(source.widget, c.region, c.place, c.fit));
+        EXPECT_EQ(page.drawings[0].sourceSize, c.region.isEmpty() ? QSize(400, 300) : c.region.size());
+        const QImage device = paintedA4(page, dpi);
+        QRect ink;  // the blue pixels
+        for (int y = 0; y < device.height(); ++y)
+            for (int x = 0; x < device.width(); ++x)
+                if (device.pixel(x, y) == blue) ink |= QRect(x, y, 1, 1);
+        ASSERT_TRUE(ink.isValid());
+        EXPECT_NEAR(ink.left(), c.child.left(), 1.5);
+        EXPECT_NEAR(ink.top(), c.child.top(), 1.5);
+        EXPECT_NEAR(ink.right() + 1, c.child.right(), 1.5);
+        EXPECT_NEAR(ink.bottom() + 1, c.child.bottom(), 1.5);
+    }
 
-    // A region that reaches past the widget leaves the buffer white there.
-    child.move(380, 280);
-    const QImage beyond = capturePrintImage(source, QSize(6750, 5055), QSize(6735, 5040));
-    ASSERT_EQ(beyond.size(), QSize(449, 336));
-    EXPECT_EQ(beyond.pixel(390, 300), blue);
-    EXPECT_EQ(inkIn(beyond, QRect(405, 0, 44, 336)), QRect()) << "right of the widget's last column";
+    // The white background covers the region and nothing beyond it.
+    PrintPage page;
+    page.drawings.push_back(drawingOf(source.widget, QRect(80, 100, 200, 100), QRectF(1440, 1440, 3000, 1500)));
+    QImage device = paintedA4(page, dpi, Qt::black);
+    device.invertPixels();  // the white drawing on a black page: its ink
+    const QRect white = inkIn(device, device.rect());
+    EXPECT_NEAR(white.left(), 1440 * perTwip, 1);
+    EXPECT_NEAR(white.top(), 1440 * perTwip, 1);
+    EXPECT_NEAR(white.right() + 1, 4440 * perTwip, 1);
+    EXPECT_NEAR(white.bottom() + 1, 2940 * perTwip, 1);
+}
+
+// A widget that notes the paint engine of every paint.
+class EngineNoting final : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::vector<QPaintEngine::Type> engines;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        engines.push_back(painter.paintEngine()->type());
+    }
+};
+
+TEST(PrintPage, AWidgetPaintingForAPageCanTellItIsNotTheScreen) {
+    QWidget window;
+    window.resize(200, 100);
+    auto* diagram = new EngineNoting(&window);
+    diagram->setGeometry(10, 10, 100, 50);
+    window.show();
+    diagram->grab();
+    ASSERT_FALSE(diagram->engines.empty());
+    EXPECT_EQ(diagram->engines.back(), QPaintEngine::Raster);
+    drawingOf(window, QRect(), QRectF(0, 0, 3000, 1500));
+    EXPECT_EQ(diagram->engines.back(), QPaintEngine::Picture);
+}
+
+TEST(PrintPage, TheCapturedPlaceOfARegionIsWhereThePrintCaptureShowedIt) {
+    // The capture copies pixel (x, y) to (x, y + 10) of an image painted at 15 twips to the pixel.
+    EXPECT_EQ(capturedPlace(QRect(0, 0, 450, 337), {20, 1500}), QRectF(20, 1650, 6750, 5055));
+    EXPECT_EQ(capturedPlace(QRect(13, 8, 680, 354), {20, 1400}), QRectF(215, 1670, 10200, 5310));
 }
 
 TEST(PrinterList, ShowsTheOneCurrentPrinterAndTakesTheChoiceOnPrint) {
@@ -328,6 +342,22 @@ TEST(QtPrinting, PdfFileWritesThePageAsAsksForTheNameEachTime) {
     EXPECT_EQ(old.readAll(), "kept");
 }
 
+// The PDF that arrives in `output` after `before` was listed: waits for it and for its size to
+// settle (cups-pdf renames its finished file into place); empty when none arrives.
+QString arrivedPdf(const QString& output, const QStringList& before) {
+    QString arrived;
+    QElapsedTimer waited;
+    waited.start();
+    while (arrived.isEmpty() && waited.elapsed() < 90000) {
+        QTest::qWait(200);
+        for (const QString& name : QDir(output).entryList({"*.pdf"}, QDir::Files))
+            if (!before.contains(name)) arrived = QDir(output).filePath(name);
+    }
+    if (!arrived.isEmpty())
+        for (qint64 size = -1; size != QFileInfo(arrived).size(); QTest::qWait(300)) size = QFileInfo(arrived).size();
+    return arrived;
+}
+
 // A page printed on a real CUPS queue: tests/print/run_cups_test.sh starts a CUPS server with the
 // cups-pdf virtual printer and names the queue and its output folder.
 TEST(CupsPrinting, APagePrintedOnTheQueueArrivesAsThePage) {
@@ -339,26 +369,37 @@ TEST(CupsPrinting, APagePrintedOnTheQueueArrivesAsThePage) {
     QtPrinting printing(prompts);
     ASSERT_TRUE(printing.printerNames().contains(queue)) << printing.printerNames().join(", ").toStdString();
     EXPECT_EQ(printing.currentPrinter(), queue) << "the system's default printer is current at start";
-    const QStringList before = QDir(output).entryList({"*.pdf"}, QDir::Files);
+    QStringList before = QDir(output).entryList({"*.pdf"}, QDir::Files);
 
     printing.setCurrentPrinter(queue);
     ASSERT_TRUE(printing.print(diagramPage()));
     EXPECT_TRUE(prompts.calls.empty());
-
-    QString arrived;
-    QElapsedTimer waited;
-    waited.start();
-    while (arrived.isEmpty() && waited.elapsed() < 90000) {
-        QTest::qWait(200);
-        for (const QString& name : QDir(output).entryList({"*.pdf"}, QDir::Files))
-            if (!before.contains(name)) arrived = QDir(output).filePath(name);
-    }
+    const QString arrived = arrivedPdf(output, before);
     ASSERT_FALSE(arrived.isEmpty()) << "no PDF arrived in " << output.toStdString();
-    // cups-pdf renames its finished file into place; wait until its size settles.
-    for (qint64 size = -1; size != QFileInfo(arrived).size(); QTest::qWait(300)) size = QFileInfo(arrived).size();
     QTemporaryDir folder;
     // The cups-pdf queue's printable area is the whole sheet: places count from the paper's corner.
     expectDiagramPage(arrived, folder.path());
+
+    // A widget's drawing reaches the printer as text and lines, not as a picture of the screen.
+    QWidget source;
+    source.setFixedSize(300, 60);
+    source.setAutoFillBackground(true);
+    source.setPalette(QPalette(Qt::white));
+    QLabel label(QStringLiteral("Calculate Target Displacement"), &source);
+    label.setGeometry(10, 10, 280, 30);
+    source.show();
+    PrintPage page;
+    page.drawings.push_back(drawingOf(source, QRect(), QRectF(1440, 1440, 9000, 1800)));
+    before = QDir(output).entryList({"*.pdf"}, QDir::Files);
+    ASSERT_TRUE(printing.print(page));
+    const QString drawn = arrivedPdf(output, before);
+    ASSERT_FALSE(drawn.isEmpty()) << "no PDF arrived in " << output.toStdString();
+    const std::vector<PdfLine> lines = pdfLines(drawn);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "Calculate Target Displacement");
+    // At 30 twips to the widget's pixel: the label's first word from 1440 + 10 x 30 twips.
+    EXPECT_NEAR(lines[0].words.front().box.left() * 20, 1440 + 300, 60);
+    EXPECT_TRUE(test::pdfImages(drawn).empty());
 }
 
 }  // namespace
