@@ -42,9 +42,10 @@ inline std::optional<double> positiveBoxValue(const QLineEdit* box) {
     return std::nullopt;
 }
 
-// Shows every text that the program puts into a box from its start: QLineEdit::setText leaves the
-// cursor at the end, so a box too narrow for its number showed "031.85" of "2031.85". Text the
-// user typed (the box is modified) stays as the user has it, and a text is placed once, so the
+// Shows every number that the program puts into a box from its start: QLineEdit::setText leaves
+// the cursor at the end, so a box too narrow for its number showed "031.85" of "2031.85". A text
+// that does not begin as a number (a file's path) keeps its end, the file's name, in view. Text
+// the user typed (the box is modified) stays as the user has it, and a text is placed once, so the
 // user may then move through it. Checked when the box paints, which also covers texts set while
 // the box's signals are blocked. Every box of the form builder has one.
 class BoxTextStart final : public QObject {
@@ -56,7 +57,8 @@ public:
             auto* box = static_cast<QLineEdit*>(watched);
             if (!box->isModified() && box->text() != placed_) {
                 placed_ = box->text();
-                box->setCursorPosition(0);
+                const QChar first = placed_.isEmpty() ? QChar() : placed_.front();
+                if (first.isDigit() || first == u'-' || first == u'+' || first == u'.') box->setCursorPosition(0);
             }
         }
         return false;

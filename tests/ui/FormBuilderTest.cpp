@@ -64,6 +64,13 @@ TEST(FormBuilder, ABoxShowsEveryTextTheProgramSetsFromItsStart) {
     window.setFocus();
     box->grab();
     EXPECT_EQ(box->cursorPosition(), 10) << "typed text is left as typed after the box loses the focus";
+
+    // A file's path keeps its name in view.
+    QLineEdit* path = form.box("Text1", QString(), {3000, 1800, 690, 285});
+    const QString file = QStringLiteral("/home/engineer/projects/tower/pushover-curve.xlsx");
+    path->setText(file);
+    path->grab();
+    EXPECT_EQ(path->cursorPosition(), file.size());
 }
 
 TEST(FormBuilder, PositiveBoxValuesAndPeakTargetBoxes) {
