@@ -52,9 +52,11 @@ double referenceAverage(int k) {
 }
 
 // Design spectrum against which the average (Sa Scale 1.17) reaches 0.9 of the target, except at
-// 0.75 s where it reaches 0.8 (a 20 % deficit: factor 1.25) and at 1.25 s (1 / 1.1).
+// 0.75 s where it reaches 1 / 1.2475 (a deficit of 19.8 %: factor 1.25, the smallest two decimals
+// not below 1.2475; a deficit of exactly 20 % would leave the factor to the last digits of the
+// spectra) and at 1.25 s (1 / 1.1).
 const std::vector<double> deficitDesign = {
-    0, 0.195203875198, 0.051733635107, 0.0323483926908, 0.0131695476755, 0.0103297037165};
+    0, 0.195203875198, 0.051733635107, 0.0322836959054, 0.0131695476755, 0.0103297037165};
 // Half of it: the average is above the target everywhere.
 std::vector<double> halved(std::vector<double> v) {
     for (double& x : v) x /= 2;
