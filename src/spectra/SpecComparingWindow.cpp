@@ -262,9 +262,7 @@ std::optional<ScalingInputs> SpecComparingWindow::usableInputs() {
     inputs.tEnd = tend->text().toStdString();
     // A range without a period is said before the spectra are computed; its message names the boxes.
     try {
-        searchRange(
-            inputs.tStart, inputs.tEnd, state_.specStep, state_.specCount,
-            gridPeriodCount(state_.specTStart, state_.specTEnd, state_.specStep, std::max(state_.specCount, 0)));
+        searchRange(inputs.tStart, inputs.tEnd, state_.specStep, state_.specCount, computedPeriods(state_));
     } catch (const std::exception& e) {
         showError(qtext(e.what()), "Error");
         return std::nullopt;

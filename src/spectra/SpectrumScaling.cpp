@@ -249,6 +249,10 @@ std::int32_t gridPeriodCount(double specTStart, double specTEnd, double specStep
     return count;
 }
 
+std::int32_t computedPeriods(const ProjectState& state) {
+    return gridPeriodCount(state.specTStart, state.specTEnd, state.specStep, std::max(state.specCount, 0));
+}
+
 void rescaleRecords(ProjectState& state, double z) {
     const int quakes = announcedQuakes(state);
     // Every range is checked before any series changes, so a failure leaves the records as they were.
@@ -307,8 +311,7 @@ ScalingResult scaleToTarget(ProjectState& state, const ScalingInputs& inputs, co
         spectra(work, inputs.beta);
         return comparedSpectra(work, inputs);
     };
-    const std::int32_t computed =
-        gridPeriodCount(work.specTStart, work.specTEnd, work.specStep, std::max(work.specCount, 0));
+    const std::int32_t computed = computedPeriods(work);
     // A range without a period is refused before the spectra are computed for nothing.
     searchRange(inputs.tStart, inputs.tEnd, work.specStep, work.specCount, computed);
     ScalingResult result;

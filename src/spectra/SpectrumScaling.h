@@ -92,6 +92,9 @@ std::string lowestRatioText(const LowestRatio& lowest, double specStep);
 std::int32_t gridPeriodCount(double specTStart, double specTEnd, double specStep,
                              std::int32_t limit = std::numeric_limits<std::int32_t>::max());
 
+// The periods the response spectra of `state` reach: gridPeriodCount over its grid, at most specCount.
+std::int32_t computedPeriods(const ProjectState& state);
+
 // Sets accXn, accYn at lines firstLineOf(n) .. lastLineOf(n) - 1 to z x the base series auxXn,
 // auxYn (g), for n = 1..quakeCount (at most 3); line lastLineOf(n) keeps its value. Throws
 // quelvar::Error, before changing anything, when a line range does not lie inside both series.
