@@ -158,7 +158,8 @@ int runScaleCommand(const std::vector<std::string>& args, std::ostream& out, std
                 out << "none (the average reaches the target over the range)";
             out << ", search range " << periodText(result.searchStart) << " to " << periodText(result.searchEnd)
                 << ", scaled average / target: " << result.lowestRatio;
-            // A project saved with another factor no longer gives it (the windows' values changed since).
+            // A project saved with another factor no longer gives it (the windows' values changed since, or it
+            // was saved when the factor was the largest ratio rounded).
             if (file.scaleFactor && *file.scaleFactor != result.scaleFactor)
                 out << "; the project was saved with scale factor " << shortestText(*file.scaleFactor);
             out << "\n  " << outputs.response.string() << "\n  " << outputs.comparison.string() << "\n";
