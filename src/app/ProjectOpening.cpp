@@ -112,7 +112,9 @@ bool ProjectOpening::openSpectra(const ProjectFile& project) {
     if (*factor != *project.scaleFactor)
         main_.prompts().message(
             QStringLiteral("The scale factor is %1 now; the project was saved with %2. The settings of "
-                           "\"Spec-Comparing\" may have changed after its last \"Calculate\" before saving.")
+                           "\"Spec-Comparing\" may have changed after its last \"Calculate\" before saving, or the "
+                           "project was saved when the factor was the largest ratio rounded to two decimals (it is "
+                           "now the smallest two decimals not below that ratio).")
                 .arg(qtext(shortestText(*factor)), qtext(shortestText(*project.scaleFactor))),
             QStringLiteral("Information"), Buttons::Ok, Icon::Information);
     return true;

@@ -37,6 +37,9 @@ struct ProjectState {
     std::vector<double> respX1, respY1, respX2, respY2, respX3, respY3;  // response spectra, index 0 to specCount
     std::vector<double> auxX1, auxY1, auxX2, auxY2, auxX3, auxY3;        // base copies of the series
     double dataFirstLine = 0;                                            // first data line of the record files
+    // Whether each earthquake's records were read from a recognised record layout (PEER, K-NET, ...):
+    // their tables hold only the samples, from line 1, whatever dataFirstLine says.
+    PerQuake<bool> layoutRecordOf{};
 
     // The series of earthquake `quake` (1 to 3) and `component`; throws quelvar::Error for another number.
     std::vector<double>& acc(int quake, Component component);

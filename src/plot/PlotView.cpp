@@ -296,6 +296,7 @@ void PlotView::drawCurves(double xMax, double yMax, std::vector<PlotCurve> curve
 
 void PlotView::clearSurface() {
     curves_.clear();
+    verticalMarkers_.clear();
     series_.clear();
     fromSeries_ = false;
     drawn_ = false;
@@ -308,6 +309,11 @@ void PlotView::clearSurface() {
 void PlotView::setLevelMarks(std::vector<std::pair<double, QColor>> marks) {
     levelMarks_ = std::move(marks);
     picNemodar->update();
+}
+
+void PlotView::setVerticalMarkers(std::vector<VerticalMarker> markers) {
+    verticalMarkers_ = std::move(markers);
+    renderSurface();
 }
 
 std::vector<PlotCurve> PlotView::drawnCurves() const {
@@ -394,6 +400,15 @@ void PlotView::renderSurface() {
     image_.setDevicePixelRatio(ratio);
     image_.fill(surfaceColour);
     QPainter painter(&image_);
+    if (xMax_ > 0) {
+        // Each marker on the middle of its pixel column, so that it stays one pixel wide.
+        for (const VerticalMarker& marker : verticalMarkers_) {
+            if (!std::isfinite(marker.x)) continue;
+            painter.setPen(QPen(marker.colour, 1, marker.style, Qt::FlatCap));
+            const double x = std::floor(toPixel(marker.x, 0).x()) + 0.5;
+            painter.drawLine(QPointF(x, 0), QPointF(x, picNemodar->height()));
+        }
+    }
     for (const Curve& curve : curves_) drawPolyline(painter, curve);
     if (drawn_ && layout_ == PlotLayout::Record) {
         painter.setPen(QPen(Qt::black, 1));

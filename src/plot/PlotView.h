@@ -88,6 +88,14 @@ struct PlotCurve {
     std::size_t lastSlot = allSlots;
 };
 
+// A thin vertical line across the plot surface at x (user coordinates), drawn under the curves;
+// for marking a range of the x axis.
+struct VerticalMarker {
+    double x = 0;
+    QColor colour{96, 96, 96};
+    Qt::PenStyle style = Qt::DashLine;
+};
+
 // One line of a diagram's legend: a short stroke in the series' colour and dash, and its name.
 struct LegendEntry {
     QString name;
@@ -139,6 +147,10 @@ public:
     // Horizontal lines across the surface at the given values, drawn like the crosshair so that they
     // combine with the background; for readouts that mark several series.
     void setLevelMarks(std::vector<std::pair<double, QColor>> marks);
+    // Vertical lines one pixel wide across the surface, part of the drawing (saved images show them)
+    // until they are set again or the surface is cleared; none drawn when empty.
+    void setVerticalMarkers(std::vector<VerticalMarker> markers);
+    const std::vector<VerticalMarker>& verticalMarkers() const { return verticalMarkers_; }
 
     // The names of the axes with their units ("T (s)", "Sa (g)"), drawn small inside the plot
     // window: the x name at its bottom right above the x axis, the y name at its top left. An empty
@@ -256,6 +268,7 @@ private:
     bool readoutEnabled_ = true;
     std::vector<AxisMark> xMarks_, yMarks_;
     std::vector<std::pair<double, QColor>> levelMarks_;
+    std::vector<VerticalMarker> verticalMarkers_;
     QLineF line2_, line3_;
     std::string readoutText_;
     QImage image_;

@@ -59,13 +59,16 @@ std::string scaleCommandHelp() {
            "file of that name is replaced.\n"
            "\n"
            "A summary line per project goes to standard output: the scale factor applied, the\n"
-           "largest target/average ratio, the period where it was found and the period range\n"
-           "searched, and the factor the project was saved with where that differs.\n"
+           "largest target/average ratio, the period where it was found, the period range\n"
+           "searched, the lowest ratio of the scaled average to the target there and its\n"
+           "period, and the factor the project was saved with where that differs. The factor\n"
+           "is the smallest number of two decimals not below the largest ratio.\n"
            "\n"
            "The projects run one after another, in the order given; each one's response spectra\n"
            "are computed on all processor threads. A project that cannot be run (a file that is not\n"
            "a project, a value out of range, a record file that is missing or has changed since the\n"
-           "project was saved) is reported on standard error with the field it comes from, and the\n"
+           "project was saved, a period range that holds no period) is reported on standard error with the field it "
+           "comes from, and the\n"
            "others still run.\n"
            "\n"
            "Options:\n"
@@ -153,12 +156,10 @@ int runScaleCommand(const std::vector<std::string>& args, std::ostream& out, std
                 out << periodText(result.governingPeriod);
             else
                 out << "none (the average reaches the target over the range)";
-            out << ", search range ";
-            if (result.searchEnd > 0)
-                out << periodText(result.searchStart) << " to " << periodText(result.searchEnd);
-            else
-                out << "empty";
-            // A project saved with another factor no longer gives it (the windows' values changed since).
+            out << ", search range " << periodText(result.searchStart) << " to " << periodText(result.searchEnd)
+                << ", scaled average / target: " << result.lowestRatio;
+            // A project saved with another factor no longer gives it (the windows' values changed since, or it
+            // was saved when the factor was the largest ratio rounded).
             if (file.scaleFactor && *file.scaleFactor != result.scaleFactor)
                 out << "; the project was saved with scale factor " << shortestText(*file.scaleFactor);
             out << "\n  " << outputs.response.string() << "\n  " << outputs.comparison.string() << "\n";

@@ -27,12 +27,6 @@ auto inField(const std::string& field, Step&& step) -> decltype(step()) {
     }
 }
 
-// The spectra of the first pass of the comparison, as the search sees them.
-struct FirstPass {
-    std::array<std::vector<double>, 6> resp;  // respX1, respY1, ..., respY3
-    bool taken = false;
-};
-
 }  // namespace
 
 RecordTable readProjectRecord(const ProjectFileRef& ref, double dataFirstLine, const RecordInfo* x, RecordInfo& info,
@@ -120,6 +114,8 @@ ScalingRunResult runScaling(const ProjectFile& project, ProgressSink& progress) 
         tx[n] = handedOnTarget(changed.tx != 0 ? changed.tx : peaks.px);
         ty[n] = handedOnTarget(changed.ty != 0 ? changed.ty : peaks.py);
 
+        state.layoutRecordOf[n] =
+            xInfo.layout != RecordLayout::OneValuePerLine && yInfo.layout != RecordLayout::OneValuePerLine;
         state.firstLineOf[n] = lines->first;
         state.lastLineOf[n] = lines->last;
         state.stepOf[n] = state.dtOf[n] = leadingNumber(e.timeStep);
@@ -159,39 +155,19 @@ ScalingRunResult runScaling(const ProjectFile& project, ProgressSink& progress) 
     inputs.saScale = leadingNumber(project.comparison.saScale);
     inputs.tStart = project.comparison.tStart;
     inputs.tEnd = project.comparison.tEnd;
-    FirstPass first;
     const ScalingResult scaled = inField("comparison", [&] {
         return scaleToTarget(state, inputs, [&](ProjectState& work, double b) {
             computeResponseSpectra(work, b, work.quakeCount, SpectrumQuantity::PseudoAcceleration, progress);
-            if (first.taken) return;
-            for (int n = 1; n <= maxQuakes; ++n) {
-                first.resp[std::size_t(2 * (n - 1))] = work.resp(n, Component::X);
-                first.resp[std::size_t(2 * (n - 1) + 1)] = work.resp(n, Component::Y);
-            }
-            first.taken = true;
         });
     });
     result.comparisonExport = comparisonTable(state, scaled.spectra, inputs.rule);
     result.scaleFactor = scaled.factor;
-
-    // The summary: the first pass searched again, with where its largest ratio lies.
-    std::vector<std::vector<double>> combined;
-    for (int n = 1; n <= state.quakeCount; ++n)
-        combined.push_back(combineSpectra(first.resp[std::size_t(2 * (n - 1))],
-                                          first.resp[std::size_t(2 * (n - 1) + 1)], state.specCount, inputs.rule, tx[n],
-                                          ty[n]));
-    std::vector<const std::vector<double>*> averaged;
-    for (const std::vector<double>& c : combined) averaged.push_back(&c);
-    const std::vector<double> average = averageSpectra(averaged, state.specCount);
-    const std::vector<double> target = targetSpectrum(state.designSa, inputs.saScale, state.specCount);
-    const std::int32_t computed =
-        gridPeriodCount(state.specTStart, state.specTEnd, state.specStep, std::max(state.specCount, 0));
-    const ScaleFactor found =
-        findScaleFactor(average, target, inputs.tStart, inputs.tEnd, state.specStep, state.specCount, computed);
-    result.largestRatio = found.largestRatio;
-    result.governingPeriod = found.governingIndex * state.specStep;
-    result.searchStart = found.firstIndex * state.specStep;
-    result.searchEnd = found.lastIndex * state.specStep;
+    // The summary: the first pass's search, with where its largest ratio lies.
+    result.largestRatio = scaled.search.largestRatio;
+    result.governingPeriod = scaled.search.governingIndex * state.specStep;
+    result.searchStart = scaled.search.firstIndex * state.specStep;
+    result.searchEnd = scaled.search.lastIndex * state.specStep;
+    result.lowestRatio = lowestRatioText(scaled.lowest, state.specStep);
     return result;
 }
 

@@ -17,14 +17,16 @@ namespace quelvar {
 struct ScalingRunResult {
     std::string responseExport;    // the response spectrum window's export, byte for byte
     std::string comparisonExport;  // the comparison window's export after "Calculate", byte for byte
-    double scaleFactor = 1;        // the factor applied: the largest ratio rounded to two decimals
+    double scaleFactor = 1;        // the factor applied: the smallest two decimals not below the largest ratio
     double largestRatio = 1;       // the largest target / average ratio of the first pass, at least 1
     // The period (s) where that ratio was found; 0 when the average reaches the target over the
     // whole range (the factor is 1 then).
     double governingPeriod = 0;
-    // The first and last period (s) of the grid that the search looked at; both 0 when it looked
-    // at none.
+    // The first and last period (s) of the grid that the search looked at.
     double searchStart = 0, searchEnd = 0;
+    // The lowest ratio of the scaled average to the target over the range searched, as the
+    // comparison window says it ("lowest 1.000 at 1.49 s").
+    std::string lowestRatio;
     ProjectState state;  // the state as the comparison window leaves it
 };
 

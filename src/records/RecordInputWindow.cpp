@@ -218,15 +218,17 @@ void RecordInputWindow::disableNext() { xnext->setEnabled(false); }
 
 void RecordInputWindow::showDataFirstLine() { Xfline->setText(qtext(shortestText(firstDataLine(state_.quakeIndex)))); }
 
-double RecordInputWindow::firstDataLine(int quake) const {
-    if (quake < 1 || quake > maxQuakes) return state_.dataFirstLine;
+double RecordInputWindow::firstDataLine(int quake) const { return layoutRecords(quake) ? 1 : state_.dataFirstLine; }
+
+bool RecordInputWindow::layoutRecords(int quake) const {
+    if (quake < 1 || quake > maxQuakes) return false;
     bool any = false;
     for (const std::optional<RecordInfo>& info : infos_[quake]) {
         if (!info) continue;
-        if (info->layout == RecordLayout::OneValuePerLine) return state_.dataFirstLine;
+        if (info->layout == RecordLayout::OneValuePerLine) return false;
         any = true;
     }
-    return any ? 1 : state_.dataFirstLine;
+    return any;
 }
 
 void RecordInputWindow::showRecordLayouts(int quake) {
@@ -542,6 +544,7 @@ void RecordInputWindow::next() {
 
     state_.firstLineOf[q] = built_[q].first;
     state_.lastLineOf[q] = built_[q].last;
+    state_.layoutRecordOf[q] = layoutRecords(q);
     state_.stepOf[q] = state_.dtOf[q] = boxValue(xstep);
     builtBoxes_[q].timeStep = xstep->text();
     taken_[q] = true;

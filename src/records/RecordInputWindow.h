@@ -177,6 +177,8 @@ private:
     std::optional<std::size_t> chooseComponent(const std::vector<LayoutRecord>& components, Component c);
     // The first line that spans the samples of earthquake `quake`'s records.
     double firstDataLine(int quake) const;
+    // Whether the records read for earthquake `quake` all come from recognised layouts (at least one).
+    bool layoutRecords(int quake) const;
     // lblRecordLayout describes the records of earthquake `quake`.
     void showRecordLayouts(int quake);
     // Holds a freshly read record and shows every line of it in its grid.

@@ -105,6 +105,10 @@ double designAcceleration(Soil soil, Hazard hazard, double a, double t) {
 
 std::int32_t designPeriodCount(double tEnd, double step) { return periodCount(tEnd, step); }
 
+double gridPeriod(double tStart, std::int64_t k, double step) {
+    return shortestTextValue(tStart + static_cast<double>(k) * step);
+}
+
 PeriodOrdinates periodOrdinates(double tStart, double tEnd, double step, std::int32_t count,
                                 const std::function<std::optional<double>(double t)>& ordinate,
                                 const std::string& tooMany) {
@@ -118,7 +122,7 @@ PeriodOrdinates periodOrdinates(double tStart, double tEnd, double step, std::in
         const std::optional<double> value = ordinate(t);
         if (!value) continue;
         spectrum.designSa[k] = *value;
-        spectrum.designT[k] = shortestTextValue(tStart + static_cast<double>(k - 1) * step);
+        spectrum.designT[k] = gridPeriod(tStart, static_cast<std::int64_t>(k - 1), step);
     }
     return spectrum;
 }

@@ -26,6 +26,11 @@ double designAcceleration(Soil soil, Hazard hazard, double a, double t);
 // quelvar::Error for the grids computeDesignSpectrum refuses.
 std::int32_t designPeriodCount(double tEnd, double step);
 
+// The k-th period after tStart on a grid of `step` (s): tStart + k x step taken to 15 significant
+// digits, so that a period typed on the grid is met exactly (0.2 + 130 x 0.01 is 1.5, where the
+// repeated sum passes 1.5000000000000002).
+double gridPeriod(double tStart, std::int64_t k, double step);
+
 // The ordinates of a spectrum window of its own (the Sa calculator, the capacity spectrum's demand),
 // in places 1 .. count: place k takes the k-th period t = tStart, + step, ... <= tEnd (repeated
 // addition, as the loop runs) with designSa[k] = ordinate(t) and designT[k] = tStart + (k - 1) x step

@@ -40,6 +40,8 @@ const QColor averageColour(255, 0, 0);
 const QColor targetColour(0, 128, 0);
 constexpr Qt::PenStyle targetStyle = Qt::DashLine;
 constexpr int targetWidth = 2;
+// The first and last period searched: thin grey dashes, under the curves.
+const QColor rangeColour(96, 96, 96);
 const QColor lineBlueColour(0, 0, 255);  // &H00FF0000&
 const QColor lineRedColour(255, 0, 0);   // &H000000FF&
 
@@ -137,6 +139,12 @@ void SpecComparingWindow::layOut() {
     // The progress panel in the middle of the plot window, over the surface.
     progressPanel = makeProgressPanel(plot->picNemodar1, "progressPanel", "Label3", plotProgressLayout());
 
+    // The range's lowest ratio, under the diagram between the zoom slider and the buttons.
+    lblLowestRatio = form.label("lblLowestRatio", QString(), {4140, 5685, 3465, 285});
+    lblLowestRatio->setToolTip(
+        QStringLiteral("The lowest ratio of the scaled average to the target over the range searched (between the "
+                       "dashed lines), and its period"));
+
     // Buttons at the right of the zoom slider, below the diagram.
     Command3 = form.button("Command3", QStringLiteral("Export"), {7725, 5625, 1335, 405});
     Command2 = form.button("Command2", QStringLiteral("Back"), {9180, 5625, 1335, 405});
@@ -180,6 +188,7 @@ void SpecComparingWindow::publicationClicked() {
     tstart->setText(QStringLiteral("0.01"));
     plot->clearSurface();
     plot->setLegend({});
+    lblLowestRatio->clear();
     xbeta->setText(Check2->isChecked() ? QStringLiteral("1.3") : QStringLiteral("1.17"));
 }
 
@@ -251,6 +260,13 @@ std::optional<ScalingInputs> SpecComparingWindow::usableInputs() {
     }
     inputs.tStart = tstart->text().toStdString();
     inputs.tEnd = tend->text().toStdString();
+    // A range without a period is said before the spectra are computed; its message names the boxes.
+    try {
+        searchRange(inputs.tStart, inputs.tEnd, state_.specStep, state_.specCount, computedPeriods(state_));
+    } catch (const std::exception& e) {
+        showError(qtext(e.what()), "Error");
+        return std::nullopt;
+    }
     return inputs;
 }
 
@@ -271,11 +287,15 @@ bool SpecComparingWindow::calculate() {
             computeSpectra(state, beta, state.quakeCount);
         });
         spectra_ = result.spectra;
+        search_ = result.search;
+        lowest_ = result.lowest;
         drawnRule_ = inputs->rule;
         drawnSaScale_ = inputs->saScale;
         xzarib->setText(qtext(shortestText(result.factor)));
         appliedFactor_ = result.factor;
         draw();
+        // The readout under the pointer shows this calculation's values, not the last one's.
+        if (pointerX_) followPointer(*pointerX_);
         Command3->setEnabled(true);
         return true;
     } catch (const std::exception& e) {
@@ -308,7 +328,11 @@ void SpecComparingWindow::draw() {
     plot->drawCurve(spectra_.combinedAvg, state_.specStep, last);
     plot->addCurve(spectra_.targetSpectrum, targetColour, targetStyle, last, targetWidth);
     plot->setLegend({{qtext(averageName()), averageColour, Qt::SolidLine, 1},
-                     {qtext(targetName()), targetColour, targetStyle, targetWidth}});
+                     {qtext(targetName()), targetColour, targetStyle, targetWidth},
+                     {QStringLiteral("Range searched"), rangeColour, Qt::DashLine, 1}});
+    plot->setVerticalMarkers({{double(search_.firstIndex), rangeColour, Qt::DashLine},
+                              {double(search_.lastIndex), rangeColour, Qt::DashLine}});
+    lblLowestRatio->setText(qtext(lowestRatioText(lowest_, state_.specStep)));
 }
 
 std::string SpecComparingWindow::averageName() const {
@@ -318,6 +342,7 @@ std::string SpecComparingWindow::averageName() const {
 std::string SpecComparingWindow::targetName() const { return "Target (" + shortestText(drawnSaScale_) + " × design)"; }
 
 void SpecComparingWindow::followPointer(double x) {
+    pointerX_ = x;
     // A position outside an array reads 0 there.
     const double average = valueAt(spectra_.combinedAvg, x);
     const double target = valueAt(spectra_.targetSpectrum, x);

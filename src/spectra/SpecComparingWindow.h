@@ -71,6 +71,10 @@ public:
     std::optional<double> scaleFactor() const { return appliedFactor_; }
     // Results of the latest calculation (empty arrays before the first).
     const ComparisonSpectra& spectra() const { return spectra_; }
+    // The search of the latest calculation: its largest ratio, and the range the diagram marks.
+    const ScaleFactor& search() const { return search_; }
+    // The lowest ratio of the scaled average to the target over that range.
+    const LowestRatio& lowest() const { return lowest_; }
     // Whether the window was activated (export runs only then).
     bool activated() const { return activated_; }
     // Whether a calculation is running (its progress lets events through).
@@ -103,6 +107,7 @@ public:
     QLabel* LabelBlue;            // readout of the average
     QLabel* LabelRed;             // readout of the target
     QLabel* Label12;              // readout of the period
+    QLabel* lblLowestRatio;       // under the diagram: the lowest scaled average / target in the range, and where
     LevelLine LineBlue;           // at the average under the mouse
     LevelLine LineRed;            // at the target under the mouse
     QPushButton* Command2;        // "Back"
@@ -141,6 +146,9 @@ private:
     ChildHost& host_;
     QPointer<ResponseSpectrumWindow> responseWindow_;
     ComparisonSpectra spectra_;
+    ScaleFactor search_;
+    LowestRatio lowest_;
+    std::optional<double> pointerX_;  // where the readout last followed the pointer (diagram units)
     // What the drawn spectra were calculated with: the rule and Sa Scale, for the legend and the data.
     CombinationRule drawnRule_ = CombinationRule::Srss;
     double drawnSaScale_ = 0;

@@ -1,6 +1,7 @@
 #include "spectra/SpectrumScaling.h"
 
 #include "base/Error.h"
+#include "spectra/DesignSpectrum.h"
 #include "text/Numbers.h"
 #include "text/TextFile.h"
 
@@ -115,47 +116,118 @@ std::vector<double> targetSpectrum(const std::vector<double>& designSa, double s
     return target;
 }
 
+namespace {
+
+// The range as read and the last grid index that can take part.
+struct RangeBounds {
+    double tStart, tEnd;
+    std::int32_t lastIndex;
+};
+
+RangeBounds rangeBounds(const std::string& tStartText, const std::string& tEndText, double specStep,
+                        std::int32_t specCount, std::int32_t computedPeriods) {
+    requirePositiveStep(specStep);
+    // A negative start begins at the grid's origin. Indices beyond the grid, or beyond the last
+    // period the spectra reached, take no part.
+    return {std::max(rangeEnd(tStartText), 0.0), rangeEnd(tEndText), std::min(specCount, computedPeriods)};
+}
+
+// Calls visit(i) for the grid index i of each period of the range, in order; index 0 is left out.
+template <class Visit>
+void forEachSearchedIndex(const RangeBounds& range, double specStep, Visit&& visit) {
+    for (std::int64_t k = 0;; ++k) {
+        const double t = gridPeriod(range.tStart, k, specStep);
+        if (!(t <= range.tEnd)) return;
+        const double position = t / specStep;
+        if (!(position < static_cast<double>(range.lastIndex) + 1)) return;  // t only grows from here
+        const std::int32_t i = toInt32(position);
+        if (i > range.lastIndex) return;
+        if (i >= 1) visit(i);
+    }
+}
+
+SearchRange searchedIndices(const RangeBounds& range, double specStep, std::int32_t specCount) {
+    SearchRange searched{range.tStart, range.tEnd, 0, 0};
+    forEachSearchedIndex(range, specStep, [&](std::int32_t i) {
+        if (searched.firstIndex == 0) searched.firstIndex = i;
+        searched.lastIndex = i;
+    });
+    if (searched.firstIndex != 0) return searched;
+    std::string periods = "the spectra hold no period";
+    if (range.lastIndex >= 1) {
+        periods = "the periods of the spectra run from " + shortestText(gridPeriod(0, 1, specStep)) + " s to " +
+                  shortestText(gridPeriod(0, range.lastIndex, specStep)) + " s";
+    } else if (specCount >= 1) {
+        periods = "the spectra reached no period of the grid";
+    }
+    throw Error("The range from \"T (start) :\" " + shortestText(range.tStart) + " s to \"T (end) :\" " +
+                shortestText(range.tEnd) + " s holds no period (" + periods +
+                "): the scale factor is searched over the periods from T (start) to T (end), both read to two "
+                "decimals.");
+}
+
+}  // namespace
+
+double appliedScaleFactor(double largestRatio) {
+    const double hundredths = shortestTextValue(largestRatio * 100);
+    if (!std::isfinite(hundredths)) return largestRatio;
+    return std::ceil(hundredths) / 100;
+}
+
+SearchRange searchRange(const std::string& tStartText, const std::string& tEndText, double specStep,
+                        std::int32_t specCount, std::int32_t computedPeriods) {
+    return searchedIndices(rangeBounds(tStartText, tEndText, specStep, specCount, computedPeriods), specStep,
+                           specCount);
+}
+
 ScaleFactor findScaleFactor(const std::vector<double>& average, const std::vector<double>& target,
                             const std::string& tStartText, const std::string& tEndText, double specStep,
                             std::int32_t specCount, std::int32_t computedPeriods) {
-    requirePositiveStep(specStep);
-    const double tEnd = rangeEnd(tEndText);
-    // A negative start begins at the grid's origin; index 0 never counts.
-    double t = std::max(rangeEnd(tStartText), 0.0);
-    // Indices beyond the grid, or beyond the last period the spectra reached, take no part.
-    const std::int32_t lastIndex = std::min(specCount, computedPeriods);
-
+    const RangeBounds range = rangeBounds(tStartText, tEndText, specStep, specCount, computedPeriods);
+    const SearchRange searched = searchedIndices(range, specStep, specCount);
     ScaleFactor found;
+    found.firstIndex = searched.firstIndex;
+    found.lastIndex = searched.lastIndex;
     double scaleFactor = 1;
-    while (t <= tEnd) {
-        const double position = t / specStep;
-        if (!(position < static_cast<double>(lastIndex) + 1)) break;  // t only grows from here
-        const std::int32_t i = toInt32(position);
-        if (i > lastIndex) break;
-        if (i >= 1) {
-            if (found.firstIndex == 0) found.firstIndex = i;
-            found.lastIndex = i;
-            const double a = at(average, i);
-            const double d = at(target, i);
-            if (a < d) {
-                const double ratio = d / a;
-                if (a == 0 || ratio == HUGE_VAL) {
-                    throw Error("The average spectrum is " + shortestText(a) + " at T = " + shortestText(i * specStep) +
-                                " s, where the target is " + shortestText(d) +
-                                ": no scale factor can lift it to the target. Check the records for a silent "
-                                "component.");
-                }
-                if (ratio > scaleFactor) {
-                    scaleFactor = ratio;
-                    found.governingIndex = i;
-                }
-            }
+    forEachSearchedIndex(range, specStep, [&](std::int32_t i) {
+        const double a = at(average, i);
+        const double d = at(target, i);
+        if (!(a < d)) return;
+        const double ratio = d / a;
+        if (a == 0 || ratio == HUGE_VAL) {
+            throw Error("The average spectrum is " + shortestText(a) + " at T = " + shortestText(i * specStep) +
+                        " s, where the target is " + shortestText(d) +
+                        ": no scale factor can lift it to the target. Check the records for a silent component.");
         }
-        t = t + specStep;
-    }
+        if (ratio > scaleFactor) {
+            scaleFactor = ratio;
+            found.governingIndex = i;
+        }
+    });
     found.largestRatio = scaleFactor;
-    found.applied = roundHalfEven(scaleFactor, 2);
+    found.applied = appliedScaleFactor(scaleFactor);
     return found;
+}
+
+LowestRatio lowestRatio(const std::vector<double>& average, const std::vector<double>& target,
+                        const std::string& tStartText, const std::string& tEndText, double specStep,
+                        std::int32_t specCount, std::int32_t computedPeriods) {
+    const RangeBounds range = rangeBounds(tStartText, tEndText, specStep, specCount, computedPeriods);
+    searchedIndices(range, specStep, specCount);
+    LowestRatio lowest;
+    forEachSearchedIndex(range, specStep, [&](std::int32_t i) {
+        const double d = at(target, i);
+        if (!(d > 0)) return;
+        const double ratio = at(average, i) / d;
+        if (lowest.index == 0 || ratio < lowest.ratio) lowest = {ratio, i};
+    });
+    return lowest;
+}
+
+std::string lowestRatioText(const LowestRatio& lowest, double specStep) {
+    if (lowest.index == 0) return "lowest: none (the target is 0 over the range)";
+    return "lowest " + formatPattern(lowest.ratio, 3) + " at " + shortestText(gridPeriod(0, lowest.index, specStep)) +
+           " s";
 }
 
 std::int32_t gridPeriodCount(double specTStart, double specTEnd, double specStep, std::int32_t limit) {
@@ -175,6 +247,10 @@ std::int32_t gridPeriodCount(double specTStart, double specTEnd, double specStep
         T = next;
     }
     return count;
+}
+
+std::int32_t computedPeriods(const ProjectState& state) {
+    return gridPeriodCount(state.specTStart, state.specTEnd, state.specStep, std::max(state.specCount, 0));
 }
 
 void rescaleRecords(ProjectState& state, double z) {
@@ -235,15 +311,18 @@ ScalingResult scaleToTarget(ProjectState& state, const ScalingInputs& inputs, co
         spectra(work, inputs.beta);
         return comparedSpectra(work, inputs);
     };
+    const std::int32_t computed = computedPeriods(work);
+    // A range without a period is refused before the spectra are computed for nothing.
+    searchRange(inputs.tStart, inputs.tEnd, work.specStep, work.specCount, computed);
     ScalingResult result;
     const ComparisonSpectra first = pass(1);
-    const std::int32_t computed =
-        gridPeriodCount(work.specTStart, work.specTEnd, work.specStep, std::max(work.specCount, 0));
-    result.factor = findScaleFactor(first.combinedAvg, first.targetSpectrum, inputs.tStart, inputs.tEnd, work.specStep,
-                                    work.specCount, computed)
-                        .applied;
+    result.search = findScaleFactor(first.combinedAvg, first.targetSpectrum, inputs.tStart, inputs.tEnd, work.specStep,
+                                    work.specCount, computed);
+    result.factor = result.search.applied;
     // The records are scaled from their base series again, by the factor found.
     result.spectra = pass(result.factor);
+    result.lowest = lowestRatio(result.spectra.combinedAvg, result.spectra.targetSpectrum, inputs.tStart, inputs.tEnd,
+                                work.specStep, work.specCount, computed);
     for (int n = 1; n <= maxQuakes; ++n) {
         for (const Component c : {Component::X, Component::Y}) {
             state.acc(n, c).swap(work.acc(n, c));
@@ -270,8 +349,11 @@ std::string comparisonTable(const ProjectState& state, const ComparisonSpectra& 
     for (int n = 1; n <= announcedQuakes(state); ++n) lastLine = std::max<std::int64_t>(lastLine, state.lastLineOf[n]);
 
     // The first line, rounded half-even; a line below 1 starts at line 1, so the spectra then start
-    // at their first period next to record line 1.
-    const double wanted = state.dataFirstLine;
+    // at their first period next to record line 1. Records read from a layout start at line 1: their
+    // first samples are not left out for a dataFirstLine given for files with header lines.
+    bool fromLayout = false;
+    for (int n = 1; n <= announcedQuakes(state); ++n) fromLayout = fromLayout || state.layoutRecordOf[n];
+    const double wanted = fromLayout ? 1 : state.dataFirstLine;
     if (std::isnan(wanted)) throw Error("The first data line is not a number");
     std::int64_t firstLine = lastLine + 1;  // beyond the last line: a header alone
     if (wanted <= 1) {

@@ -463,7 +463,9 @@ TEST(ProjectWindows, ABadFieldShowsTheReadersMessageAndAStepThatFailsStopsThere)
     openProject(differs, program.file("other.quelvar"));
     EXPECT_EQ(shown(differs), QStringList{"Information|The scale factor is " + qtext(shortestText(*saved.scaleFactor)) +
                                           " now; the project was saved with 1.01. The settings of \"Spec-Comparing\" "
-                                          "may have changed after its last \"Calculate\" before saving."});
+                                          "may have changed after its last \"Calculate\" before saving, or the "
+                                          "project was saved when the factor was the largest ratio rounded to two "
+                                          "decimals (it is now the smallest two decimals not below that ratio)."});
     ASSERT_NE(windowsOf(*differs.main).comparing, nullptr);
     EXPECT_EQ(windowsOf(*differs.main).comparing->scaleFactor(), saved.scaleFactor);
 }

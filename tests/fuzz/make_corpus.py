@@ -183,6 +183,10 @@ def scale_factor_range():
         "odd-texts": seed(3, 10, 10, rising, b"-5|1e400"),
         "lenient-texts": seed(1, 10, 10, rising, b"1.005 D0|  0 . 2 5"),
         "step-not-positive": seed(6, 10, 10, rising, b"0.1|1"),
+        "typed-end-on-grid": seed(2, 60, 60, [(0, 0)] + [(k % 16, (k * 5) % 16) for k in range(1, 61)], b"0.2|0.5"),
+        "end-reads-zero": seed(0, 10, 10, rising, b"0|0.004"),
+        "start-after-end": seed(0, 10, 10, rising, b"0.5|0.2"),
+        "ratio-1.125": seed(0, 10, 10, [(0, 0), (8, 9), (4, 4), (8, 10)], b"0.1|0.2"),
     }
 
 

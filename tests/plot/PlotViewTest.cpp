@@ -589,6 +589,40 @@ TEST(PlotView, ASeriesIsDrawnUpToItsLastComputedSlot) {
     EXPECT_EQ(view.valueAt(175), 0);
 }
 
+TEST(PlotView, VerticalMarkersStandOnePixelWideAtTheirXThroughZoomsUntilCleared) {
+    PlotView view(PlotLayout::Spectrum, QStringLiteral("LabelX"));
+    const QRgb grey = qRgb(96, 96, 96);
+    view.drawCurve(std::vector<double>(401, 0.5), 0.01);
+    view.setVerticalMarkers({{100, QColor(grey), Qt::SolidLine}, {300, QColor(grey), Qt::SolidLine}});
+    ASSERT_EQ(view.verticalMarkers().size(), 2u);
+    // The pixel columns of x = 100 and 300 of 400 on a surface 611 (zoom 1) and 1222 pixels wide
+    // (zoom 2), each marker crossing the whole height but where the curve crosses it, and nothing
+    // beside them.
+    const auto expectColumns = [&](std::vector<int> columns) {
+        const QImage& image = view.surfaceImage();
+        int onColumns = 0;
+        for (const int column : columns) {
+            const QRect line(column, 0, 1, image.height());
+            EXPECT_EQ(countIn(image, line, grey) + countIn(image, line, red), image.height()) << column;
+            EXPECT_GT(countIn(image, line, grey), image.height() - 3) << column;
+            onColumns += countIn(image, line, grey);
+        }
+        EXPECT_EQ(countOf(image, grey), onColumns);
+    };
+    expectColumns({152, 458});
+    EXPECT_GT(countOf(view.surfaceImage(), red), 500) << "the curve is drawn over them";
+
+    view.Slider1->setValue(2);
+    expectColumns({305, 916});
+    view.drawCurve(std::vector<double>(401, 0.25), 0.01);  // a new drawing keeps them
+    expectColumns({305, 916});
+
+    view.clearSurface();
+    EXPECT_TRUE(view.verticalMarkers().empty());
+    view.drawCurve(std::vector<double>(401, 0.5), 0.01);
+    EXPECT_EQ(countOf(view.surfaceImage(), grey), 0);
+}
+
 TEST(PlotView, CurvesTakeTheirDashStyle) {
     const QRgb blue = qRgb(0, 0, 255);
     for (Qt::PenStyle style : {Qt::SolidLine, Qt::DashLine, Qt::DotLine}) {

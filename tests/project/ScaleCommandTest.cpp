@@ -75,7 +75,7 @@ TEST_F(ScaleCommandTest, WritesTheExportsOfTheRunAndASummaryPerProject) {
     const std::string summary = first.string() + ": scale factor " + shortestText(run.scaleFactor) +
                                 " (largest ratio " + shortestText(roundHalfEven(run.largestRatio, 4)) +
                                 "), governing period " + shortestText(run.governingPeriod) +
-                                " s, search range 0.05 s to 3.95 s\n";
+                                " s, search range 0.05 s to 3.95 s, scaled average / target: " + run.lowestRatio + "\n";
     EXPECT_THAT(outcome.out, StartsWith(summary));
     EXPECT_LT(outcome.out.find(first.string() + ":"), outcome.out.find(second.string() + ":"));
     EXPECT_THAT(outcome.out, HasSubstr((folder / "out/sub/first-response.txt").string()));
@@ -89,6 +89,30 @@ TEST_F(ScaleCommandTest, WritesTheExportsOfTheRunAndASummaryPerProject) {
     EXPECT_EQ(beside.status, 0);
     EXPECT_EQ(readTextFile(folder / "first-comparison.txt"), run.comparisonExport);
     EXPECT_THAT(beside.out, HasSubstr("s; the project was saved with scale factor 1.5\n"));
+}
+
+TEST_F(ScaleCommandTest, TheSampleProjectGetsTheFactorThatReachesTheTargetAndAnEmptyRangeIsRefused) {
+    // The largest ratio 2.8511 is applied as 2.86 (it was 2.85, leaving the scaled average at 0.9996
+    // of the target at 0.52 s), over the range's typed end 1.5 s.
+    const Outcome sample = scale({(examples / "project/three-quakes.quelvar").string(), "--out", folder.string()});
+    EXPECT_EQ(sample.status, 0) << sample.err;
+    EXPECT_THAT(sample.out, HasSubstr(": scale factor 2.86 (largest ratio 2.8511), governing period 0.52 s, search "
+                                      "range 0.1 s to 1.5 s, scaled average / target: lowest 1.003 at 0.52 s\n"));
+
+    // A range end that reads as 0.00 holds no period: refused with the words of the window.
+    const fs::path empty = sampleProject("empty.quelvar");
+    ProjectFile project = readProjectFile(empty);
+    project.comparison.tStart = "0";
+    project.comparison.tEnd = "0.004";
+    writeProjectFile(empty, project);
+    const Outcome refused = scale({empty.string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err,
+                HasSubstr(empty.string() + ": comparison: The range from \"T (start) :\" 0 s to \"T (end) :\" 0 s "
+                                           "holds no period (the periods of the spectra run from 0.05 s to 4 s)"));
+    EXPECT_EQ(refused.out, "");
+    EXPECT_FALSE(fs::exists(folder / "empty-comparison.txt"));
+    EXPECT_FALSE(fs::exists(folder / "empty-response.txt"));
 }
 
 TEST_F(ScaleCommandTest, AProjectThatFailsIsReportedWithItsFieldAndTheOthersStillRun) {

@@ -57,28 +57,26 @@ TEST_F(ScalingRunTest, TheSampleProjectReachesTheTargetAtItsGoverningPeriod) {
     EXPECT_EQ(response[0], responseSpectrumHeader);
     EXPECT_TRUE(run.responseExport.ends_with("\r\n"));
 
-    // The search walks 0.1 s, + 0.02 s, ... <= 1.5 s by repeated addition, whose last sum passes
-    // 1.5: 0.1 s to 1.48 s. The factor is the largest ratio rounded.
+    // The search takes 0.1 s + k x 0.02 s to 15 digits up to 1.5 s: 0.1 s to 1.5 s, its typed end
+    // included. The largest ratio 2.8511 is applied as 2.86, the smallest two decimals not below it.
     EXPECT_NEAR(run.searchStart, 0.1, 1e-12);
-    EXPECT_NEAR(run.searchEnd, 1.48, 1e-12);
-    EXPECT_GT(run.largestRatio, 1);
-    EXPECT_EQ(run.scaleFactor, roundHalfEven(run.largestRatio, 2));
-    ASSERT_GE(run.governingPeriod, run.searchStart);
-    ASSERT_LE(run.governingPeriod, run.searchEnd);
+    EXPECT_NEAR(run.searchEnd, 1.5, 1e-12);
+    EXPECT_EQ(shortestText(roundHalfEven(run.largestRatio, 4)), "2.8511");
+    EXPECT_EQ(run.scaleFactor, 2.86);
+    EXPECT_NEAR(run.governingPeriod, 0.52, 1e-12);
 
-    // The comparison table starts at the data's first line (3): row j holds period j. The spectra
-    // are linear in the records (their last lines take no part), so the scaled average times
-    // largestRatio / factor meets 1.17 x the design spectrum at the governing period, and lies at
-    // or above it elsewhere in the range.
+    // The comparison table starts at the data's first line (3): row j holds period j. The scaled
+    // average reaches 1.17 x the design spectrum at every period of the range, its lowest ratio,
+    // 2.86 / 2.8511 = 1.003, at the governing period.
     const std::vector<std::string> comparison = linesOf(run.comparisonExport);
     ASSERT_EQ(comparison.size(), 1u + 4000u - 2u);
     EXPECT_TRUE(comparison[0].ends_with("Srss(Ave)"));
     const auto scaledAverage = [&](int j) { return numbersOf(comparison[std::size_t(j)]).at(15); };
     const auto target = [](int j) { return 1.17 * designAcceleration(Soil::II, Hazard::High, 0.3, j * 0.02); };
     const int governing = toInt32(run.governingPeriod / 0.02);
-    EXPECT_NEAR(scaledAverage(governing) * run.largestRatio / run.scaleFactor, target(governing), 2e-7);
-    for (int j = 5; j <= 74; ++j)
-        EXPECT_GE(scaledAverage(j) * run.largestRatio / run.scaleFactor, target(j) - 2e-7) << "period " << j * 0.02;
+    EXPECT_NEAR(scaledAverage(governing) / target(governing), run.scaleFactor / run.largestRatio, 2e-7);
+    for (int j = 5; j <= 75; ++j) EXPECT_GE(scaledAverage(j), target(j)) << "period " << j * 0.02;
+    EXPECT_EQ(run.lowestRatio, "lowest 1.003 at 0.52 s");
     // The records of the comparison are the scaled ones: quake 1's X at line 10.
     const std::vector<std::string> x1 = linesOf(readTextFile(examples / "records/quake1_x.txt"));
     EXPECT_NEAR(numbersOf(comparison[8]).at(0), run.scaleFactor * leadingNumber(x1[9]), 5e-9);
@@ -103,6 +101,25 @@ TEST_F(ScalingRunTest, RecordsInADatabaseLayoutTakeTheirSamplesAndComponent) {
     EXPECT_EQ(run.state.lastLineOf[1], 12);
     // Line 3 is the third sample, normalised from the record's peak (at sample 6) to maxValue 0.3.
     EXPECT_NEAR(run.state.auxX1[3], 0.3 * std::sin(1.8) * 0.3 / (0.3 * std::fabs(std::sin(4.5))), 1e-7);
+
+    // The data's first line is for files with header lines: both exports start at the first
+    // sample of a layout record, next to the first period.
+    for (const char* dataFirstLine : {"1", "5"}) {
+        SCOPED_TRACE(dataFirstLine);
+        project.dataFirstLine = dataFirstLine;
+        const ScalingRunResult layout = runScaling(project, progress);
+        EXPECT_TRUE(layout.state.layoutRecordOf[1]);
+        // The response export holds the records as built, the comparison export the scaled ones.
+        const std::vector<std::string> response = linesOf(layout.responseExport);
+        ASSERT_EQ(response.size(), 13u);
+        EXPECT_NEAR(numbersOf(response[1]).at(0), layout.state.auxX1[1], 5e-9);
+        const std::vector<std::string> comparison = linesOf(layout.comparisonExport);
+        ASSERT_EQ(comparison.size(), 13u);
+        EXPECT_NEAR(numbersOf(comparison[1]).at(0), layout.state.accX1[1], 5e-9);
+        EXPECT_NEAR(numbersOf(comparison[11]).at(0), layout.state.accX1[11], 5e-9);
+        EXPECT_NEAR(numbersOf(comparison[1]).at(6), layout.state.respX1[1], 5e-8);
+    }
+    project.dataFirstLine = "1";
 
     // A file of one component has no component 2.
     project.earthquakes[0].y.component = 2;

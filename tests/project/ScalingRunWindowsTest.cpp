@@ -11,6 +11,7 @@
 #include "text/Numbers.h"
 #include "text/TextFile.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -18,7 +19,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cmath>
 #include <filesystem>
+#include <vector>
 
 namespace quelvar::test {
 namespace {
@@ -174,6 +177,67 @@ TEST(ScalingRunWindows, ChangedPeaksASpectrumFileAndTheStrongerComponentGiveTheW
     project.comparison.tStart = "0.2";
     project.comparison.tEnd = "1.5";
     expectSameExports(program, project);
+}
+
+TEST(ScalingRunWindows, ALayoutRecordPairStartsEveryExportAtItsFirstSampleWhateverTheFirstDataLine) {
+    // PEER NGA records of 60 samples at 0.01 s, announced with "Data's First Line ?" 5 (the lines of
+    // a file with header lines). "First Line" shows 1: the table holds only the samples.
+    Program program;
+    program.state.startDir = program.folder.path().toStdString();
+    const fs::path folder = program.folder.path().toStdString();
+    const auto peer = [&](const char* name, double amplitude, double period) {
+        std::string text =
+            "PEER NGA STRONG MOTION DATABASE RECORD\r\nSynthetic, 01/01/2000, Station, 000\r\n"
+            "ACCELERATION TIME SERIES IN UNITS OF G\r\nNPTS=   60, DT=   .0100 SEC\r\n";
+        for (int i = 1; i <= 60; ++i)
+            text += "  " + formatPattern(amplitude * std::sin(2 * M_PI * i * 0.01 / period) * std::exp(-0.03 * i), 7) +
+                    (i % 5 == 0 ? "\r\n" : "");
+        writeTextFile(folder / name, text);
+        return makeFileRef(folder / name, folder);
+    };
+    ProjectFile project;
+    project.folder = folder;
+    project.dataFirstLine = "5";
+    ProjectEarthquake e;
+    e.x = peer("x.AT2", 0.3, 0.25);
+    e.y = peer("y.AT2", 0.2, 0.4);
+    e.firstLine = "1";
+    e.lastLine = "60";
+    e.timeStep = "0.01";
+    e.scalingFactor = "1";
+    project.earthquakes.push_back(e);
+    project.design.tEnd = "1";
+    project.design.step = project.design.tStart = "0.05";
+    project.comparison.tStart = "0.05";
+    project.comparison.tEnd = "1";
+    expectSameExports(program, project);
+
+    const RecordInputWindow* records = program.main->recordWindow();
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(records->Xfline->text(), "1");
+    const ProjectState& state = program.state;
+    ASSERT_EQ(state.accX1.size(), 61u);
+    // Both exports: a row per sample, sample 1 next to the first period; the comparison's records
+    // scaled by the factor (except the last line, which the scaling leaves alone).
+    const std::vector<std::string> comparison = readLines(program.file("comparison.txt").toStdString());
+    ASSERT_EQ(comparison.size(), 61u);
+    const SpecComparingWindow* comparing = onlyWindow<SpecComparingWindow>(*program.main);
+    ASSERT_NE(comparing, nullptr);
+    const double z = *comparing->scaleFactor();
+    EXPECT_EQ(comparison[1].substr(0, comparison[1].find(' ')), formatPattern(z * state.auxX1[1], 8));
+    EXPECT_EQ(comparison[4].substr(0, comparison[4].find(' ')), formatPattern(z * state.auxX1[4], 8));
+    EXPECT_EQ(readLines(program.file("response.txt").toStdString()).size(), 61u);
+
+    // Saved, the project gives the same exports without windows.
+    program.prompts.texts.push_back(program.file("run.quelvar"));
+    child<QAction>(program.main.get(), "menu_saveproject")->trigger();
+    const ProjectFile saved = readProjectFile(folder / "run.quelvar");
+    EXPECT_EQ(saved.dataFirstLine, "5");
+    ASSERT_EQ(saved.earthquakes.size(), 1u);
+    EXPECT_EQ(saved.earthquakes[0].firstLine, "1");
+    NullProgress progress;
+    EXPECT_TRUE(runScaling(saved, progress).comparisonExport ==
+                readTextFile(program.file("comparison.txt").toStdString()));
 }
 
 }  // namespace

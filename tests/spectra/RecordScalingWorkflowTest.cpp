@@ -131,14 +131,14 @@ TEST(RecordScalingWorkflow, TwoEarthquakesFromTheirFilesToTheScaledExport) {
 
     // The design spectrum, read from a file: the average reaches 0.8 of Sa Scale x the spectrum,
     // except at 0.4 s, where it falls short by 1 / 1.2345, and at 0.8 s by 1 / 1.1. So the scale
-    // factor is 1.2345, applied as 1.23.
+    // factor is 1.2345, applied as 1.24, the smallest two decimals not below it.
     QByteArray design;
     for (int k = 1; k <= periods; ++k) {
         const double ratio = k == 4 ? 1.2345 : k == 8 ? 1.1 : 0.8;
         design += QByteArray::number(ratio * average[std::size_t(k)] / saScale, 'g', 14) + "\r\n";
     }
     writeFile(program.file("design.txt"), design);
-    const double z = 1.23;
+    const double z = 1.24;
 
     // "Open/Add Record": two earthquakes, first data line 1; each earthquake's X and Y records.
     const auto openAdd = [&program](QStringList answers) {
@@ -195,7 +195,7 @@ TEST(RecordScalingWorkflow, TwoEarthquakesFromTheirFilesToTheScaledExport) {
     EXPECT_EQ(copied, peakTargets);
     EXPECT_EQ(comparing->tend->text(), "1");
     clickButton(comparing, "Command1");
-    EXPECT_EQ(comparing->xzarib->text(), "1.23");
+    EXPECT_EQ(comparing->xzarib->text(), "1.24");
     program.prompts.texts.push_back(program.file("compare.txt"));
     clickButton(comparing, "Command3");
 
@@ -217,7 +217,7 @@ TEST(RecordScalingWorkflow, TwoEarthquakesFromTheirFilesToTheScaledExport) {
         for (const std::size_t c : {4u, 5u, 10u, 11u}) EXPECT_EQ(row[c], 0) << c;
     }
 
-    // The comparison table: records from line 1 scaled by 1.23 except their last lines, and the
+    // The comparison table: records from line 1 scaled by 1.24 except their last lines, and the
     // spectra of the scaled records with their combination and average.
     const QStringList compare = lines(readFile(program.file("compare.txt")));
     ASSERT_EQ(compare.size(), 41);

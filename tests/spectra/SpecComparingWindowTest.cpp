@@ -52,9 +52,11 @@ double referenceAverage(int k) {
 }
 
 // Design spectrum against which the average (Sa Scale 1.17) reaches 0.9 of the target, except at
-// 0.75 s where it reaches 0.8 (a 20 % deficit: factor 1.25) and at 1.25 s (1 / 1.1).
+// 0.75 s where it reaches 1 / 1.2475 (a deficit of 19.8 %: factor 1.25, the smallest two decimals
+// not below 1.2475; a deficit of exactly 20 % would leave the factor to the last digits of the
+// spectra) and at 1.25 s (1 / 1.1).
 const std::vector<double> deficitDesign = {
-    0, 0.195203875198, 0.051733635107, 0.0323483926908, 0.0131695476755, 0.0103297037165};
+    0, 0.195203875198, 0.051733635107, 0.0322836959054, 0.0131695476755, 0.0103297037165};
 // Half of it: the average is above the target everywhere.
 std::vector<double> halved(std::vector<double> v) {
     for (double& x : v) x /= 2;
@@ -650,6 +652,120 @@ TEST(SpecComparingWindow, ACloseDuringACalculationWaitsAndTheEarlierWindowsClose
     EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
 }
 
+TEST(SpecComparingWindow, TheFactorReachesTheTargetAtTheTypedEndOfTheRangeWhichTheDiagramMarks) {
+    // A grid of 0.01 s to 2 s searched from 0.2 s to 1.5 s. The design spectrum is made from the
+    // average of a first calculation so that the average reaches 0.9 of the target everywhere but
+    // at 1.49 s, short by 1 / 1.1, and at the typed end 1.5 s, short by 1 / r.
+    struct Case {
+        double ratio;
+        const char *shown, *lowest;
+    };
+    const Case cases[] = {{3.3032, "3.31", "lowest 1.002 at 1.5 s"},  // 3.31 / 3.3032 = 1.0021
+                          {1.25, "1.25", "lowest 1.000 at 1.5 s"},
+                          {1.125, "1.13", "lowest 1.004 at 1.5 s"},  // 1.13 / 1.125 = 1.0044
+                          {1.2, "1.2", "lowest 1.000 at 1.5 s"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        ComparingRoad road(200, std::vector<double>(201, 1e-9), 0.01);
+        SpecComparingWindow* window = road.window;
+        road.click("Command1");
+        ASSERT_EQ(window->xzarib->text(), "1") << "the average lies above so low a target";
+        const std::vector<double> average = window->spectra().combinedAvg;
+        for (std::size_t k = 1; k <= 200; ++k) {
+            const double short_ = k == 150 ? c.ratio : k == 149 ? 1.1 : 0.9;
+            road.state.designSa[k] = average[k] * short_ / 1.17;
+        }
+        typeInto(window->tstart, "0.2");
+        typeInto(window->tend, "1.5");
+        road.click("Command1");
+        ASSERT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+
+        EXPECT_EQ(window->xzarib->text(), c.shown);
+        const double z = leadingNumber(c.shown);
+        EXPECT_EQ(window->scaleFactor(), z);
+        EXPECT_EQ(road.state.accX1, (std::vector<double>{0, 0, z, 0.7}));
+        EXPECT_EQ(window->search().lastIndex, 150) << "the typed end is searched";
+        EXPECT_NEAR(window->search().largestRatio, c.ratio, 1e-12);
+        EXPECT_EQ(window->search().governingIndex, 150);
+        // The scaled average reaches the target over the whole range (to the 15 digits the ratio
+        // is read to: a ratio of 1.25 is 1.2500000000000002 here).
+        const ComparisonSpectra& scaled = window->spectra();
+        for (std::size_t k = 20; k <= 150; ++k)
+            EXPECT_GE(scaled.combinedAvg[k], scaled.targetSpectrum[k] * (1 - 1e-14)) << k;
+
+        // Thin lines at the first and last period searched; the line under the diagram.
+        const std::vector<VerticalMarker>& markers = window->plot->verticalMarkers();
+        ASSERT_EQ(markers.size(), 2u);
+        EXPECT_EQ(markers[0].x, 20);
+        EXPECT_EQ(markers[1].x, 150);
+        EXPECT_EQ(window->lblLowestRatio->text(), c.lowest);
+        EXPECT_TRUE(window->lblLowestRatio->isVisible());
+    }
+}
+
+TEST(SpecComparingWindow, ARangeThatHoldsNoPeriodIsSaidNamingBothBoxesAndNothingChanges) {
+    ComparingRoad road;
+    SpecComparingWindow* window = road.window;
+    road.click("Command1");
+    ASSERT_EQ(window->xzarib->text(), "1.25");
+    const ProjectState before = road.state;
+    const ComparisonSpectra spectraBefore = window->spectra();
+    const QString lowestBefore = window->lblLowestRatio->text();
+
+    struct Case {
+        const char *start, *end, *named;
+    };
+    const Case cases[] = {{"0.01", "0.004", "\"T (start) :\" 0.01 s to \"T (end) :\" 0 s"},  // 0.004 reads as 0.00
+                          {"1", "0.5", "\"T (start) :\" 1 s to \"T (end) :\" 0.5 s"},
+                          {"0.1", "0.2", "\"T (start) :\" 0.1 s to \"T (end) :\" 0.2 s"}};  // between two periods
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " .. " + c.end);
+        typeInto(window->tstart, c.start);
+        typeInto(window->tend, c.end);
+        road.prompts.clearCalls();
+        bool panelShown = false;
+        QTimer::singleShot(0, window, [&] { panelShown = window->progressPanel.frame->isVisible(); });
+        road.click("Command1");
+        QApplication::processEvents();
+        EXPECT_EQ(road.errors(),
+                  QStringList{"Error|The range from " + QString::fromLatin1(c.named) +
+                              " holds no period (the periods of the spectra run from 0.25 s to 1.25 s): the scale "
+                              "factor is searched over the periods from T (start) to T (end), both read to two "
+                              "decimals."});
+        EXPECT_FALSE(panelShown) << "no spectrum is computed";
+        EXPECT_EQ(window->xzarib->text(), "1.25");
+        EXPECT_EQ(window->tstart->text(), c.start);
+        EXPECT_EQ(window->tend->text(), c.end);
+        expectRecordsAndSpectraOf(road.state, before);
+        EXPECT_EQ(window->spectra().combinedAvg, spectraBefore.combinedAvg);
+        EXPECT_EQ(window->plot->series(), spectraBefore.combinedAvg);
+        EXPECT_EQ(window->lblLowestRatio->text(), lowestBefore);
+        EXPECT_TRUE(window->Command3->isEnabled());
+    }
+}
+
+TEST(SpecComparingWindow, TheReadoutShowsTheValuesOfTheCalculationJustDone) {
+    ComparingRoad road;
+    SpecComparingWindow* window = road.window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(road.main.get()));
+    road.click("Command1");
+    ASSERT_EQ(window->xzarib->text(), "1.25");
+    QTest::mouseMove(window->plot->picNemodar, QPoint(122, 40));  // index 1
+    ASSERT_EQ(window->LabelBlue->text(), "SRSS : 0.32");
+    ASSERT_EQ(window->LabelRed->text(), "Spa(st): 0.23");
+
+    // Twice the target: the factor doubles, and so does the average under the pointer, which has
+    // not moved.
+    typeInto(window->xbeta, "2.34");
+    road.click("Command1");
+    ASSERT_EQ(window->xzarib->text(), "2.5");
+    EXPECT_EQ(window->LabelBlue->text(),
+              "SRSS : " + QString::fromStdString(formatPattern(window->spectra().combinedAvg[1], 2)));
+    EXPECT_EQ(window->LabelBlue->text(), "SRSS : 0.63");
+    EXPECT_EQ(window->LabelRed->text(), "Spa(st): 0.46");
+    EXPECT_EQ(window->Label12->text(), "T(Period) : 0.25");
+}
+
 TEST(SpecComparingWindow, TheDiagramHasALegendNamesItsAxesEndsAtTheLastPeriodAndReadsAtALargeRange) {
     // T end 3.5 with step 0.02 (174 periods in 175 slots) and a design spectrum of 5 g compared at
     // 0.02 s, where the average is largest: it is lifted to 5.85 g, and a tick at every tenth would
@@ -683,9 +799,12 @@ TEST(SpecComparingWindow, TheDiagramHasALegendNamesItsAxesEndsAtTheLastPeriodAnd
         ASSERT_EQ(spectra.combinedAvg.size(), 176u);
         ASSERT_GT(spectra.combinedAvg[174], 0);
 
-        // The legend names both; the target differs from the red average in colour and in dash.
+        // The legend names both and the range searched; the target differs from the red average in
+        // colour and in dash.
         const std::vector<LegendEntry>& legend = plot->legend();
-        ASSERT_EQ(legend.size(), 2u);
+        ASSERT_EQ(legend.size(), 3u);
+        EXPECT_EQ(legend[2].name, "Range searched");
+        EXPECT_EQ(legend[2].style, Qt::DashLine);
         EXPECT_EQ(legend[0].name, QString::fromUtf8(c.average));
         EXPECT_EQ(legend[0].colour, QColor(255, 0, 0));
         EXPECT_EQ(legend[0].style, Qt::SolidLine);

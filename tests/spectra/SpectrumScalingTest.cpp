@@ -1,11 +1,14 @@
 #include "spectra/SpectrumScaling.h"
 
 #include "base/Error.h"
+#include "spectra/DesignSpectrum.h"
 #include "text/Numbers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -99,26 +102,36 @@ TEST(FindScaleFactor, LargestDeficitInsideTheRangeSetsTheFactor) {
     EXPECT_DOUBLE_EQ(whole.applied, 5);
     EXPECT_EQ(whole.governingIndex, 300);
     EXPECT_EQ(whole.lastIndex, 400);
-    // No deficit: no governing index; a range before the grid's first period: nothing searched.
+    // No deficit: no governing index.
     EXPECT_EQ(Grid(400).search("0.01", "4").governingIndex, 0);
-    const ScaleFactor none = grid.search("0", "0.004");
-    EXPECT_EQ(none.firstIndex, 0);
-    EXPECT_EQ(none.lastIndex, 0);
 }
 
-TEST(FindScaleFactor, AppliedFactorIsRoundedToTwoDecimalsHalvesToEven) {
+TEST(FindScaleFactor, AppliedFactorIsTheSmallestTwoDecimalsNotBelowTheLargestRatio) {
     struct Case {
         double ratio, applied;
     };
-    const Case cases[] = {{1.125, 1.12}, {1.135, 1.14}, {1.2345, 1.23}, {1.0049, 1}, {2.996, 3}};
+    const Case cases[] = {
+        {3.3032, 3.31}, {1.25, 1.25},      {1.125, 1.13},
+        {1.2, 1.2},    // 1.2 x 100 is 120 to 15 digits
+        {1.1, 1.1},    // 1.1 x 100 is 110.00000000000001: a hair above 110
+        {1.15, 1.15},  // 1.15 x 100 is 114.99999999999999: a hair below 115
+        {1.135, 1.14},  {1.2345, 1.24},    {1.0049, 1.01},
+        {2.996, 3},     {1.0000001, 1.01}, {1.25000000000006, 1.26},  // a ratio of 15 digits above 1.25 is not 1.25
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ratio);
+        // As the search applies it, where the average is 1 and the target the ratio.
         Grid grid(10);
-        grid.target[4] = c.ratio;  // average 1 there
+        grid.target[4] = c.ratio;
         const ScaleFactor factor = grid.search("0.01", "0.1");
-        EXPECT_DOUBLE_EQ(factor.largestRatio, c.ratio);
-        EXPECT_DOUBLE_EQ(factor.applied, c.applied);
+        EXPECT_EQ(factor.largestRatio, c.ratio);
+        EXPECT_EQ(factor.applied, c.applied);
+        EXPECT_EQ(appliedScaleFactor(c.ratio), c.applied);
     }
+    // The average nowhere short: 1, and records are never scaled down.
+    EXPECT_EQ(Grid(10).search("0.01", "0.1").applied, 1);
+    // Hundredths beyond the double range leave the ratio as it is.
+    EXPECT_EQ(appliedScaleFactor(1e307), 1e307);
 }
 
 TEST(FindScaleFactor, RangeEndsAreReadAsTextsRoundedToTwoDecimals) {
@@ -136,7 +149,8 @@ TEST(FindScaleFactor, RangeEndsAreReadAsTextsRoundedToTwoDecimals) {
         {"0.01", "2.344", 235, false},    // 2.34
         {"0.01", " 1.5 sec", 100, true},  // the leading-number rule
         {"abc", "1.5", 100, true},        // no number: the range starts at 0
-        {"0.01", "", 1, false},           // no number: the range ends at 0
+        {"0.2", "1.5", 150, true},        // 0.2 + 130 x 0.01 is 1.5 to 15 digits: the typed end is searched
+        {"0.01", "0.015", 2, true},       // 0.02
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " .. " + c.end);
@@ -165,8 +179,10 @@ TEST(FindScaleFactor, PeriodsBeyondTheComputedGridTakeNoPart) {
     grid.average[200] = 0;
     grid.average[100] = 0.4;
     EXPECT_DOUBLE_EQ(grid.search("0.01", "2", computed).largestRatio, 1.25);
-    EXPECT_EQ(grid.search("2", "2", computed).applied, 1);  // index 200 alone
-    // Had the whole grid been computed, the zero would be refused.
+    EXPECT_EQ(grid.search("0.01", "2", computed).lastIndex, 199);
+    // Index 200 alone holds no computed period; had the whole grid been computed, the zero would
+    // be refused as a silent average.
+    EXPECT_THROW(grid.search("2", "2", computed), Error);
     EXPECT_THROW(grid.search("2", "2", 200), Error);
 }
 
@@ -195,7 +211,90 @@ TEST(FindScaleFactor, RangeOutsideTheGridIsClamped) {
     const ScaleFactor factor = grid.search("-3", "1e9");
     EXPECT_DOUBLE_EQ(factor.largestRatio, 2.5);
     EXPECT_DOUBLE_EQ(grid.search("-1e300", "1e999").largestRatio, 2.5);
-    EXPECT_EQ(grid.search("5", "9").applied, 1);  // entirely beyond the grid
+    EXPECT_EQ(factor.firstIndex, 1);
+    EXPECT_EQ(factor.lastIndex, 10);
+}
+
+TEST(FindScaleFactor, ARangeThatHoldsNoPeriodIsRefusedNamingBothBoxes) {
+    const Grid grid(10);
+    struct Case {
+        const char* start;
+        const char* end;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"0.01", "0.004", "\"T (start) :\" 0.01 s to \"T (end) :\" 0 s"},  // the end reads as 0.00
+        {"0", "0.004", "\"T (start) :\" 0 s to \"T (end) :\" 0 s"},        // index 0 alone never counts
+        {"0.08", "0.05", "\"T (start) :\" 0.08 s to \"T (end) :\" 0.05 s"},
+        {"0.01", "", "\"T (start) :\" 0.01 s to \"T (end) :\" 0 s"},
+        {"5", "9", "\"T (start) :\" 5 s to \"T (end) :\" 9 s"},  // entirely beyond the grid
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " .. " + c.end);
+        for (const auto& call : std::initializer_list<std::function<void()>>{
+                 [&] { grid.search(c.start, c.end); },
+                 [&] { searchRange(c.start, c.end, 0.01, grid.count, grid.count); },
+                 [&] { lowestRatio(grid.average, grid.target, c.start, c.end, 0.01, grid.count, grid.count); }}) {
+            try {
+                call();
+                ADD_FAILURE() << "an empty range was searched";
+            } catch (const Error& error) {
+                const std::string text = error.what();
+                EXPECT_NE(text.find(std::string("The range from ") + c.named + " holds no period"), std::string::npos)
+                    << text;
+                EXPECT_NE(text.find("0.01 s to 0.1 s"), std::string::npos) << "the periods of the spectra: " << text;
+            }
+        }
+    }
+    const SearchRange range = searchRange("0.2", "1.5", 0.01, 400, 400);
+    EXPECT_EQ(range.firstIndex, 20);
+    EXPECT_EQ(range.lastIndex, 150);
+    EXPECT_EQ(range.tEnd, 1.5);
+}
+
+TEST(SearchRange, TheKthPeriodIsTheStartPlusKStepsToFifteenDigitsSoATypedEndOnTheGridIsSearched) {
+    struct Case {
+        const char* start;
+        const char* end;
+        double step;
+        std::int32_t first, last;
+    };
+    // A repeated sum passes some of these ends (0.2 and 130 additions of 0.01 give 1.500000000000001,
+    // 0.1 and 70 of 0.02 give 1.5000000000000009, 0.01 and 199 of 0.01 give 2.0000000000000013),
+    // whose periods took no part before.
+    const Case cases[] = {
+        {"0.2", "1.5", 0.01, 20, 150}, {"0.1", "1.5", 0.02, 5, 75}, {"0.01", "4", 0.01, 1, 400},
+        {"0.05", "3.95", 0.05, 1, 79}, {"0.6", "0.9", 0.3, 2, 3},   {"0.01", "2", 0.01, 1, 200},
+        {"0.15", "0.45", 0.05, 3, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " .. " + c.end);
+        const SearchRange range = searchRange(c.start, c.end, c.step, 400, 400);
+        EXPECT_EQ(range.firstIndex, c.first);
+        EXPECT_EQ(range.lastIndex, c.last);
+    }
+    EXPECT_EQ(gridPeriod(0.2, 130, 0.01), 1.5);
+    EXPECT_EQ(gridPeriod(0.1, 70, 0.02), 1.5);
+    EXPECT_EQ(gridPeriod(0.01, 0, 0.01), 0.01);
+}
+
+TEST(LowestRatio, TheLowestAverageOverTargetInTheRangeAndWhereItLies) {
+    Grid grid(400);
+    grid.average[150] = 0.4;  // 0.8 of the target at the range's typed end
+    grid.average[151] = 0.2;  // beyond the range
+    grid.average[30] = 0.45;  // 0.9
+    grid.target[40] = 0;      // a target of 0 takes no part
+    grid.average[40] = 0;
+    const LowestRatio lowest = lowestRatio(grid.average, grid.target, "0.2", "1.5", 0.01, 400, 400);
+    EXPECT_DOUBLE_EQ(lowest.ratio, 0.8);
+    EXPECT_EQ(lowest.index, 150);
+    EXPECT_EQ(lowestRatioText(lowest, 0.01), "lowest 0.800 at 1.5 s");
+    EXPECT_EQ(lowestRatioText({1.0004, 149}, 0.01), "lowest 1.000 at 1.49 s");
+    // A target of 0 over the whole range.
+    grid.target.assign(grid.target.size(), 0.0);
+    const LowestRatio none = lowestRatio(grid.average, grid.target, "0.2", "1.5", 0.01, 400, 400);
+    EXPECT_EQ(none.index, 0);
+    EXPECT_EQ(lowestRatioText(none, 0.01), "lowest: none (the target is 0 over the range)");
 }
 
 TEST(FindScaleFactor, StepThatIsNotPositiveIsRefused) {
@@ -323,8 +422,16 @@ TEST(ScaleToTarget, ScalesByOneFindsTheFactorAndScalesTheBaseRecordsByIt) {
     });
     // Averages of the first pass: (0.2 sqrt 2 + sqrt 10) / 2 under a target of 2.5.
     const double average = (0.2 * std::sqrt(2.0) + std::sqrt(10.0)) / 2;
-    const double factor = roundHalfEven(2.5 / average, 2);
+    // 2.5 / 1.72256 = 1.45133: the smallest two decimals not below it are 1.46.
+    ASSERT_NEAR(2.5 / average, 1.45133, 1e-5);
+    const double factor = 1.46;
     EXPECT_EQ(result.factor, factor);
+    EXPECT_EQ(result.search.largestRatio, 2.5 / average);
+    EXPECT_EQ(result.search.firstIndex, 1);
+    EXPECT_EQ(result.search.lastIndex, 5);
+    // The scaled average over the target: 1.46 / 1.45133 = 1.006 at every period.
+    EXPECT_NEAR(result.lowest.ratio, factor * average / 2.5, 1e-12);
+    EXPECT_GE(result.lowest.ratio, 1);
     EXPECT_EQ(passes, (std::vector<double>{1, factor}));
     EXPECT_EQ(state.accX2, (std::vector<double>{0, factor, 2})) << "committed: scaled from the base series";
     EXPECT_EQ(state.auxX2, (std::vector<double>{0, 1, 2}));
@@ -487,6 +594,25 @@ TEST(ComparisonTable, RecordsStartAtTheFirstDataLineAndSpectraAtTheFirstPeriod) 
     }
     state.dataFirstLine = std::numeric_limits<double>::quiet_NaN();
     EXPECT_THROW(comparisonTable(state, spectra, CombinationRule::Srss), Error);
+
+    // Records read from a layout hold only samples: every row from line 1, whatever dataFirstLine
+    // says, also where another earthquake's file has header lines (its lines before them are 0).
+    state.dataFirstLine = 5;
+    state.quakeCount = 2;
+    state.lastLineOf = {0, 6, 6, 0};
+    state.accY2 = {0, 0, 0, 0, 0, 7, 8};
+    for (const std::array<bool, 2>& layouts : {std::array{true, false}, std::array{false, true}}) {
+        state.layoutRecordOf = {false, layouts[0], layouts[1], false};
+        const std::vector<std::string> lines = crlfLines(comparisonTable(state, spectra, CombinationRule::Srss));
+        ASSERT_EQ(lines.size(), 7u);
+        EXPECT_EQ(fields(lines[1])[0], "1.00000000");
+        EXPECT_EQ(fields(lines[1])[6], "0.01000000");
+        EXPECT_EQ(fields(lines[5])[3], "7.00000000");
+    }
+    // An earthquake beyond the announced ones does not count.
+    state.quakeCount = 1;
+    state.layoutRecordOf = {false, false, true, false};
+    EXPECT_EQ(crlfLines(comparisonTable(state, spectra, CombinationRule::Srss)).size(), 3u);
 }
 
 }  // namespace
