@@ -51,14 +51,14 @@ double seriesPeak(const std::vector<double>& series) {
 
 ValueRange recordRange(double peakTarget, double peak) {
     const double r = std::isfinite(peakTarget) ? roundHalfEven(peakTarget, 8) : 0;
-    if (!(r > 0) || !std::isfinite(1.2 * r)) return {1, 0};
-    return {1.2 * r, peak > 0 ? r / peak : 1};
+    if (r > 0 && std::isfinite(1.2 * r)) return {1.2 * r};
+    return spectrumRange(peak);
 }
 
 ValueRange spectrumRange(double peak) {
     const double yMax = 1.2 * peak;
-    if (!(yMax > 0) || !std::isfinite(yMax)) return {1, 1};
-    return {yMax, 1};
+    if (!(yMax > 0) || !std::isfinite(yMax)) return {1};
+    return {yMax};
 }
 
 int surfaceWidth(int zoom) { return zoom * plotBaseWidth; }

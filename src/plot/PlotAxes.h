@@ -39,17 +39,16 @@ PlotGeometry plotGeometry(PlotLayout layout);
 // M: the largest absolute value of the series; elements that are not finite are ignored.
 double seriesPeak(const std::vector<double>& series);
 
-// Value range of a drawing: y runs to yMax; plotted values are the elements times `factor`.
+// Value range of a drawing: y runs to yMax (from -yMax in the record layout); values are drawn as
+// they are.
 struct ValueRange {
     double yMax = 1;
-    double factor = 1;
 };
-
-// Record layout: R = peakTarget (the larger of TX and TY) rounded to 8 decimals, Ymax = 1.2 R,
-// factor k = R / M, so the curve's extreme reaches R. R <= 0 gives Ymax = 1 and k = 0 (a flat line
-// at 0); M = 0 gives k = 1.
+// Record layout: R = peakTarget (the larger of TX and TY) rounded to 8 decimals, Ymax = 1.2 R, so
+// that both components of an earthquake are drawn at their own values on one range. Without a
+// usable R the series' own peak M sets it (Ymax = 1.2 M), and Ymax = 1 when M is 0 too.
 ValueRange recordRange(double peakTarget, double peak);
-// Spectrum layout: Ymax = 1.2 M, factor 1; M = 0 gives Ymax = 1.
+// Spectrum layout: Ymax = 1.2 M; M = 0 gives Ymax = 1.
 ValueRange spectrumRange(double peak);
 
 // Width of the plot surface in twips at zoom z: z x 9165.

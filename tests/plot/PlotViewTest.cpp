@@ -259,7 +259,7 @@ TEST(PlotView, CrosshairCombinesWithTheBackground) {
     plot.view.Slider1->setValue(2);
     plot.view.drawCurve(series, 0.01);
     plot.moveTo(21);
-    const QImage shown = plot.view.picNemodar->grab().toImage();
+    const QImage shown = test::screenImage(plot.view.picNemodar);
     // &H00FF8080& masked onto the pale yellow: (128, 128, 255) AND (255, 255, 238).
     EXPECT_EQ(shown.pixel(21, 10), qRgb(128, 128, 238));
     EXPECT_EQ(shown.pixel(22, 10), background);
@@ -269,22 +269,27 @@ TEST(PlotView, CrosshairCombinesWithTheBackground) {
     EXPECT_EQ(plot.view.surfaceImage().pixel(21, 10), background);  // the drawing itself is untouched
 }
 
-TEST(PlotView, RecordCurveReachesThePeakTargetOverTheZeroLine) {
+TEST(PlotView, RecordCurveIsDrawnAtItsOwnValuesOnThePeakTargetsRange) {
+    // The smaller component of a pair: peak near 0.21 on the range of the larger target 0.35.
     PlotView view(PlotLayout::Record, QStringLiteral("Label8"));
     view.setRecordScale(0.35, 0.35, 1);
-    const std::vector<double> series = decayingSine(3500, 0.005, 0.7);
+    const std::vector<double> series = decayingSine(3500, 0.005, 0.21);
     view.drawCurve(series, 0.005);
     EXPECT_DOUBLE_EQ(view.yMax(), 0.42);
-    EXPECT_DOUBLE_EQ(view.factor(), 0.35 / seriesPeak(series));
 
     const QImage& image = view.surfaceImage();
     ASSERT_EQ(image.size(), QSize(611, 171));
-    // +0.35 of a range of +-0.42 over rows 0 to 170: row 14.2.
-    EXPECT_EQ(firstRowWith(image, red), 14);
+    // The peak of a range of +-0.42 over rows 0 to 170, not stretched to 0.35 (row 14).
+    const double peak = seriesPeak(series);
+    ASSERT_LT(peak, 0.22);
+    EXPECT_NEAR(firstRowWith(image, red), (0.42 - peak) / 0.84 * 170, 1.5);
     for (int x : {0, 100, 305, 610}) EXPECT_EQ(image.pixel(x, 85), qRgb(0, 0, 0)) << "zero line at " << x;
     EXPECT_EQ(image.pixel(5, 5), background);
     EXPECT_EQ(labelTexts(view.yMarks()).front(), "-0.5");
     EXPECT_EQ(labelTexts(view.yMarks()).back(), "0.4");
+    const DataSeries shown = view.shownSeries("", "t (s)", "a (g)");
+    ASSERT_EQ(shown.y.size(), 3500u);
+    for (std::size_t i = 1; i <= 3500; i += 499) EXPECT_EQ(shown.y[i - 1], series[i]) << i;
 }
 
 TEST(PlotView, FlatSeriesDrawWithoutDividingByZero) {
@@ -298,12 +303,13 @@ TEST(PlotView, FlatSeriesDrawWithoutDividingByZero) {
         EXPECT_EQ(labelTexts(view.yMarks()).size(), 11u);  // 0.0 to 1.0
     }
     {
-        SCOPED_TRACE("record with target 0");
+        SCOPED_TRACE("record with target 0: its own peak sets the range");
         PlotView view(PlotLayout::Record, QStringLiteral("Label8"));
         view.setRecordScale(0, 0, 1);
-        view.drawCurve(decayingSine(3500, 0.005, 0.7), 0.005);
-        EXPECT_EQ(view.yMax(), 1);
-        EXPECT_EQ(countOf(view.surfaceImage(), red), 0);  // flat at 0, under the zero line
+        const std::vector<double> series = decayingSine(3500, 0.005, 0.7);
+        view.drawCurve(series, 0.005);
+        EXPECT_DOUBLE_EQ(view.yMax(), 1.2 * seriesPeak(series));
+        EXPECT_NEAR(firstRowWith(view.surfaceImage(), red), 0.2 / 2.4 * 170, 1.5);
         EXPECT_EQ(view.surfaceImage().pixel(300, 85), qRgb(0, 0, 0));
         EXPECT_FALSE(view.yMarks().empty());
     }
@@ -495,7 +501,7 @@ TEST(PlotView, DefaultYRulesPrintAtLeastThreeLabelsApart) {
     }
 }
 
-TEST(PlotView, AxisNamesAndTheLegendStandInThePlotWindowWhileTheSurfaceScrolls) {
+TEST(PlotView, AxisNamesStandOutsideTheCurvesAndTheLegendInThePlotWindowWhileTheSurfaceScrolls) {
     {
         PlotView record(PlotLayout::Record, QStringLiteral("Label8"));
         EXPECT_EQ(record.xAxisName(), "t (s)");
@@ -514,36 +520,46 @@ TEST(PlotView, AxisNamesAndTheLegendStandInThePlotWindowWhileTheSurfaceScrolls) 
                     {QStringLiteral("Target"), QColor(green), Qt::DashLine, 2}});
     ASSERT_EQ(view.legend().size(), 2u);
 
-    const QRect window = view.picNemodar1->rect();
+    // The names on the container, clear of the plot window and of the label strips; the legend in
+    // the plot window's top right corner.
+    const QRect plotWindow = view.picNemodar1->geometry(), container = view.picContainer->rect();
     const QRect xName = view.xNameRect(), yName = view.yNameRect(), legend = view.legendRect();
-    EXPECT_TRUE(window.contains(xName) && window.contains(yName) && window.contains(legend));
-    EXPECT_GT(xName.left(), window.width() / 2);  // bottom right
-    EXPECT_GT(xName.top(), window.height() / 2);
-    EXPECT_LT(yName.right(), window.width() / 2);  // top left
-    EXPECT_LT(yName.bottom(), window.height() / 2);
+    const TwipsRect& x = view.layoutGeometry().xStrip;
+    const QRect xStrip(twips(x.left), twips(x.top), twips(x.width), twips(x.height));
+    for (const QRect& name : {xName, yName}) {
+        EXPECT_TRUE(container.contains(name));
+        EXPECT_FALSE(name.intersects(plotWindow)) << "over the curves";
+    }
+    EXPECT_GE(xName.top(), xStrip.bottom()) << "below the x labels";
+    EXPECT_EQ(xName.right() - 2, plotWindow.right()) << "its text ends with the plot window";
+    EXPECT_LE(yName.bottom(), plotWindow.top());
+    EXPECT_EQ(yName.left() + 2, plotWindow.left());
+    EXPECT_FALSE(yName.intersects(view.readoutLabel->geometry()));
+    const QRect window = view.picNemodar1->rect();
+    EXPECT_TRUE(window.contains(legend));
     EXPECT_GT(legend.left(), window.width() / 2);  // top right
     EXPECT_LT(legend.bottom(), window.height() / 2);
-    EXPECT_FALSE(legend.intersects(xName) || legend.intersects(yName));
     EXPECT_GT(legend.height(), 2 * QFontMetricsF(view.plotOverlay->font()).height());
 
-    const auto check = [&](const QImage& shown, const char* when) {
+    const auto check = [&](const QImage& shownContainer, const char* when) {
         SCOPED_TRACE(when);
-        EXPECT_GT(darkIn(shown, xName), 10) << "the x name's text";
-        EXPECT_GT(darkIn(shown, yName), 10) << "the y name's text";
+        EXPECT_GT(darkIn(shownContainer, xName), 10) << "the x name's text";
+        EXPECT_GT(darkIn(shownContainer, yName), 10) << "the y name's text";
+        const QImage shown = shownContainer.copy(plotWindow);
         EXPECT_GT(darkIn(shown, legend), 20) << "the legend's names";
         const int solid = countIn(shown, legend, blue), dashed = countIn(shown, legend, green);
         EXPECT_GT(solid, 30) << "a stroke of two pixels";
         EXPECT_GT(dashed, 10);
         EXPECT_LT(dashed, solid) << "the dash leaves gaps";
     };
-    check(view.picNemodar1->grab().toImage(), "shown");
+    check(test::screenImage(view.picContainer), "shown");
     view.Slider1->setValue(4);
     view.HScroll1->setValue(50);
     EXPECT_EQ(view.legendRect(), legend);
-    check(view.picNemodar1->grab().toImage(), "scrolled");
+    EXPECT_EQ(view.xNameRect(), xName);
+    check(test::screenImage(view.picContainer), "scrolled");
     // The image taken away shows them too.
-    const QImage image = diagramImage(*view.picContainer);
-    check(image.copy(view.picNemodar1->geometry()), "image");
+    check(diagramImage(*view.picContainer), "image");
 
     // The mouse reaches the surface under the legend.
     const QPoint underLegend = view.picNemodar->mapFrom(view.picNemodar1, legend.center());
@@ -555,7 +571,7 @@ TEST(PlotView, AxisNamesAndTheLegendStandInThePlotWindowWhileTheSurfaceScrolls) 
     view.setAxisNames({}, {});
     EXPECT_TRUE(view.legendRect().isNull());
     EXPECT_TRUE(view.yNameRect().isNull());
-    EXPECT_EQ(darkIn(view.picNemodar1->grab().toImage(), yName), 0);
+    EXPECT_EQ(darkIn(view.picContainer->grab().toImage(), yName), 0);
 }
 
 TEST(PlotView, ASeriesIsDrawnUpToItsLastComputedSlot) {
@@ -632,7 +648,7 @@ TEST(PlotView, TheDiagramMenuCopiesTheImageAndTheData) {
         EXPECT_EQ(test::rightClickMenu(part), all) << part->objectName().toStdString();
     }
     EXPECT_EQ(test::copiedDiagramData(plot.view.picNemodar), "T (s)\tSa (g)\r\n0.1\t0.5\r\n0.2\t0.25\r\n");
-    // The shown series as the data of a diagram: up to its last slot, times the record layout's factor.
+    // The shown series as the data of a diagram: up to its last slot, the record's values as they are.
     const DataSeries shown = plot.view.shownSeries("", "T (s)", "Sa (g)");
     EXPECT_EQ(shown.x, (std::vector<double>{0.1, 0.2}));
     EXPECT_EQ(shown.y, (std::vector<double>{0.5, 0.25}));
@@ -640,12 +656,10 @@ TEST(PlotView, TheDiagramMenuCopiesTheImageAndTheData) {
     EXPECT_TRUE(record.shownSeries("", "t (s)", "a (g)").y.empty()) << "nothing drawn";
     record.setRecordScale(0.35, 0.35, 1);
     record.drawCurve({0, 0.7, -0.35, 0.1}, 0.01);
-    const DataSeries scaled = record.shownSeries("", "t (s)", "a (g)");
-    EXPECT_EQ(scaled.yName, "a (g)");
-    ASSERT_EQ(scaled.y.size(), 3u);
-    EXPECT_DOUBLE_EQ(scaled.y[0], 0.35);  // k = 0.35 / 0.7
-    EXPECT_DOUBLE_EQ(scaled.y[1], -0.175);
-    EXPECT_DOUBLE_EQ(scaled.x[2], 0.03);
+    const DataSeries recorded = record.shownSeries("", "t (s)", "a (g)");
+    EXPECT_EQ(recorded.yName, "a (g)");
+    EXPECT_EQ(recorded.y, (std::vector<double>{0.7, -0.35, 0.1})) << "not stretched to the target";
+    EXPECT_DOUBLE_EQ(recorded.x[2], 0.03);
     QApplication::clipboard()->clear();
     test::rightClickMenu(plot.view.picNemodar, QStringLiteral("copyImage"));
     EXPECT_EQ(QApplication::clipboard()->image().size(), plot.view.picContainer->size());

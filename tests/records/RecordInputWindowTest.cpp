@@ -197,7 +197,7 @@ TEST(RecordInputWindow, TheDiagramNamesItsAxesAndCopiesTheShownRecord) {
     ASSERT_EQ(data.rows.size(), plot->series().size() - 1);
     for (std::size_t i = 1; i < plot->series().size(); ++i) {
         EXPECT_NEAR(data.rows[i - 1][0], plot->step() * double(i), 1e-14) << i;
-        EXPECT_NEAR(data.rows[i - 1][1], plot->series()[i] * plot->factor(), 1e-14) << i;
+        EXPECT_NEAR(data.rows[i - 1][1], plot->series()[i], 1e-14) << i;
     }
 }
 
