@@ -47,4 +47,15 @@ QPen linePen(const QPainter& painter, const QColor& colour, double pixels, Qt::P
     return pen;
 }
 
+ScreenOnlyLabel::ScreenOnlyLabel(QWidget* parent, std::optional<QColor> ground) : QLabel(parent), ground_(ground) {}
+
+void ScreenOnlyLabel::paintEvent(QPaintEvent* event) {
+    {
+        QPainter painter(this);
+        if (!paintsOnScreen(painter, *this)) return;
+        if (ground_) painter.fillRect(rect(), *ground_);
+    }
+    QLabel::paintEvent(event);
+}
+
 }  // namespace quelvar

@@ -5,7 +5,10 @@
 // keep their width in pixels of the screen (1/96 inch on a page) however the replay is scaled.
 
 #include <QColor>
+#include <QLabel>
 #include <QPen>
+
+#include <optional>
 
 class QPainter;
 class QWidget;
@@ -26,5 +29,18 @@ double lineScale(const QPainter& painter);
 // that an image saved at four times the width shown keeps its one-pixel curves one pixel wide.
 QPen linePen(const QPainter& painter, const QColor& colour, double pixels, Qt::PenStyle style = Qt::SolidLine,
              Qt::PenCapStyle cap = Qt::SquareCap, Qt::PenJoinStyle join = Qt::BevelJoin);
+
+// A label of the screen only (a readout): an image, a file or a page that replays its parent leaves
+// it out, ground and frame too. It paints its ground itself, in `ground` where one is given.
+class ScreenOnlyLabel final : public QLabel {
+public:
+    explicit ScreenOnlyLabel(QWidget* parent, std::optional<QColor> ground = std::nullopt);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<QColor> ground_;
+};
 
 }  // namespace quelvar

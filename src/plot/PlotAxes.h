@@ -116,9 +116,9 @@ std::vector<AxisMark> spectrumYAxis(double yMax, int tickStep, int labelStep, do
 // The x labels of the Fourier amplitude plot, placed in index units of a strip `stripWidth` x
 // `stripHeight` twips that runs from 0 to n across and from 10 (top) to 0 (bottom). S = n x dw
 // (rad/s); L = S x 800 / 9165, at least 1, rounded; every whole t up to S has a tick at c - h
-// (c = t / dw rounded, h = half the width of the latest label in index units, rounded) across the
-// strip; where t mod L = 0 the label t stands with its left edge there, and the tick is two pixels
-// wide. Empty when n or dw is not a positive number or S is not finite; at most 100000 marks.
+// (c = t / dw rounded, h = half the width of the latest label in index units, rounded) from the
+// strip's top down 100 twips; where t mod L = 0 the label t stands below it with its left edge
+// there, and the tick is two pixels wide. Empty when n or dw is not a positive number or S is not finite; at most 100000 marks.
 std::vector<AxisMark> frequencyAxis(double n, double deltaOmega, double stripWidth, double stripHeight,
                                     const TextWidth& textWidth);
 

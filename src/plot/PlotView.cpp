@@ -73,23 +73,6 @@ private:
     MouseMove move_;
 };
 
-// The readout label: drawn on the screen only, so that an image, a file or a page that replays the
-// diagram leaves it out. It paints its own tooltip-yellow ground for the same reason.
-class ReadoutLabel final : public QLabel {
-public:
-    explicit ReadoutLabel(QWidget* parent) : QLabel(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        {
-            QPainter painter(this);
-            if (!paintsOnScreen(painter, *this)) return;
-            painter.fillRect(rect(), palette().color(QPalette::Window));
-        }
-        QLabel::paintEvent(event);
-    }
-};
-
 // The label strips reach this far beyond their rectangles, transparent there, so that the labels
 // and ticks that the placement rules put just outside a strip (the label of 0 centred on the left
 // edge, the last label on the right edge) are shown whole.
@@ -215,7 +198,7 @@ void PlotView::layOut(const QString& readoutName) {
 
     readoutLabel = nullptr;
     if (!readoutName.isEmpty()) {
-        readoutLabel = new ReadoutLabel(picContainer);
+        readoutLabel = new ScreenOnlyLabel(picContainer, readoutColour);
         readoutLabel->setObjectName(readoutName);
         readoutLabel->setFont(plotFont(11));
         readoutLabel->setFrameShape(QFrame::Box);
@@ -748,6 +731,9 @@ void PlotView::setReadoutText(const std::string& text) {
 // drawing itself, at its own resolution and without them.
 void PlotView::paintSurface(QPainter& painter, const QRect& area) const {
     if (!paintsOnScreen(painter, *picNemodar)) {
+        // A replay onto a vector file or a page does not clip to the plot window by itself.
+        painter.setClipRect(picNemodar->rect().intersected(picNemodar1->rect().translated(-picNemodar->pos())),
+                            Qt::IntersectClip);
         paintDrawing(painter);
         return;
     }

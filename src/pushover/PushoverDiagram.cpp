@@ -233,8 +233,11 @@ void PushoverDiagram::paintCurve(QPainter& painter) const {
 void PushoverDiagram::paintXBar(QPainter& painter) const {
     painter.setPen(linePen(painter, labelColour, 1));
     const int tick = int(std::lround(pixels(tickTwips)));
-    for (const int p : xTicks_) painter.drawLine(p, 0, p, tick);
-    for (const Label& label : xLabels_) painter.drawText(label.rect, Qt::AlignLeft | Qt::AlignTop, label.text);
+    for (const int p : xTicks_)
+        if (p >= 0 && p < xBar->width()) painter.drawLine(p, 0, p, tick);
+    // A label that would be cut at the strip's end is left out, on the screen and in a file alike.
+    for (const Label& label : xLabels_)
+        if (xBar->rect().contains(label.rect)) painter.drawText(label.rect, Qt::AlignLeft | Qt::AlignTop, label.text);
 }
 
 void PushoverDiagram::paintYBar(QPainter& painter) const {
@@ -249,6 +252,7 @@ void PushoverDiagram::paintYBar(QPainter& painter) const {
 // draws the curve itself, at its own resolution.
 void PushoverDiagram::paintArea(QPainter& painter) {
     if (!paintsOnScreen(painter, *picDiagram)) {
+        painter.setClipRect(picDiagram->rect(), Qt::IntersectClip);  // a vector replay does not clip by itself
         if (hasRange_) paintCurve(painter);
     } else if (!curveImage_.isNull()) {
         painter.drawImage(0, 0, curveImage_);

@@ -139,7 +139,8 @@ TEST(DiagramWindow, ControlsStandAtTheirPlacesInAFixedFrameWithoutMinimiseOrMaxi
         QRect rect;
     };
     for (const Place& p : std::vector<Place>{
-             {"picContainer", "", twipsRect(195, 120, 10200, 5310)},
+             // Down to the scroll bar, so that the x axis' name stands below the x labels.
+             {"picContainer", "", twipsRect(195, 120, 10200, 5610)},
              {"picNemodar1", "", twipsRect(195 + 480, 120 + 405, 9165, 4515)},
              {"picNemodar", "", twipsRect(195 + 480, 120 + 405 + 60, 9165, 4455)},
              {"Label7", "", twipsRect(195 + 7530, 120 + 60, 2115, 270)},
@@ -237,9 +238,15 @@ TEST(DiagramWindow, TheFirstActivationReadsTheTableAndDrawsTheFiveSeriesInTheirC
     EXPECT_EQ(curves[3].x[0], 0);
     EXPECT_EQ(curves[3].y[0], 0);
 
-    // x from 0 to the largest S(dpi), y from 0 to 1.5 x the last capacity S(api).
+    // x from 0 to the largest S(dpi); y from 0 to 1.5 x the last capacity S(api), or higher where a
+    // series reaches above it: the demand does, and every series lies wholly within the range.
     EXPECT_EQ(w->plot->xMax(), xRange);
-    EXPECT_DOUBLE_EQ(w->plot->yMax(), 1.5 * cell(table, capacityRows, resSapi));
+    double highest = 0;
+    for (const PlotCurve& curve : curves) highest = std::max(highest, *std::max_element(curve.y.begin(), curve.y.end()));
+    ASSERT_GT(highest, 1.5 * cell(table, capacityRows, resSapi)) << "the fixture's demand runs above the old top";
+    EXPECT_DOUBLE_EQ(w->plot->yMax(), 1.2 * highest);
+    for (const PlotCurve& curve : curves)
+        for (double y : curve.y) EXPECT_LE(y, w->plot->yMax());
     // The y labels of the spectrum layout: A = 0.3 gives a label at every tenth up to 10 Ymax.
     const std::vector<std::string> yLabels = texts(w->plot->yMarks());
     ASSERT_EQ(yLabels.size(), std::size_t(std::floor(10 * w->plot->yMax())) + 1);
@@ -330,8 +337,8 @@ void expectReadableLabels(const PlotView* plot) {
 }
 
 TEST(DiagramWindow, TheAxesAreNamedAndTheirLabelsReadWhereTheRulesDoNot) {
-    // S(dpi) to 0.05 (in m): the rule's step of 0.005 in "0.00" writes 0.01 twice over; S(api) to 2
-    // with A = 0.3: a label at every tenth up to 3, 144 twips apart.
+    // S(dpi) to 0.05 (in m): the rule's step of 0.005 in "0.00" writes 0.01 twice over; the demand to
+    // 4 sets the range to 4.8, where a label at every tenth would stand 93 twips apart: a 1-2-5 scale.
     DiagramRoad road(handTable({{0.0125, 0.5}, {0.025, 1}, {0.05, 2}}));
     road.source.texts.unit = "m";
     DiagramWindow* w = road.open();
@@ -339,7 +346,8 @@ TEST(DiagramWindow, TheAxesAreNamedAndTheirLabelsReadWhereTheRulesDoNot) {
     EXPECT_EQ(w->plot->xAxisName(), "Sd (m)");
     EXPECT_EQ(w->plot->yAxisName(), "Sa (g)");
     EXPECT_EQ(texts(w->plot->xMarks()), (std::vector<std::string>{"0.00", "0.01", "0.02", "0.03", "0.04", "0.05"}));
-    EXPECT_EQ(texts(w->plot->yMarks()), (std::vector<std::string>{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0"}));
+    EXPECT_DOUBLE_EQ(w->plot->yMax(), 1.2 * 4);
+    EXPECT_EQ(texts(w->plot->yMarks()), (std::vector<std::string>{"0", "1", "2", "3", "4"}));
     expectReadableLabels(w->plot);
     // A stepped label stands centred on the tick at its displacement's place: the surface starts 30
     // twips into the x strip.

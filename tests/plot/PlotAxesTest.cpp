@@ -231,7 +231,7 @@ TEST(PlotAxes, FrequencyAxisMarksEveryRadianPerSecondAndLabelsEveryLth) {
     }
 
     // The defaults: c = t / 0.05 = 20 t, 9.165 twips per index; h = 30 / 9.165 -> 3 up to the label
-    // "12", then 60 / 9.165 -> 7. Ticks run across the whole strip, labels stand at its top.
+    // "12", then 60 / 9.165 -> 7. Ticks hang 100 twips from the strip's top, labels stand below them.
     const std::vector<AxisMark> marks = frequencyAxis(1000, 0.05, 9165, 285, sixtyPerCharacter);
     ASSERT_EQ(marks.size(), 51u);
     for (int t = 0; t <= 50; ++t) {
@@ -240,13 +240,13 @@ TEST(PlotAxes, FrequencyAxisMarksEveryRadianPerSecondAndLabelsEveryLth) {
         const double x = (20.0 * t - (t < 12 ? 3 : 7)) * 9.165;
         EXPECT_NEAR(mark.tickX1, x, 1e-9);
         EXPECT_EQ(mark.tickX2, mark.tickX1);
-        EXPECT_EQ(mark.tickY1, 285);
-        EXPECT_EQ(mark.tickY2, 0);
+        EXPECT_EQ(mark.tickY1, 0);
+        EXPECT_EQ(mark.tickY2, 100);
         EXPECT_EQ(mark.penWidth, t % 4 == 0 ? 2 : 1);
         EXPECT_EQ(mark.text.empty(), t % 4 != 0);
         if (!mark.text.empty()) {
             EXPECT_EQ(mark.textLeft, mark.tickX1);
-            EXPECT_EQ(mark.textTop, 0);
+            EXPECT_EQ(mark.textTop, 100) << "below the tick";
         }
     }
 }
