@@ -43,6 +43,9 @@ QFont plotFont(int pixels) {
     return font;
 }
 
+// The record layout's readout before the pointer moves.
+const char* const initialRecordReadout = "0 Sec";
+
 QRect twipsRect(const TwipsRect& r) { return {twips(r.left), twips(r.top), twips(r.width), twips(r.height)}; }
 
 // A child that paints through a function and reports mouse movement; the parts of the view.
@@ -210,7 +213,7 @@ void PlotView::layOut(const QString& readoutName) {
         readoutLabel->setPalette(yellow);
         const int right = g.plotWindow.left + g.plotWindow.width;
         readoutLabel->setGeometry(twips(right - g.readoutWidth), twips(60), twips(g.readoutWidth), twips(270));
-        if (layout_ == PlotLayout::Record) setReadoutText("0 Sec");
+        if (layout_ == PlotLayout::Record) setReadoutText(initialRecordReadout);
     }
     if (layout_ == PlotLayout::Record) {
         xName_ = QStringLiteral("t (s)");
@@ -298,6 +301,9 @@ void PlotView::clearSurface() {
     curves_.clear();
     series_.clear();
     pointMarks_.clear();
+    // The crosshair and the readout of the earlier drawing go with it.
+    line2_ = line3_ = QLineF();
+    setReadoutText(layout_ == PlotLayout::Record ? initialRecordReadout : "");
     fromSeries_ = false;
     drawn_ = false;
     image_.fill(surfaceColour);

@@ -142,7 +142,8 @@ public:
     // Draws polylines over x = 0..xMax and the layout's y range for yMax, with the labels of the
     // current rules (x labels by default at every whole unit of x, thinned); the readout has no series.
     void drawCurves(double xMax, double yMax, std::vector<PlotCurve> curves);
-    // Clears the plot surface and the x-label strip and forgets the curves and the series.
+    // Clears the plot surface and the x-label strip and forgets the curves, the series, the point
+    // marks, the crosshair and the readout (back to its first text: "0 Sec" in the record layout).
     void clearSurface();
     // Horizontal lines across the surface at the given values, drawn like the crosshair so that they
     // combine with the background; for readouts that mark several series. Like the crosshair they are
