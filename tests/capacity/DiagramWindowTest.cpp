@@ -7,6 +7,7 @@
 #include "support/DiagramMenuSupport.h"
 #include "support/WindowTestSupport.h"
 #include "text/Numbers.h"
+#include "ui/DiagramExport.h"
 #include "ui/WindowChain.h"
 
 #include <QComboBox>
@@ -451,6 +452,42 @@ TEST(DiagramWindow, TheReadoutShowsTheCapacityAccelerationOfTheSegmentUnderThePo
         EXPECT_EQ(w->plot->line3().y1(), c.level);
         EXPECT_EQ(w->plot->line3().x2(), 4);
     }
+}
+
+TEST(DiagramWindow, ThePerformancePointIsMarkedWithItsValuesAndTheSavedImageHasTheLegend) {
+    const CapacitySpectrumResult result = fixtureResult();
+    ASSERT_TRUE(result.found);
+    DiagramRoad road(result.table);
+    road.source.texts.unit = "mm";
+    DiagramWindow* w = road.open();
+    // The point is the bilinear curve's end, where the reduced demand meets the capacity.
+    const DiagramSeries& bilinear = w->diagram().bilinear;
+    ASSERT_EQ(w->plot->pointMarks().size(), 1u);
+    const PointMark& mark = w->plot->pointMarks().front();
+    EXPECT_EQ(mark.x, bilinear.x.back());
+    EXPECT_EQ(mark.y, bilinear.y.back());
+    EXPECT_EQ(mark.label, QString::fromStdString("Performance point: Sd = " + formatPattern(mark.x, 2) +
+                                                 " mm, Sa = " + formatPattern(mark.y, 3) + " g"));
+    // Its label lies on the surface, clear of the legend over the plot.
+    const QRectF label = w->plot->pointLabelRect(mark);
+    ASSERT_FALSE(label.isNull());
+    EXPECT_TRUE(QRectF(w->plot->picNemodar->rect()).contains(label));
+    const QRect legend(w->Picture1->mapTo(w->plot->picNemodar, QPoint(0, 0)), w->Picture1->size());
+    EXPECT_FALSE(label.intersects(legend));
+    // The marker's white-filled circle stands on the point.
+    const QImage& surface = w->plot->surfaceImage();
+    const double px = mark.x / w->plot->xMax() * surface.width();
+    const double py = (1 - mark.y / w->plot->yMax()) * (surface.height() - 1);
+    EXPECT_EQ(surface.pixelColor(int(std::lround(px)), int(std::lround(py))), QColor(Qt::white));
+
+    // The saved image holds the legend with the curves.
+    const QImage image = diagramImage(*w->plot->picContainer);
+    const QPoint inLegend = w->Picture1->mapTo(w->plot->picContainer, QPoint(twips(240), twips(15 + 150) - 1));
+    EXPECT_EQ(image.pixelColor(inLegend), diagramLegend[0].colour) << "the legend's Demand line";
+
+    // Without a crossing there is no point to mark.
+    DiagramRoad none(fixtureResult("0.05").table);
+    EXPECT_TRUE(none.open()->plot->pointMarks().empty());
 }
 
 TEST(DiagramWindow, WithoutAPerformancePointTheBilinearCurveIsLeftOutSilently) {

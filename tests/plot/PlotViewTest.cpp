@@ -13,10 +13,14 @@
 
 #include <QAbstractSlider>
 #include <QFontMetricsF>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -630,6 +634,81 @@ TEST(PlotView, CurvesTakeTheirDashStyle) {
         }
         EXPECT_EQ(view.drawnCurves().front().style, style);
     }
+}
+
+// The output of a program of poppler-utils run on `path`; empty when it could not run.
+QString popplerOutput(const char* program, const QStringList& arguments) {
+    QProcess process;
+    process.start(QString::fromLatin1(program), arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Rows of column `x` where the red of a curve shows (antialiased or not).
+int redRowsIn(const QImage& image, int x) {
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QColor c = image.pixelColor(x, y);
+        rows += c.red() > 200 && c.green() < 160 && c.blue() < 160;
+    }
+    return rows;
+}
+
+TEST(PlotView, ImagesAndFilesReplayTheDrawingAsVectorWithoutTheCrosshairAndTheReadout) {
+    ShownPlot plot(PlotLayout::Record, "Label8");
+    PlotView& view = plot.view;
+    view.setRecordScale(0.35, 0.35, 1);
+    view.drawCurve(std::vector<double>(3501, 0.2), 0.005);  // a level red line one pixel wide
+    view.setLevelMarks({{0.1, QColor(0, 0, 255)}});
+    plot.moveTo(200);
+    ASSERT_FALSE(view.line2().isNull());
+    ASSERT_TRUE(view.readoutText().startsWith(QStringLiteral("t: ")));
+    const QRgb crosshair = qRgb(128, 128, 238), readoutGround = qRgb(255, 255, 225);
+    const QImage screen = test::screenImage(view.picContainer);
+    ASSERT_GT(countOf(screen, crosshair), 100) << "the screen shows the crosshair";
+    ASSERT_GT(countOf(screen, readoutGround), 100) << "and the readout";
+
+    // The copied image and a PNG four times as wide: the drawing without crosshair, level mark and
+    // readout, the curve still one pixel wide.
+    const QImage copied = diagramImage(*view.picContainer);
+    QImage wide;
+    ASSERT_TRUE(wide.loadFromData(diagramFile(*view.picContainer, ImageFormat::Png, 4 * view.picContainer->width())));
+    for (const auto& [image, name] : {std::pair{copied, "copied"}, std::pair{wide, "wide"}}) {
+        SCOPED_TRACE(name);
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(countOf(rgb, crosshair), 0);
+        EXPECT_EQ(countOf(rgb, readoutGround), 0);
+        EXPECT_EQ(countOf(rgb, qRgb(0, 0, 238)), 0) << "the level mark masked onto the ground";
+        const int scale = image.width() / view.picContainer->width();
+        const int column = (view.picNemodar1->x() + 300) * scale;
+        EXPECT_GE(redRowsIn(rgb, column), 1) << "the curve is drawn";
+        EXPECT_LE(redRowsIn(rgb, column), 2) << "one pixel wide, not scaled up";
+    }
+
+    // SVG and PDF: the curve as a path, no picture inside, no readout text.
+    const QByteArray svg = diagramFile(*view.picContainer, ImageFormat::Svg);
+    EXPECT_TRUE(svg.contains("<polyline") || svg.contains("<path"));
+    EXPECT_FALSE(svg.contains("<image")) << "no raster inside";
+    EXPECT_FALSE(svg.contains("Accel"));
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("diagram.pdf"));
+    {
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(diagramFile(*view.picContainer, ImageFormat::Pdf));
+    }
+    const QStringList images = popplerOutput("pdfimages", {QStringLiteral("-list"), pdf}).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(images.size(), 2) << "pdfimages ran";
+    EXPECT_EQ(images.size(), 2) << "only the header: no image in the PDF";
+    // Every label and both axis names are text of the page, whole; the readout is not.
+    const QString text = popplerOutput("pdftotext", {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_FALSE(text.isEmpty());
+    QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const std::vector<AxisMark>* marks : {&view.xMarks(), &view.yMarks()})
+        for (const AxisMark& mark : *marks)
+            if (!mark.text.empty()) EXPECT_TRUE(words.contains(QString::fromStdString(mark.text))) << mark.text;
+    EXPECT_TRUE(text.contains(QStringLiteral("a (g)")) && text.contains(QStringLiteral("t (s)")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Accel")));
 }
 
 TEST(PlotView, TheDiagramMenuCopiesTheImageAndTheData) {
