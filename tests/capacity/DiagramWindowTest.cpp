@@ -472,7 +472,7 @@ TEST(DiagramWindow, ThePerformancePointIsMarkedWithItsValuesAndTheSavedImageHasT
     const QRectF label = w->plot->pointLabelRect(mark);
     ASSERT_FALSE(label.isNull());
     EXPECT_TRUE(QRectF(w->plot->picNemodar->rect()).contains(label));
-    const QRect legend(w->Picture1->mapTo(w->plot->picNemodar, QPoint(0, 0)), w->Picture1->size());
+    const QRect legend(w->plot->picNemodar->mapFrom(w, w->Picture1->mapTo(w, QPoint(0, 0))), w->Picture1->size());
     EXPECT_FALSE(label.intersects(legend));
     // The marker's white-filled circle stands on the point.
     const QImage& surface = w->plot->surfaceImage();
