@@ -331,9 +331,9 @@ std::vector<PointMark> DiagramWindow::performancePointMarks() const {
     const double sa = diagram_.bilinear.y.back();
     if (!std::isfinite(sd) || !std::isfinite(sa)) return {};
     const std::string unit = firstTexts_.unit.empty() ? "" : " " + firstTexts_.unit;
-    return {{sd, sa, Qt::black,
-             qtext("Performance point: Sd = " + formatPattern(sd, 2) + unit + ", Sa = " + formatPattern(sa, 3) +
-                   " g")}};
+    return {
+        {sd, sa, Qt::black,
+         qtext("Performance point: Sd = " + formatPattern(sd, 2) + unit + ", Sa = " + formatPattern(sa, 3) + " g")}};
 }
 
 std::string DiagramWindow::sdAxisName() const {

@@ -220,8 +220,7 @@ void FourierWindow::layOut() {
     plot->enableDiagramMenu(prompts_, [this] {
         const std::vector<double>& amp = spectrum_.amp;
         if (plot->drawnCurves().empty() || amp.size() < 2) return std::string();
-        return plotDataText(
-            {indexedSeries("", "ω (rad/s)", amplitudeName_, amp, plottedDeltaOmega_, amp.size() - 1)});
+        return plotDataText({indexedSeries("", "ω (rad/s)", amplitudeName_, amp, plottedDeltaOmega_, amp.size() - 1)});
     });
 
     // The progress panel over the plot.

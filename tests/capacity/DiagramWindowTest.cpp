@@ -243,7 +243,8 @@ TEST(DiagramWindow, TheFirstActivationReadsTheTableAndDrawsTheFiveSeriesInTheirC
     // series reaches above it: the demand does, and every series lies wholly within the range.
     EXPECT_EQ(w->plot->xMax(), xRange);
     double highest = 0;
-    for (const PlotCurve& curve : curves) highest = std::max(highest, *std::max_element(curve.y.begin(), curve.y.end()));
+    for (const PlotCurve& curve : curves)
+        highest = std::max(highest, *std::max_element(curve.y.begin(), curve.y.end()));
     ASSERT_GT(highest, 1.5 * cell(table, capacityRows, resSapi)) << "the fixture's demand runs above the old top";
     EXPECT_DOUBLE_EQ(w->plot->yMax(), 1.2 * highest);
     for (const PlotCurve& curve : curves)

@@ -697,7 +697,8 @@ TEST(PlotView, ImagesAndFilesReplayTheDrawingAsVectorWithoutTheCrosshairAndTheRe
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(diagramFile(*view.picContainer, ImageFormat::Pdf));
     }
-    const QStringList images = popplerOutput("pdfimages", {QStringLiteral("-list"), pdf}).split('\n', Qt::SkipEmptyParts);
+    const QStringList images =
+        popplerOutput("pdfimages", {QStringLiteral("-list"), pdf}).split('\n', Qt::SkipEmptyParts);
     ASSERT_GE(images.size(), 2) << "pdfimages ran";
     EXPECT_EQ(images.size(), 2) << "only the header: no image in the PDF";
     // Every label and both axis names are text of the page, whole; the readout is not.

@@ -244,8 +244,8 @@ TEST(RecordInputWindow, ANewRecordWindowStartsWithItsOwnEmptyReadout) {
     road.click("Command2");
     QPointer<RecordInputWindow> first = road.window();
     PlotView* plot = first->plot;
-    QMouseEvent move(QEvent::MouseMove, QPointF(300, 40), plot->picNemodar->mapToGlobal(QPointF(300, 40)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, 40), plot->picNemodar->mapToGlobal(QPointF(300, 40)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(plot->picNemodar, &move);
     ASSERT_FALSE(plot->line2().isNull());
     ASSERT_NE(plot->readoutText(), "0 Sec");
