@@ -704,10 +704,14 @@ TEST(PlotView, ImagesAndFilesReplayTheDrawingAsVectorWithoutTheCrosshairAndTheRe
     // Every label and both axis names are text of the page, whole; the readout is not.
     const QString text = popplerOutput("pdftotext", {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_FALSE(text.isEmpty());
-    QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    for (const std::vector<AxisMark>* marks : {&view.xMarks(), &view.yMarks()})
-        for (const AxisMark& mark : *marks)
-            if (!mark.text.empty()) EXPECT_TRUE(words.contains(QString::fromStdString(mark.text))) << mark.text;
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const std::vector<AxisMark>* marks : {&view.xMarks(), &view.yMarks()}) {
+        for (const AxisMark& mark : *marks) {
+            if (!mark.text.empty()) {
+                EXPECT_TRUE(words.contains(QString::fromStdString(mark.text))) << mark.text;
+            }
+        }
+    }
     EXPECT_TRUE(text.contains(QStringLiteral("a (g)")) && text.contains(QStringLiteral("t (s)")));
     EXPECT_FALSE(text.contains(QStringLiteral("Accel")));
 }
