@@ -43,12 +43,15 @@ constexpr int windowWidthTwips = 10485;
 constexpr int windowHeightTwips = 6480;
 // picContainer's size.
 const QSize containerTwips(10200, 5310);
+// The container reaches down to the scroll bar, so that the x axis' name stands below its labels.
+constexpr int containerLeftTwips = 195, containerTopTwips = 120;
+constexpr int containerHeightTwips = 5730 - containerTopTwips;
 
 // The plot of the diagram: a tall plot window with the surface 60 twips below its top.
 PlotGeometry diagramGeometry() {
     PlotGeometry g;
     g.containerWidth = containerTwips.width();
-    g.containerHeight = containerTwips.height();
+    g.containerHeight = containerHeightTwips;
     g.yStrip = {150, 315, 300, 4635};
     g.plotWindow = {480, 405, 9165, 4515};
     g.surfaceLeft = 0;
@@ -203,8 +206,8 @@ DiagramWindow::~DiagramWindow() = default;
 void DiagramWindow::layOut() {
     const Form form(this);
     plot = form.add(new PlotView(PlotLayout::Spectrum, QStringLiteral("Label7"), diagramGeometry(), this), "PlotView",
-                    {195, 120, containerTwips.width(), containerTwips.height()});
-    plot->setFixedSize(twips(containerTwips.width()), twips(containerTwips.height()));
+                    {containerLeftTwips, containerTopTwips, containerTwips.width(), containerHeightTwips});
+    plot->setFixedSize(twips(containerTwips.width()), twips(containerHeightTwips));
     plot->setXLabelRule(diagramXAxis);
     // "Copy data": every drawn series with its own Sd column.
     plot->enableDiagramMenu(prompts_, [this] { return plotDataText(shown_); });
@@ -223,8 +226,10 @@ void DiagramWindow::layOut() {
     // The zoom follows the slider when it is released, not at every value it is dragged over.
     Slider1->setTracking(false);
 
-    // The legend over the top right of the plot.
-    Picture1 = form.add(makeLegend(this), "Picture1", {8520, 525, 1365, 1530});
+    // The legend over the top right of the plot, on the container, so that a saved image has it too.
+    Picture1 = Form(plot->picContainer)
+                   .add(makeLegend(plot->picContainer), "Picture1",
+                        {8520 - containerLeftTwips, 525 - containerTopTwips, 1365, 1530});
     Picture1->raise();
 
     Label1 = form.label("Label1", QStringLiteral("Select Device :"), {3840, 6105, 1170, 255});
@@ -272,10 +277,19 @@ void DiagramWindow::drawSeries() {
     if (diagram_.hasBilinear()) order.push_back({diagram_.bilinear, 4});
     order.push_back({diagram_.banana, 3});
 
-    // y from 0 to 1.5 x the last capacity S(api), x from 0 to the x range; without both no series
-    // can be placed.
+    // y from 0 to 1.5 x the last capacity S(api), raised where a series drawn reaches higher (the
+    // demand spectrum mostly does) to 1.2 x its highest ordinate, so that every series named in the
+    // legend shows; x from 0 to the x range. Without both no series can be placed.
     const double range = diagram_.xRange;
-    const double top = diagram_.capacity.y.size() > 1 ? 1.5 * diagram_.capacity.y.back() : 0;
+    double top = diagram_.capacity.y.size() > 1 ? 1.5 * diagram_.capacity.y.back() : 0;
+    if (top > 0 && std::isfinite(top)) {
+        for (const Entry& entry : order) {
+            const DiagramSeries& s = entry.series;
+            if (s.y.size() < 2 || s.x.size() < s.y.size()) continue;
+            for (std::size_t i = 1; i < s.y.size(); ++i)
+                if (std::isfinite(s.y[i])) top = std::max(top, 1.2 * s.y[i]);
+        }
+    }
     const bool scaled = range > 0 && std::isfinite(range) && top > 0 && std::isfinite(top);
 
     std::vector<PlotCurve> curves;
@@ -301,10 +315,24 @@ void DiagramWindow::drawSeries() {
         plot->drawCurves(range, top, std::move(curves));
         for (std::optional<DataSeries>& series : data)
             if (series) shown_.push_back(std::move(*series));
+        plot->setPointMarks(performancePointMarks());
     } else {
         plot->clearSurface();
     }
     for (int k = 0; k < failed; ++k) prompts_.message(readFailure, QString(), Buttons::Ok, Icon::None);
+}
+
+// The performance point is the bilinear curve's last point: the crossing of the reduced demand and
+// the capacity spectrum.
+std::vector<PointMark> DiagramWindow::performancePointMarks() const {
+    if (!diagram_.hasBilinear()) return {};
+    const double sd = diagram_.bilinear.x.size() >= diagram_.bilinear.y.size() ? diagram_.bilinear.x.back() : NAN;
+    const double sa = diagram_.bilinear.y.back();
+    if (!std::isfinite(sd) || !std::isfinite(sa)) return {};
+    const std::string unit = firstTexts_.unit.empty() ? "" : " " + firstTexts_.unit;
+    return {
+        {sd, sa, Qt::black,
+         qtext("Performance point: Sd = " + formatPattern(sd, 2) + unit + ", Sa = " + formatPattern(sa, 3) + " g")}};
 }
 
 std::string DiagramWindow::sdAxisName() const {

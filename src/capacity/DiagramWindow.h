@@ -7,6 +7,7 @@
 #include "capacity/CapacitySpectrum.h"
 #include "capacity/DiagramSource.h"
 #include "plot/PlotData.h"
+#include "plot/PlotView.h"
 #include "ui/Printing.h"
 
 #include <QColor>
@@ -28,7 +29,6 @@ class QSlider;
 
 namespace quelvar {
 
-class PlotView;
 class Prompts;
 
 // One entry of the legend and of the drawing order: its name and colour.
@@ -87,6 +87,7 @@ private:
     // cannot be drawn.
     void drawSeries();
     DiagramResultTexts resultTexts() const;
+    std::vector<PointMark> performancePointMarks() const;
 
     QPointer<QWidget> source_;
     Prompts& prompts_;

@@ -30,6 +30,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace quelvar {
@@ -37,6 +38,16 @@ namespace quelvar {
 namespace {
 
 const QString errorTitle = QStringLiteral("Error");
+
+// The amplitude axis of a record in `unit`: the amplitude is a sum of accelerations times Δt, in the
+// record's unit times seconds ("Amplitude (g·s)", "Amplitude (cm/s)" for cm/s^2).
+std::string amplitudeAxisName(const std::string& unit) {
+    constexpr std::string_view perSecondSquared = "/s^2";
+    if (unit.ends_with(perSecondSquared))
+        return "Amplitude (" + unit.substr(0, unit.size() - perSecondSquared.size()) + "/s)";
+    if (unit.find('/') != std::string::npos) return "Amplitude ((" + unit + ")·s)";
+    return "Amplitude (" + unit + "·s)";
+}
 
 // Rows the found-frequencies and the time table show at least, as laid out.
 constexpr int foundRowsShown = 100;
@@ -203,11 +214,13 @@ void FourierWindow::layOut() {
     plot->setYLabelRule([](const YAxisFrame& frame) {
         return readableAmplitudeAxis(frame.yMax, frame.stripWidth, frame.stripHeight, frame.labelHeight);
     });
-    plot->setAxisNames(QStringLiteral("ω (rad/s)"), QStringLiteral("Amplitude"));
+    // The amplitude of a record in g is in g·s (the sum of a Δt); the unit follows the shown record.
+    amplitudeName_ = amplitudeAxisName(records_.shownUnit());
+    plot->setAxisNames(QStringLiteral("ω (rad/s)"), qtext(amplitudeName_));
     plot->enableDiagramMenu(prompts_, [this] {
         const std::vector<double>& amp = spectrum_.amp;
         if (plot->drawnCurves().empty() || amp.size() < 2) return std::string();
-        return plotDataText({indexedSeries("", "ω (rad/s)", "Amplitude", amp, plottedDeltaOmega_, amp.size() - 1)});
+        return plotDataText({indexedSeries("", "ω (rad/s)", amplitudeName_, amp, plottedDeltaOmega_, amp.size() - 1)});
     });
 
     // The progress panel over the plot.
@@ -303,6 +316,7 @@ void FourierWindow::transform() {
         double deltaOmega = 0;
         const std::int32_t n = readFrequencyCount(deltaOmega);
         const RecordRange record = readRecord();
+        const std::string unit = records_.shownUnit();
         FourierSpectrum result =
             fourierSpectrum(record.samples, record.first, record.last, record.dt, deltaOmega, n, run.progress());
         run.end();
@@ -310,6 +324,8 @@ void FourierWindow::transform() {
 
         spectrum_ = std::move(result);
         deltaOmega_ = deltaOmega;
+        amplitudeName_ = amplitudeAxisName(unit);
+        plot->setAxisNames(QStringLiteral("ω (rad/s)"), qtext(amplitudeName_));
         const FourierSpectrum& s = spectrum_;
         spectrumModel_->show(s.rows.empty() ? 0 : int(s.rows.size() - 1), [&s](int row, int column) {
             const FourierRow& r = s.rows[std::size_t(row) + 1];

@@ -131,6 +131,7 @@ private:
     TimeHistory history_;
     double deltaOmega_ = 0;
     double plottedDeltaOmega_ = 0;  // the frequency step of the drawn amplitudes
+    std::string amplitudeName_;     // "Amplitude (g·s)": the record's unit times seconds
     bool exportReady_ = false;
 };
 

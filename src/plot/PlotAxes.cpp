@@ -51,14 +51,14 @@ double seriesPeak(const std::vector<double>& series) {
 
 ValueRange recordRange(double peakTarget, double peak) {
     const double r = std::isfinite(peakTarget) ? roundHalfEven(peakTarget, 8) : 0;
-    if (!(r > 0) || !std::isfinite(1.2 * r)) return {1, 0};
-    return {1.2 * r, peak > 0 ? r / peak : 1};
+    if (r > 0 && std::isfinite(1.2 * r)) return {1.2 * r};
+    return spectrumRange(peak);
 }
 
 ValueRange spectrumRange(double peak) {
     const double yMax = 1.2 * peak;
-    if (!(yMax > 0) || !std::isfinite(yMax)) return {1, 1};
-    return {yMax, 1};
+    if (!(yMax > 0) || !std::isfinite(yMax)) return {1};
+    return {yMax};
 }
 
 int surfaceWidth(int zoom) { return zoom * plotBaseWidth; }
@@ -183,6 +183,9 @@ std::vector<AxisMark> frequencyAxis(double n, double deltaOmega, double stripWid
     const double every = roundHalfEven(std::max(s * 800 / plotBaseWidth, 1.0), 0);
     const double twipsPerIndex = stripWidth / n;
     const auto y = [&](double u) { return (10 - u) / 10 * stripHeight; };
+    // The ticks hang from the strip's top and the labels stand below them, so that no tick runs
+    // through a label.
+    const double tickLength = std::min(100.0, stripHeight);
     const double last = upTo(s);
     double h = 0;  // half width of the latest label, in index units
     for (int t = 0; t <= last && t < maxMarks; ++t) {
@@ -192,12 +195,12 @@ std::vector<AxisMark> frequencyAxis(double n, double deltaOmega, double stripWid
             mark.text = formatPattern(t, 0);
             h = roundHalfEven(textWidth(mark.text) / 2 / twipsPerIndex, 0);
             mark.textLeft = (c - h) * twipsPerIndex;
-            mark.textTop = y(10);
+            mark.textTop = tickLength;
             mark.penWidth = 2;
         }
         mark.tickX1 = mark.tickX2 = (c - h) * twipsPerIndex;
-        mark.tickY1 = y(0);
-        mark.tickY2 = y(10);
+        mark.tickY1 = y(10);
+        mark.tickY2 = tickLength;
         marks.push_back(std::move(mark));
     }
     return marks;

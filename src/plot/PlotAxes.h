@@ -39,17 +39,16 @@ PlotGeometry plotGeometry(PlotLayout layout);
 // M: the largest absolute value of the series; elements that are not finite are ignored.
 double seriesPeak(const std::vector<double>& series);
 
-// Value range of a drawing: y runs to yMax; plotted values are the elements times `factor`.
+// Value range of a drawing: y runs to yMax (from -yMax in the record layout); values are drawn as
+// they are.
 struct ValueRange {
     double yMax = 1;
-    double factor = 1;
 };
-
-// Record layout: R = peakTarget (the larger of TX and TY) rounded to 8 decimals, Ymax = 1.2 R,
-// factor k = R / M, so the curve's extreme reaches R. R <= 0 gives Ymax = 1 and k = 0 (a flat line
-// at 0); M = 0 gives k = 1.
+// Record layout: R = peakTarget (the larger of TX and TY) rounded to 8 decimals, Ymax = 1.2 R, so
+// that both components of an earthquake are drawn at their own values on one range. Without a
+// usable R the series' own peak M sets it (Ymax = 1.2 M), and Ymax = 1 when M is 0 too.
 ValueRange recordRange(double peakTarget, double peak);
-// Spectrum layout: Ymax = 1.2 M, factor 1; M = 0 gives Ymax = 1.
+// Spectrum layout: Ymax = 1.2 M; M = 0 gives Ymax = 1.
 ValueRange spectrumRange(double peak);
 
 // Width of the plot surface in twips at zoom z: z x 9165.
@@ -117,9 +116,9 @@ std::vector<AxisMark> spectrumYAxis(double yMax, int tickStep, int labelStep, do
 // The x labels of the Fourier amplitude plot, placed in index units of a strip `stripWidth` x
 // `stripHeight` twips that runs from 0 to n across and from 10 (top) to 0 (bottom). S = n x dw
 // (rad/s); L = S x 800 / 9165, at least 1, rounded; every whole t up to S has a tick at c - h
-// (c = t / dw rounded, h = half the width of the latest label in index units, rounded) across the
-// strip; where t mod L = 0 the label t stands with its left edge there, and the tick is two pixels
-// wide. Empty when n or dw is not a positive number or S is not finite; at most 100000 marks.
+// (c = t / dw rounded, h = half the width of the latest label in index units, rounded) from the
+// strip's top down 100 twips; where t mod L = 0 the label t stands below it with its left edge
+// there, and the tick is two pixels wide. Empty when n or dw is not a positive number or S is not finite; at most 100000 marks.
 std::vector<AxisMark> frequencyAxis(double n, double deltaOmega, double stripWidth, double stripHeight,
                                     const TextWidth& textWidth);
 

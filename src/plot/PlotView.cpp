@@ -1,6 +1,7 @@
 #include "plot/PlotView.h"
 
 #include "base/Twips.h"
+#include "plot/PaintTarget.h"
 #include "text/Numbers.h"
 
 #include <QFontDatabase>
@@ -41,6 +42,9 @@ QFont plotFont(int pixels) {
     font.setPixelSize(pixels);
     return font;
 }
+
+// The record layout's readout before the pointer moves.
+const char* const initialRecordReadout = "0 Sec";
 
 QRect twipsRect(const TwipsRect& r) { return {twips(r.left), twips(r.top), twips(r.width), twips(r.height)}; }
 
@@ -100,7 +104,7 @@ void paintStrip(QPainter& painter, const QWidget& widget, const QRect& strip, co
     const QFontMetricsF metrics(widget.font());
     const double tw = twipsPerPixel;
     for (const AxisMark& mark : marks) {
-        painter.setPen(QPen(Qt::black, mark.penWidth, Qt::SolidLine, Qt::FlatCap));
+        painter.setPen(linePen(painter, Qt::black, mark.penWidth, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(QPointF(mark.tickX1 / tw, mark.tickY1 / tw), QPointF(mark.tickX2 / tw, mark.tickY2 / tw));
         if (!mark.text.empty()) {
             const QString text = QString::fromStdString(mark.text);
@@ -122,7 +126,7 @@ void paintStrip(QPainter& painter, const QWidget& widget, const QRect& strip, co
 void paintContainer(QPainter& painter, const QWidget& container) {
     const QRect r = container.rect();
     painter.fillRect(r, Qt::white);
-    painter.setPen(QPen(QColor(236, 241, 248), 1));
+    painter.setPen(linePen(painter, QColor(236, 241, 248), 1));
     for (int x = 10; x < r.width(); x += 20) painter.drawLine(x, 0, x, r.height());
     for (int y = 10; y < r.height(); y += 20) painter.drawLine(0, y, r.width(), y);
 }
@@ -146,8 +150,11 @@ void PlotView::layOut(const QString& readoutName) {
     const PlotGeometry& g = geometry_;
     const QFont stripFont = plotFont(9);
 
-    picContainer = new PaintedWidget("picContainer", this, true,
-                                     [this](QPainter& p, const QRect&) { paintContainer(p, *picContainer); });
+    picContainer = new PaintedWidget("picContainer", this, true, [this](QPainter& p, const QRect&) {
+        paintContainer(p, *picContainer);
+        paintNames(p);
+    });
+    picContainer->setFont(stripFont);
     picContainer->setGeometry(0, 0, twips(g.containerWidth), twips(g.containerHeight));
     const QSize container = picContainer->size();
 
@@ -175,7 +182,7 @@ void PlotView::layOut(const QString& readoutName) {
         [this](const QPointF& position) { followPointer(position.x()); });
     picNemodar->setGeometry(twips(g.surfaceLeft), twips(g.surfaceTop), twips(plotBaseWidth), twips(g.surfaceHeight));
 
-    // Above the surface and not scrolled with it; the mouse goes through to the surface.
+    // Above the surface and not scrolled with it, for the legend; the mouse goes through to the surface.
     plotOverlay =
         new PaintedWidget("plotOverlay", picNemodar1, false, [this](QPainter& p, const QRect&) { paintOverlay(p); });
     plotOverlay->setFont(stripFont);
@@ -194,20 +201,19 @@ void PlotView::layOut(const QString& readoutName) {
 
     readoutLabel = nullptr;
     if (!readoutName.isEmpty()) {
-        readoutLabel = new QLabel(picContainer);
+        readoutLabel = new ScreenOnlyLabel(picContainer, readoutColour);
         readoutLabel->setObjectName(readoutName);
         readoutLabel->setFont(plotFont(11));
         readoutLabel->setFrameShape(QFrame::Box);
         readoutLabel->setLineWidth(1);
         readoutLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        readoutLabel->setAutoFillBackground(true);
         QPalette yellow = readoutLabel->palette();
         yellow.setColor(QPalette::Window, readoutColour);
         yellow.setColor(QPalette::WindowText, Qt::black);
         readoutLabel->setPalette(yellow);
         const int right = g.plotWindow.left + g.plotWindow.width;
         readoutLabel->setGeometry(twips(right - g.readoutWidth), twips(60), twips(g.readoutWidth), twips(270));
-        if (layout_ == PlotLayout::Record) setReadoutText("0 Sec");
+        if (layout_ == PlotLayout::Record) setReadoutText(initialRecordReadout);
     }
     if (layout_ == PlotLayout::Record) {
         xName_ = QStringLiteral("t (s)");
@@ -274,17 +280,14 @@ void PlotView::drawCurve(const std::vector<double>& series, double step, std::si
 void PlotView::addCurve(const std::vector<double>& series, QColor colour, Qt::PenStyle style, std::size_t lastSlot,
                         int width) {
     curves_.push_back({{}, series, colour, std::max(width, 1), style, lastSlot});
-    QPainter painter(&image_);
-    drawPolyline(painter, curves_.back());
-    painter.end();
-    picNemodar->update();
+    renderSurface();
 }
 
 void PlotView::drawCurves(double xMax, double yMax, std::vector<PlotCurve> curves) {
     series_.clear();
     step_ = 1;
     xMax_ = std::isfinite(xMax) && xMax > 0 ? xMax : 0;
-    range_ = {std::isfinite(yMax) && yMax > 0 ? yMax : 1, 1};
+    range_ = {std::isfinite(yMax) && yMax > 0 ? yMax : 1.0};
     fromSeries_ = false;
     drawn_ = true;
     curves_.clear();
@@ -298,6 +301,10 @@ void PlotView::clearSurface() {
     curves_.clear();
     verticalMarkers_.clear();
     series_.clear();
+    pointMarks_.clear();
+    // The crosshair and the readout of the earlier drawing go with it.
+    line2_ = line3_ = QLineF();
+    setReadoutText(layout_ == PlotLayout::Record ? initialRecordReadout : "");
     fromSeries_ = false;
     drawn_ = false;
     image_.fill(surfaceColour);
@@ -316,6 +323,11 @@ void PlotView::setVerticalMarkers(std::vector<VerticalMarker> markers) {
     renderSurface();
 }
 
+void PlotView::setPointMarks(std::vector<PointMark> marks) {
+    pointMarks_ = std::move(marks);
+    renderSurface();
+}
+
 std::vector<PlotCurve> PlotView::drawnCurves() const {
     std::vector<PlotCurve> curves;
     curves.reserve(curves_.size());
@@ -328,9 +340,7 @@ DataSeries PlotView::shownSeries(std::string name, std::string xName, std::strin
         return {std::move(name), std::move(xName), std::move(yName), {}, {}};
     }
     const std::size_t last = std::min(curves_.front().lastSlot, series_.size() - 1);
-    DataSeries data = indexedSeries(std::move(name), std::move(xName), std::move(yName), series_, step_, last);
-    for (double& y : data.y) y *= range_.factor;
-    return data;
+    return indexedSeries(std::move(name), std::move(xName), std::move(yName), series_, step_, last);
 }
 
 double PlotView::valueAt(double x) const {
@@ -394,42 +404,92 @@ QPointF PlotView::toPixel(double x, double y) const {
     return {clampPixel(px), clampPixel(py)};
 }
 
+// The screen keeps the drawing as an image, so that the crosshair moves over it without drawing the
+// curves again.
 void PlotView::renderSurface() {
     const qreal ratio = picNemodar->devicePixelRatioF();
     image_ = QImage((QSizeF(picNemodar->size()) * ratio).toSize(), QImage::Format_RGB32);
     image_.setDevicePixelRatio(ratio);
-    image_.fill(surfaceColour);
     QPainter painter(&image_);
-    if (xMax_ > 0) {
-        // Each marker on the middle of its pixel column, so that it stays one pixel wide.
-        for (const VerticalMarker& marker : verticalMarkers_) {
-            if (!std::isfinite(marker.x)) continue;
-            painter.setPen(QPen(marker.colour, 1, marker.style, Qt::FlatCap));
-            const double x = std::floor(toPixel(marker.x, 0).x()) + 0.5;
-            painter.drawLine(QPointF(x, 0), QPointF(x, picNemodar->height()));
-        }
-    }
-    for (const Curve& curve : curves_) drawPolyline(painter, curve);
-    if (drawn_ && layout_ == PlotLayout::Record) {
-        painter.setPen(QPen(Qt::black, 1));
-        const double zero = toPixel(0, 0).y();
-        painter.drawLine(QPointF(0, zero), QPointF(picNemodar->width(), zero));
-    }
+    paintDrawing(painter);
     painter.end();
     picNemodar->update();
 }
 
-// One polyline through the points of the curve. Where many consecutive points fall into one pixel
-// column only the first, the lowest, the highest and the last of them are kept, in their order:
-// the line covers the same pixels, and a long record at zoom 1 draws a few points per column.
+// The drawing of the surface in its pixels: background, curves, the record layout's zero line and
+// the point marks. The screen's image and every replay (image, SVG, PDF, page) draw through here.
+void PlotView::paintDrawing(QPainter& painter) const {
+    painter.fillRect(QRectF(QPointF(0, 0), surfacePixels()), surfaceColour);
+    if (xMax_ > 0) {
+        // Each marker on the middle of its pixel column, so that it stays one pixel wide.
+        for (const VerticalMarker& marker : verticalMarkers_) {
+            if (!std::isfinite(marker.x)) continue;
+            painter.setPen(linePen(painter, marker.colour, 1, marker.style, Qt::FlatCap));
+            const double x = std::floor(toPixel(marker.x, 0).x()) + 0.5;
+            painter.drawLine(QPointF(x, 0), QPointF(x, surfacePixels().height()));
+        }
+    }
+    for (const Curve& curve : curves_) drawPolyline(painter, curve);
+    if (drawn_ && layout_ == PlotLayout::Record) {
+        painter.setPen(linePen(painter, Qt::black, 1));
+        const double zero = toPixel(0, 0).y();
+        painter.drawLine(QPointF(0, zero), QPointF(surfacePixels().width(), zero));
+    }
+    drawPointMarks(painter);
+}
+
+namespace {
+
+constexpr double markRadius = 4;  // pixels of a point mark's circle
+constexpr double markGap = 4;     // pixels between the circle and its label
+
+}  // namespace
+
+QRectF PlotView::pointLabelRect(const PointMark& mark) const {
+    if (!drawn_ || mark.label.isEmpty() || !(xMax_ > 0)) return {};
+    const QFontMetricsF metrics(plotOverlay->font());
+    const QSizeF size(metrics.horizontalAdvance(mark.label) + 4, metrics.height());
+    const QPointF at = toPixel(mark.x, mark.y);
+    const QSizeF surface = surfacePixels();
+    // Above and right of the point; to its left or below it where the surface ends.
+    double left = at.x() + markRadius + markGap;
+    if (left + size.width() > surface.width()) left = at.x() - markRadius - markGap - size.width();
+    double top = at.y() - markRadius - markGap - size.height();
+    if (top < 0) top = at.y() + markRadius + markGap;
+    return {QPointF(std::max(0.0, left), std::clamp(top, 0.0, std::max(0.0, surface.height() - size.height()))), size};
+}
+
+void PlotView::drawPointMarks(QPainter& painter) const {
+    if (!drawn_ || !(xMax_ > 0)) return;
+    painter.setFont(plotOverlay->font());
+    const QFontMetricsF metrics(plotOverlay->font());
+    for (const PointMark& mark : pointMarks_) {
+        if (!std::isfinite(mark.x) || !std::isfinite(mark.y)) continue;
+        const QPointF at = toPixel(mark.x, mark.y);
+        painter.setPen(linePen(painter, mark.colour, 2));
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(at, markRadius, markRadius);
+        painter.setBrush(Qt::NoBrush);
+        const QRectF box = pointLabelRect(mark);
+        if (box.isNull()) continue;
+        painter.fillRect(box, QColor(255, 255, 255, 225));
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(box.left() + 2, box.top() + metrics.ascent()), mark.label);
+    }
+}
+
+// One polyline through the points of the curve. Drawn into pixels, where many consecutive points
+// fall into one pixel column of the device only the first, the lowest, the highest and the last of
+// them are kept, in their order: the line covers the same pixels, and a long record at zoom 1 draws
+// a few points per column. A vector file or a page gets every point.
 void PlotView::drawPolyline(QPainter& painter, const Curve& curve) const {
     if (!(xMax_ > 0)) return;
     const bool indexed = curve.x.empty();
     const std::size_t first = indexed ? 1 : 0;
     const std::size_t size = indexed ? curve.y.size() : std::min(curve.x.size(), curve.y.size());
     const std::size_t count = indexed && curve.lastSlot < size ? curve.lastSlot + 1 : size;
-    const double k = indexed ? range_.factor : 1;
-    painter.setPen(QPen(curve.colour, curve.width, curve.style, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(linePen(painter, curve.colour, curve.width, curve.style, Qt::RoundCap, Qt::RoundJoin));
+    const double columns = paintsPixels(painter) ? std::abs(painter.deviceTransform().m11()) : 0;
 
     std::vector<QPointF> points;
     points.reserve(std::min<std::size_t>(count, 4 * std::size_t(surfacePixels().width() + 2)));
@@ -461,13 +521,17 @@ void PlotView::drawPolyline(QPainter& painter, const Curve& curve) const {
     };
     for (std::size_t i = first; i < count; ++i) {
         const double x = indexed ? double(i) : curve.x[i];
-        const double y = curve.y[i] * k;
+        const double y = curve.y[i];
         if (!std::isfinite(x) || !std::isfinite(y)) {
             flush();
             continue;
         }
         const QPointF p = toPixel(x, y);
-        const double column = std::floor(p.x());
+        if (!(columns > 0)) {
+            points.push_back(p);
+            continue;
+        }
+        const double column = std::floor(p.x() * columns);
         if (open && column == c.column) {
             c.lastPoint = p;
             c.lastIndex = i;
@@ -541,7 +605,7 @@ double PlotView::labelHeight() const { return QFontMetricsF(PicySxale->font()).h
 void PlotView::setAxisNames(const QString& x, const QString& y) {
     xName_ = x;
     yName_ = y;
-    plotOverlay->update();
+    picContainer->update();
 }
 
 void PlotView::setLegend(std::vector<LegendEntry> entries) {
@@ -576,16 +640,23 @@ int legendRows(int entries, double lineHeight, int height) {
 
 }  // namespace
 
+// The y name stands on the container just above the plot window, from its left edge, clear of the
+// y labels left of it; the x name below the x-label strip, ending at the plot window's right edge
+// (inside the container where the strip leaves too little room below it).
 QRect PlotView::yNameRect() const {
-    const QRect box = nameBox(QFontMetricsF(plotOverlay->font()), yName_);
-    return box.isNull() ? box : box.translated(nameMargin, nameMargin);
+    const QRect box = nameBox(QFontMetricsF(picContainer->font()), yName_);
+    if (box.isNull()) return box;
+    const QRect window = picNemodar1->geometry();
+    return box.translated(window.left() - namePadding, std::max(0, window.top() - box.height()));
 }
 
 QRect PlotView::xNameRect() const {
-    const QRect box = nameBox(QFontMetricsF(plotOverlay->font()), xName_);
+    const QRect box = nameBox(QFontMetricsF(picContainer->font()), xName_);
     if (box.isNull()) return box;
-    const QSize window = picNemodar1->size();
-    return box.translated(window.width() - nameMargin - box.width(), window.height() - nameMargin - box.height());
+    const QRect window = picNemodar1->geometry();
+    const int stripBottom = twips(geometry_.xStrip.top + geometry_.xStrip.height);
+    const int top = std::min(stripBottom, picContainer->height() - box.height());
+    return box.translated(window.right() + 1 + namePadding - box.width(), top);
 }
 
 QRect PlotView::legendRect() const {
@@ -603,21 +674,25 @@ QRect PlotView::legendRect() const {
     return {picNemodar1->width() - nameMargin - width, nameMargin, width, height};
 }
 
-// The axis names on a light ground, so that a curve passing under them does not hide them, and the
-// legend in a framed box.
-void PlotView::paintOverlay(QPainter& painter) const {
-    painter.setFont(plotOverlay->font());
-    const QFontMetricsF metrics(plotOverlay->font());
-    const QColor ground(surfaceColour.red(), surfaceColour.green(), surfaceColour.blue(), 210);
+// The axis names on the container's white ground.
+void PlotView::paintNames(QPainter& painter) const {
+    painter.setFont(picContainer->font());
+    const QFontMetricsF metrics(picContainer->font());
     for (const auto& [name, box] : {std::pair{xName_, xNameRect()}, std::pair{yName_, yNameRect()}}) {
         if (box.isNull()) continue;
-        painter.fillRect(box, ground);
+        painter.fillRect(box, Qt::white);
         painter.setPen(Qt::black);
         painter.drawText(QPointF(box.left() + namePadding, box.top() + metrics.ascent()), name);
     }
+}
+
+// The legend in a framed box.
+void PlotView::paintOverlay(QPainter& painter) const {
+    painter.setFont(plotOverlay->font());
+    const QFontMetricsF metrics(plotOverlay->font());
     const QRect box = legendRect();
     if (box.isNull()) return;
-    painter.setPen(QPen(QColor(160, 160, 160), 1));
+    painter.setPen(linePen(painter, QColor(160, 160, 160), 1));
     painter.setBrush(QColor(255, 255, 255, 225));
     painter.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
     painter.setBrush(Qt::NoBrush);
@@ -631,7 +706,7 @@ void PlotView::paintOverlay(QPainter& painter) const {
         const double left = box.left() + legendPadding + double(int(i) / rows) * columnWidth;
         const double top = box.top() + legendPadding + double(int(i) % rows) * line;
         const double middle = std::floor(top + line / 2) + 0.5;
-        painter.setPen(QPen(entry.colour, std::max(entry.width, 1), entry.style, Qt::FlatCap));
+        painter.setPen(linePen(painter, entry.colour, std::max(entry.width, 1), entry.style, Qt::FlatCap));
         painter.drawLine(QPointF(left, middle), QPointF(left + strokeLength, middle));
         painter.setPen(Qt::black);
         painter.drawText(QPointF(left + strokeLength + strokeGap, top + metrics.ascent()), entry.name);
@@ -672,16 +747,24 @@ void PlotView::setReadoutText(const std::string& text) {
     if (readoutLabel) readoutLabel->setText(QString::fromStdString(text));
 }
 
-// The cached drawing, then the crosshair and the level marks combined with it (mask pen: the
-// line's colour ANDed with what lies below).
+// On the screen the kept drawing, then the crosshair and the level marks combined with it (mask
+// pen: the line's colour ANDed with what lies below). An image, a file or a page replays the
+// drawing itself, at its own resolution and without them.
 void PlotView::paintSurface(QPainter& painter, const QRect& area) const {
+    if (!paintsOnScreen(painter, *picNemodar)) {
+        // A replay onto a vector file or a page does not clip to the plot window by itself.
+        painter.setClipRect(picNemodar->rect().intersected(picNemodar1->rect().translated(-picNemodar->pos())),
+                            Qt::IntersectClip);
+        paintDrawing(painter);
+        return;
+    }
     const qreal ratio = image_.devicePixelRatio();
     painter.drawImage(QRectF(area), image_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
     if (!(xMax_ > 0)) return;
     painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     const auto drawLine = [&](const QLineF& line, const QColor& colour) {
         if (line.isNull()) return;
-        painter.setPen(QPen(colour, 1));
+        painter.setPen(linePen(painter, colour, 1));
         painter.drawLine(QLineF(toPixel(line.x1(), line.y1()), toPixel(line.x2(), line.y2())));
     };
     drawLine(line2_, crosshairColour);

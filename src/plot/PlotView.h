@@ -96,6 +96,14 @@ struct VerticalMarker {
     Qt::PenStyle style = Qt::DashLine;
 };
 
+// A marked point of a diagram (the performance point): a small circle at (x, y) in user
+// coordinates with its label beside it, drawn with the curves.
+struct PointMark {
+    double x = 0, y = 0;
+    QColor colour{0, 0, 0};
+    QString label;
+};
+
 // One line of a diagram's legend: a short stroke in the series' colour and dash, and its name.
 struct LegendEntry {
     QString name;
@@ -135,27 +143,34 @@ public:
     // `lastSlot` (see lastComputedSlot) ends the line there, so that empty slots at the end of a grid
     // do not show as a drop to 0; the range, the readout and the x axis still take the whole series.
     void drawCurve(const std::vector<double>& series, double step, std::size_t lastSlot = allSlots);
-    // Adds another series in the coordinates of the current drawing (record layout: times the same
-    // factor k); the range and the readout keep following the series of drawCurve.
+    // Adds another series in the coordinates of the current drawing; the range and the readout keep
+    // following the series of drawCurve.
     void addCurve(const std::vector<double>& series, QColor colour, Qt::PenStyle style = Qt::SolidLine,
                   std::size_t lastSlot = allSlots, int width = 1);
     // Draws polylines over x = 0..xMax and the layout's y range for yMax, with the labels of the
     // current rules (x labels by default at every whole unit of x, thinned); the readout has no series.
     void drawCurves(double xMax, double yMax, std::vector<PlotCurve> curves);
-    // Clears the plot surface and the x-label strip and forgets the curves and the series.
+    // Clears the plot surface and the x-label strip and forgets the curves, the series, the point
+    // marks, the crosshair and the readout (back to its first text: "0 Sec" in the record layout).
     void clearSurface();
     // Horizontal lines across the surface at the given values, drawn like the crosshair so that they
-    // combine with the background; for readouts that mark several series.
+    // combine with the background; for readouts that mark several series. Like the crosshair they are
+    // shown on the screen only.
     void setLevelMarks(std::vector<std::pair<double, QColor>> marks);
     // Vertical lines one pixel wide across the surface, part of the drawing (saved images show them)
     // until they are set again or the surface is cleared; none drawn when empty.
     void setVerticalMarkers(std::vector<VerticalMarker> markers);
     const std::vector<VerticalMarker>& verticalMarkers() const { return verticalMarkers_; }
+    // Points marked on the drawing, kept until set again or cleared (clearSurface forgets them).
+    void setPointMarks(std::vector<PointMark> marks);
+    const std::vector<PointMark>& pointMarks() const { return pointMarks_; }
+    // The box of a point mark's label in surface pixels; null when it has no label or no drawing.
+    QRectF pointLabelRect(const PointMark& mark) const;
 
-    // The names of the axes with their units ("T (s)", "Sa (g)"), drawn small inside the plot
-    // window: the x name at its bottom right above the x axis, the y name at its top left. An empty
-    // name is not drawn. The record layout starts with "t (s)" and "a (g)", the spectrum layout
-    // with none.
+    // The names of the axes with their units ("T (s)", "Sa (g)"), drawn small on the container
+    // outside the plot window: the x name below the x labels, ending at the plot window's right
+    // edge, the y name above the plot window's top left corner. An empty name is not drawn. The
+    // record layout starts with "t (s)" and "a (g)", the spectrum layout with none.
     void setAxisNames(const QString& x, const QString& y);
     QString xAxisName() const { return xName_; }
     QString yAxisName() const { return yName_; }
@@ -163,7 +178,8 @@ public:
     // scrolls, and until it is set again: clearSurface keeps it); none drawn when empty.
     void setLegend(std::vector<LegendEntry> entries);
     const std::vector<LegendEntry>& legend() const { return legend_; }
-    // The box of the legend and of each axis name in plot window pixels; null when not drawn.
+    // The box of the legend in plot window pixels and of each axis name in container pixels; null
+    // when not drawn.
     QRect legendRect() const;
     QRect xNameRect() const;
     QRect yNameRect() const;
@@ -175,8 +191,7 @@ public:
     bool diagramMenuEnabled() const { return diagramMenu_; }
 
     // The series of the latest drawCurve as it is shown, for "Copy data": x = i x step and y = the
-    // element times the drawing's factor (the record layout's k) for i = 1 to its last slot. No points
-    // when nothing was drawn by drawCurve.
+    // element for i = 1 to its last slot. No points when nothing was drawn by drawCurve.
     DataSeries shownSeries(std::string name, std::string xName, std::string yName) const;
 
     // The element of the shown series at x (rounded half to even), 0 outside.
@@ -202,7 +217,6 @@ public:
     double step() const { return step_; }
     double xMax() const { return xMax_; }
     double yMax() const { return range_.yMax; }
-    double factor() const { return range_.factor; }
     int zoom() const;
     int scrollValue() const;
     const std::vector<AxisMark>& xMarks() const { return xMarks_; }
@@ -212,7 +226,8 @@ public:
     // while hidden).
     QLineF line2() const { return line2_; }
     QLineF line3() const { return line3_; }
-    // The drawn surface without crosshair: background, curves, zero line.
+    // The drawn surface as the screen shows it without crosshair: background, curves, zero line,
+    // point marks (the same drawing that images, SVG and PDF files and pages replay as vector).
     const QImage& surfaceImage() const { return image_; }
     // The curves of the drawing, in the order drawn; an indexed series (drawCurve, addCurve) has
     // empty x and its elements as y, unscaled.
@@ -226,7 +241,7 @@ signals:
 
 private:
     struct Curve {
-        std::vector<double> x, y;  // x empty: indexed series, drawn from element 1 times the factor
+        std::vector<double> x, y;  // x empty: indexed series, drawn from element 1
         QColor colour;
         int width = 1;
         Qt::PenStyle style = Qt::SolidLine;
@@ -238,13 +253,16 @@ private:
     void scrollTo(int value);
     void redraw();
     void renderSurface();
+    void paintDrawing(QPainter& painter) const;
     void drawPolyline(QPainter& painter, const Curve& curve) const;
+    void drawPointMarks(QPainter& painter) const;
     void updateXLabels();
     void updateYLabels();
     void followPointer(double pixelX);
     void setReadoutText(const std::string& text);
     void paintSurface(QPainter& painter, const QRect& area) const;
     void paintOverlay(QPainter& painter) const;
+    void paintNames(QPainter& painter) const;
     double labelHeight() const;
     double yTop() const;
     double yBottom() const;
@@ -269,6 +287,7 @@ private:
     std::vector<AxisMark> xMarks_, yMarks_;
     std::vector<std::pair<double, QColor>> levelMarks_;
     std::vector<VerticalMarker> verticalMarkers_;
+    std::vector<PointMark> pointMarks_;
     QLineF line2_, line3_;
     std::string readoutText_;
     QImage image_;

@@ -1,6 +1,7 @@
 #include "pushover/PushoverDiagram.h"
 
 #include "base/Twips.h"
+#include "plot/PaintTarget.h"
 #include "plot/PlotAxes.h"
 #include "text/Numbers.h"
 #include "ui/FormBuilder.h"
@@ -139,15 +140,12 @@ bool PushoverDiagram::draw(const PushoverCurve& curve, double maxDisplacement, d
         curve_.reserve(curve.size());
         for (const PushoverPoint& point : curve) curve_.emplace_back(point.displacement, point.baseForce);
 
-        // The curve is drawn once into an image; the lines and the marker move over it.
+        // The screen keeps the curve as drawn in an image; the lines and the marker move over it.
         curveImage_ = QImage(picDiagram->size(), QImage::Format_ARGB32_Premultiplied);
         curveImage_.fill(Qt::transparent);
         QPainter painter(&curveImage_);
-        painter.setPen(QPen(curveColour, 0));
-        for (std::size_t i = 1; i < curve_.size(); ++i) {
-            const QPointF a = toPixel(curve_[i - 1]), b = toPixel(curve_[i]);
-            if (std::isfinite(a.x() + a.y() + b.x() + b.y())) painter.drawLine(a, b);
-        }
+        paintCurve(painter);
+        painter.end();
         layOutLabels(maxDisplacement, maxBaseForce);
     }
     picDiagram->update();
@@ -223,26 +221,45 @@ void PushoverDiagram::layOutSteppedY() {
     }
 }
 
+// The curve as red segments one pixel wide, in curve order.
+void PushoverDiagram::paintCurve(QPainter& painter) const {
+    painter.setPen(linePen(painter, curveColour, 1));
+    for (std::size_t i = 1; i < curve_.size(); ++i) {
+        const QPointF a = toPixel(curve_[i - 1]), b = toPixel(curve_[i]);
+        if (std::isfinite(a.x() + a.y() + b.x() + b.y())) painter.drawLine(a, b);
+    }
+}
+
 void PushoverDiagram::paintXBar(QPainter& painter) const {
-    painter.setPen(QPen(labelColour, 0));
+    painter.setPen(linePen(painter, labelColour, 1));
     const int tick = int(std::lround(pixels(tickTwips)));
-    for (const int p : xTicks_) painter.drawLine(p, 0, p, tick);
-    for (const Label& label : xLabels_) painter.drawText(label.rect, Qt::AlignLeft | Qt::AlignTop, label.text);
+    for (const int p : xTicks_)
+        if (p >= 0 && p < xBar->width()) painter.drawLine(p, 0, p, tick);
+    // A label that would be cut at the strip's end is left out, on the screen and in a file alike.
+    for (const Label& label : xLabels_)
+        if (xBar->rect().contains(label.rect)) painter.drawText(label.rect, Qt::AlignLeft | Qt::AlignTop, label.text);
 }
 
 void PushoverDiagram::paintYBar(QPainter& painter) const {
-    painter.setPen(QPen(labelColour, 0));
+    painter.setPen(linePen(painter, labelColour, 1));
     const int right = yBar->width() - 1;
     const int tick = int(std::lround(pixels(tickTwips)));
     for (const int q : yTicks_) painter.drawLine(right - tick, q, right, q);
     for (const Label& label : yLabels_) painter.drawText(label.rect, Qt::AlignRight | Qt::AlignTop, label.text);
 }
 
+// The screen shows the kept image of the curve; an image, a file or a page that replays the diagram
+// draws the curve itself, at its own resolution.
 void PushoverDiagram::paintArea(QPainter& painter) {
-    if (!curveImage_.isNull()) painter.drawImage(0, 0, curveImage_);
+    if (!paintsOnScreen(painter, *picDiagram)) {
+        painter.setClipRect(picDiagram->rect(), Qt::IntersectClip);  // a vector replay does not clip by itself
+        if (hasRange_) paintCurve(painter);
+    } else if (!curveImage_.isNull()) {
+        painter.drawImage(0, 0, curveImage_);
+    }
 
     // The axes, fixed in twips.
-    painter.setPen(QPen(Qt::black, 0));
+    painter.setPen(linePen(painter, Qt::black, 1));
     const double bottom = pixels(axisBottomTwips), length = pixels(axisLengthTwips);
     painter.drawLine(QPointF(0, bottom), QPointF(length, bottom));
     painter.drawLine(QPointF(0, 0), QPointF(0, bottom));
@@ -252,7 +269,7 @@ void PushoverDiagram::paintArea(QPainter& painter) {
         if (!line.shown) return;
         const QPointF a = toPixel(line.from), b = toPixel(line.to);
         if (!std::isfinite(a.x() + a.y() + b.x() + b.y())) return;
-        painter.setPen(QPen(colour, 2));
+        painter.setPen(linePen(painter, colour, 2));
         painter.drawLine(a, b);
     };
     drawLine(line3_, kiLineColour);
@@ -263,7 +280,7 @@ void PushoverDiagram::paintArea(QPainter& painter) {
         const QPointF centre = toPixel(markerCentre_);
         if (std::isfinite(centre.x() + centre.y())) {
             const double radius = pixels(markerTwips) / 2;
-            painter.setPen(QPen(bilinearColour, 2));
+            painter.setPen(linePen(painter, bilinearColour, 2));
             painter.setBrush(markerFill);
             painter.drawEllipse(centre, radius, radius);
         }
@@ -320,23 +337,23 @@ void PushoverDiagram::paintNames(QPainter& painter) const {
     if (!hasRange_) return;
     painter.setFont(xBar->font());
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(labelColour, 0));
+    painter.setPen(labelColour);
     painter.drawText(xNameRect(), Qt::AlignLeft | Qt::AlignTop, xAxisName);
     painter.drawText(yNameRect(), Qt::AlignLeft | Qt::AlignTop, yAxisName);
 
     const std::vector<LegendLine> lines = legendLines();
     if (lines.empty()) return;
     const QRect box = legendRect();
-    painter.setPen(QPen(Qt::darkGray, 0));
+    painter.setPen(linePen(painter, Qt::darkGray, 1));
     painter.setBrush(Qt::white);
     painter.drawRect(box.adjusted(0, 0, -1, -1));
     const int rowHeight = QFontMetrics(xBar->font()).height() + 2;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const int top = box.top() + 2 + int(k) * rowHeight;
         const int middle = top + rowHeight / 2;
-        painter.setPen(QPen(lines[k].colour, lines[k].width));
+        painter.setPen(linePen(painter, lines[k].colour, lines[k].width));
         painter.drawLine(box.left() + 4, middle, box.left() + 4 + legendStroke, middle);
-        painter.setPen(QPen(Qt::black, 0));
+        painter.setPen(Qt::black);
         painter.drawText(QRect(box.left() + legendStroke + 8, top, box.width() - legendStroke - 8, rowHeight),
                          Qt::AlignLeft | Qt::AlignVCenter, lines[k].name);
     }

@@ -85,6 +85,7 @@ public:
 private:
     class Surface;
     void paintArea(QPainter& painter);
+    void paintCurve(QPainter& painter) const;
     void paintXBar(QPainter& painter) const;
     void paintYBar(QPainter& painter) const;
     void layOutLabels(double maxDisplacement, double maxBaseForce);
@@ -100,7 +101,7 @@ private:
 
     bool hasRange_ = false;
     double right_ = 1, top_ = 1;  // the data coordinates of the right and top edges
-    QImage curveImage_;           // the curve as drawn, kept so that moving a line repaints it cheaply
+    QImage curveImage_;           // the curve as the screen shows it, so that moving a line repaints it cheaply
     std::vector<QPointF> curve_;
     Line line3_, line5_, line6_;
     QPointF markerCentre_;

@@ -148,7 +148,9 @@ void RecordInputWindow::layOut() {
     plot->setStepSource([this] { return localeNumber(xstep->text().toStdString()); });
     // Its right-click menu copies or saves the image and copies the shown record as t and a.
     plot->enableDiagramMenu(prompts_, [this] {
-        return plot->series().size() < 2 ? std::string() : plotDataText({plot->shownSeries("", "t (s)", "a (g)")});
+        return plot->series().size() < 2
+                   ? std::string()
+                   : plotDataText({plot->shownSeries("", "t (s)", plot->yAxisName().toStdString())});
     });
 
     // Under the tables, in the strip above the diagram and left of its readout.
@@ -207,6 +209,12 @@ void RecordInputWindow::clearRecord(int quake, Component c) {
 }
 
 const RecordTable* RecordInputWindow::shownRecord() const { return table(state_.quakeIndex, selectedComponent()); }
+
+std::string RecordInputWindow::shownUnit() const {
+    const RecordInfo* info = recordInfo(state_.quakeIndex, selectedComponent());
+    const std::optional<std::string> unit = info ? knownUnit(info->unit) : std::nullopt;
+    return unit ? *unit : "g";
+}
 
 std::string RecordInputWindow::firstLineText() const { return Xfline->text().toStdString(); }
 
@@ -511,6 +519,7 @@ void RecordInputWindow::plotSelected() {
     const int q = state_.quakeIndex;
     const RecordPeaks& p = peaks_[q];
     plot->setRecordScale(p.ty > p.tx ? p.ty : p.tx, boxValue(xvalue), lastScale_);
+    plot->setAxisNames(QStringLiteral("t (s)"), qtext("a (" + shownUnit() + ")"));
     plot->drawCurve(state_.acc(q, selectedComponent()), boxValue(xstep));
 }
 

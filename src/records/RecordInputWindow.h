@@ -71,6 +71,7 @@ public:
     Component selectedComponent() const override;
     // The record of earthquake quakeIndex in that component.
     const RecordTable* shownRecord() const override;
+    std::string shownUnit() const override;
     std::string firstLineText() const override;  // Xfline
     std::string lastLineText() const override;   // xeline
     std::string timeStepText() const override;   // xstep

@@ -17,6 +17,9 @@ public:
     virtual Component selectedComponent() const = 0;
     // The record of the shown earthquake in that component, or nullptr when none is loaded.
     virtual const RecordTable* shownRecord() const = 0;
+    // The unit of that record's accelerations ("g", "gal", "cm/s^2", ...): the one its file names,
+    // else g.
+    virtual std::string shownUnit() const = 0;
     // The texts of "First Line", "Last Line" and "Time Step dt".
     virtual std::string firstLineText() const = 0;
     virtual std::string lastLineText() const = 0;

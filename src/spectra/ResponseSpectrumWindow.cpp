@@ -55,9 +55,9 @@ const char* quantityCaption(SpectrumQuantity quantity) {
 
 std::string spectrumAxisName(SpectrumQuantity quantity) {
     switch (quantity) {
-        case SpectrumQuantity::Displacement: return "Sd";
-        case SpectrumQuantity::PseudoVelocity: return "PSv";
-        case SpectrumQuantity::Velocity: return "Sv";
+        case SpectrumQuantity::Displacement: return "Sd (g·s²)";
+        case SpectrumQuantity::PseudoVelocity: return "PSv (g·s)";
+        case SpectrumQuantity::Velocity: return "Sv (g·s)";
         case SpectrumQuantity::PseudoAcceleration: break;
     }
     return "Sa (g)";

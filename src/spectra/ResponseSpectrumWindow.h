@@ -33,9 +33,9 @@ class Prompts;
 class SpecComparingWindow;
 struct ProjectState;
 
-// The name of a spectral quantity on a diagram axis and in its data: "Sa (g)" for the
-// pseudo-acceleration of records in g, and "PSv", "Sv", "Sd" for the others, whose unit is the
-// record's times seconds.
+// The name of a spectral quantity on a diagram axis and in its data, with the unit of the records
+// in g: "Sa (g)" for the pseudo-acceleration, the record's unit times seconds for the velocities
+// ("PSv (g·s)", "Sv (g·s)") and times seconds squared for the displacement ("Sd (g·s²)").
 std::string spectrumAxisName(SpectrumQuantity quantity);
 
 // The last slot of a response spectrum of `seriesSize` slots that holds a computed period: the

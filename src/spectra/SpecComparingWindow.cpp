@@ -1,6 +1,7 @@
 #include "spectra/SpecComparingWindow.h"
 
 #include "base/Twips.h"
+#include "plot/PaintTarget.h"
 #include "plot/PlotData.h"
 #include "plot/PlotView.h"
 #include "spectra/ResponseSpectrum.h"
@@ -127,7 +128,9 @@ void SpecComparingWindow::layOut() {
 
     const Form readouts = form.on(plot->picContainer);
     const auto readout = [&](const char* name, const QColor& colour, int left) {
-        QLabel* label = readouts.label(name, QStringLiteral("X: 0.00"), {left, 75, 2160, 270});
+        // Readouts of the screen: a saved image of the diagram leaves them out.
+        QLabel* label = readouts.add(new ScreenOnlyLabel(plot->picContainer), name, {left, 75, 2160, 270});
+        label->setText(QStringLiteral("X: 0.00"));
         setTextColour(label, colour);
         return label;
     };

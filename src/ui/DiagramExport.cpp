@@ -34,7 +34,6 @@ bool endsWith(const QString& name, const char* extension) {
 
 // Draws the diagram and its children, scaled to `size`, on a painter that has begun.
 void renderScaled(QWidget& diagram, QPainter& painter, const QSize& size) {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(double(size.width()) / diagram.width(), double(size.height()) / diagram.height());
     diagram.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
 }

@@ -42,12 +42,14 @@ QString withImageExtension(const QString& fileName);
 // The size of the diagram drawn `width` pixels wide: its shown height scaled alike, at least 1.
 QSize imageSize(const QWidget& diagram, int width);
 
-// The diagram drawn into an image `width` pixels wide (the shown width when 0), white beneath.
+// The diagram drawn into an image `width` pixels wide (the shown width when 0), white beneath,
+// without the screen's crosshair and readout.
 QImage diagramImage(QWidget& diagram, int width = 0);
 // The diagram as the bytes of a PNG, SVG or PDF file `width` pixels wide (the shown width when 0).
-// SVG and PDF keep the lines and texts as drawing (the cached curve surfaces as pictures); a PDF
-// page is the image's size at 96 pixels per inch. Throws quelvar::Error when the image cannot be
-// made.
+// The diagram's widgets replay their drawing on the file's painter: SVG and PDF hold lines and
+// texts, no pictures, and lines keep their pixel width at any size (see plot/PaintTarget.h); the
+// screen's crosshair and readout are left out. A PDF page is the image's size at 96 pixels per
+// inch. Throws quelvar::Error when the image cannot be made.
 QByteArray diagramFile(QWidget& diagram, ImageFormat format, int width = 0);
 
 // "Copy image": the diagram at the size shown on the clipboard.

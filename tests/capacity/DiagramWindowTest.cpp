@@ -7,6 +7,7 @@
 #include "support/DiagramMenuSupport.h"
 #include "support/WindowTestSupport.h"
 #include "text/Numbers.h"
+#include "ui/DiagramExport.h"
 #include "ui/WindowChain.h"
 
 #include <QComboBox>
@@ -139,7 +140,8 @@ TEST(DiagramWindow, ControlsStandAtTheirPlacesInAFixedFrameWithoutMinimiseOrMaxi
         QRect rect;
     };
     for (const Place& p : std::vector<Place>{
-             {"picContainer", "", twipsRect(195, 120, 10200, 5310)},
+             // Down to the scroll bar, so that the x axis' name stands below the x labels.
+             {"picContainer", "", twipsRect(195, 120, 10200, 5610)},
              {"picNemodar1", "", twipsRect(195 + 480, 120 + 405, 9165, 4515)},
              {"picNemodar", "", twipsRect(195 + 480, 120 + 405 + 60, 9165, 4455)},
              {"Label7", "", twipsRect(195 + 7530, 120 + 60, 2115, 270)},
@@ -237,9 +239,16 @@ TEST(DiagramWindow, TheFirstActivationReadsTheTableAndDrawsTheFiveSeriesInTheirC
     EXPECT_EQ(curves[3].x[0], 0);
     EXPECT_EQ(curves[3].y[0], 0);
 
-    // x from 0 to the largest S(dpi), y from 0 to 1.5 x the last capacity S(api).
+    // x from 0 to the largest S(dpi); y from 0 to 1.5 x the last capacity S(api), or higher where a
+    // series reaches above it: the demand does, and every series lies wholly within the range.
     EXPECT_EQ(w->plot->xMax(), xRange);
-    EXPECT_DOUBLE_EQ(w->plot->yMax(), 1.5 * cell(table, capacityRows, resSapi));
+    double highest = 0;
+    for (const PlotCurve& curve : curves)
+        highest = std::max(highest, *std::max_element(curve.y.begin(), curve.y.end()));
+    ASSERT_GT(highest, 1.5 * cell(table, capacityRows, resSapi)) << "the fixture's demand runs above the old top";
+    EXPECT_DOUBLE_EQ(w->plot->yMax(), 1.2 * highest);
+    for (const PlotCurve& curve : curves)
+        for (double y : curve.y) EXPECT_LE(y, w->plot->yMax());
     // The y labels of the spectrum layout: A = 0.3 gives a label at every tenth up to 10 Ymax.
     const std::vector<std::string> yLabels = texts(w->plot->yMarks());
     ASSERT_EQ(yLabels.size(), std::size_t(std::floor(10 * w->plot->yMax())) + 1);
@@ -330,8 +339,8 @@ void expectReadableLabels(const PlotView* plot) {
 }
 
 TEST(DiagramWindow, TheAxesAreNamedAndTheirLabelsReadWhereTheRulesDoNot) {
-    // S(dpi) to 0.05 (in m): the rule's step of 0.005 in "0.00" writes 0.01 twice over; S(api) to 2
-    // with A = 0.3: a label at every tenth up to 3, 144 twips apart.
+    // S(dpi) to 0.05 (in m): the rule's step of 0.005 in "0.00" writes 0.01 twice over; the demand to
+    // 4 sets the range to 4.8, where a label at every tenth would stand 93 twips apart: a 1-2-5 scale.
     DiagramRoad road(handTable({{0.0125, 0.5}, {0.025, 1}, {0.05, 2}}));
     road.source.texts.unit = "m";
     DiagramWindow* w = road.open();
@@ -339,7 +348,8 @@ TEST(DiagramWindow, TheAxesAreNamedAndTheirLabelsReadWhereTheRulesDoNot) {
     EXPECT_EQ(w->plot->xAxisName(), "Sd (m)");
     EXPECT_EQ(w->plot->yAxisName(), "Sa (g)");
     EXPECT_EQ(texts(w->plot->xMarks()), (std::vector<std::string>{"0.00", "0.01", "0.02", "0.03", "0.04", "0.05"}));
-    EXPECT_EQ(texts(w->plot->yMarks()), (std::vector<std::string>{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0"}));
+    EXPECT_DOUBLE_EQ(w->plot->yMax(), 1.2 * 4);
+    EXPECT_EQ(texts(w->plot->yMarks()), (std::vector<std::string>{"0", "1", "2", "3", "4"}));
     expectReadableLabels(w->plot);
     // A stepped label stands centred on the tick at its displacement's place: the surface starts 30
     // twips into the x strip.
@@ -443,6 +453,42 @@ TEST(DiagramWindow, TheReadoutShowsTheCapacityAccelerationOfTheSegmentUnderThePo
         EXPECT_EQ(w->plot->line3().y1(), c.level);
         EXPECT_EQ(w->plot->line3().x2(), 4);
     }
+}
+
+TEST(DiagramWindow, ThePerformancePointIsMarkedWithItsValuesAndTheSavedImageHasTheLegend) {
+    const CapacitySpectrumResult result = fixtureResult();
+    ASSERT_TRUE(result.found);
+    DiagramRoad road(result.table);
+    road.source.texts.unit = "mm";
+    DiagramWindow* w = road.open();
+    // The point is the bilinear curve's end, where the reduced demand meets the capacity.
+    const DiagramSeries& bilinear = w->diagram().bilinear;
+    ASSERT_EQ(w->plot->pointMarks().size(), 1u);
+    const PointMark& mark = w->plot->pointMarks().front();
+    EXPECT_EQ(mark.x, bilinear.x.back());
+    EXPECT_EQ(mark.y, bilinear.y.back());
+    EXPECT_EQ(mark.label, QString::fromStdString("Performance point: Sd = " + formatPattern(mark.x, 2) +
+                                                 " mm, Sa = " + formatPattern(mark.y, 3) + " g"));
+    // Its label lies on the surface, clear of the legend over the plot.
+    const QRectF label = w->plot->pointLabelRect(mark);
+    ASSERT_FALSE(label.isNull());
+    EXPECT_TRUE(QRectF(w->plot->picNemodar->rect()).contains(label));
+    const QRect legend(w->plot->picNemodar->mapFrom(w, w->Picture1->mapTo(w, QPoint(0, 0))), w->Picture1->size());
+    EXPECT_FALSE(label.intersects(legend));
+    // The marker's white-filled circle stands on the point.
+    const QImage& surface = w->plot->surfaceImage();
+    const double px = mark.x / w->plot->xMax() * surface.width();
+    const double py = (1 - mark.y / w->plot->yMax()) * (surface.height() - 1);
+    EXPECT_EQ(surface.pixelColor(int(std::lround(px)), int(std::lround(py))), QColor(Qt::white));
+
+    // The saved image holds the legend with the curves.
+    const QImage image = diagramImage(*w->plot->picContainer);
+    const QPoint inLegend = w->Picture1->mapTo(w->plot->picContainer, QPoint(twips(240), twips(15 + 150) - 1));
+    EXPECT_EQ(image.pixelColor(inLegend), diagramLegend[0].colour) << "the legend's Demand line";
+
+    // Without a crossing there is no point to mark.
+    DiagramRoad none(fixtureResult("0.05").table);
+    EXPECT_TRUE(none.open()->plot->pointMarks().empty());
 }
 
 TEST(DiagramWindow, WithoutAPerformancePointTheBilinearCurveIsLeftOutSilently) {
@@ -563,11 +609,12 @@ TEST(DiagramWindow, PrintSendsTheCapturedDiagramAndTheResultsOnTheChosenPrinter)
     EXPECT_EQ(page.unit, PageUnit::Twips);
     EXPECT_TRUE(page.images.empty()) << "no screen capture";
     ASSERT_EQ(page.drawings.size(), 1u);
-    // picContainer whole, where the capture from the window's pixel (20, 10) into the image at
-    // (20, 1400) twips put it: 13 pixels right and 8 + 10 pixels down of the image's corner.
+    // picContainer whole (10200 x 5610 twips, down to the scroll bar so that the x axis' name
+    // stands below its labels), where the capture from the window's pixel (20, 10) into the image
+    // at (20, 1400) twips put it: 13 pixels right and 8 + 10 pixels down of the image's corner.
     const PageDrawing& drawing = page.drawings[0];
     EXPECT_EQ(drawing.sourceSize, w->plot->size());
-    EXPECT_EQ(drawing.place, QRectF(215, 1670, 10200, 5310));
+    EXPECT_EQ(drawing.place, QRectF(215, 1670, 10200, 5610));
     EXPECT_EQ(drawing.fit, PageFit::Place);
     EXPECT_EQ(QByteArray(w->pic1().data(), w->pic1().size()), QByteArray(drawing.picture.data(), drawing.picture.size()));
     // Replayed at 144 dpi (10 twips to a pixel): the diagram fills its place and shows the blue
@@ -586,7 +633,7 @@ TEST(DiagramWindow, PrintSendsTheCapturedDiagramAndTheResultsOnTheChosenPrinter)
     EXPECT_NEAR(ink.left(), 21.5, 1.5);
     EXPECT_NEAR(ink.top(), 167, 1.5);
     EXPECT_NEAR(ink.right() + 1, 1041.5, 1.5);
-    EXPECT_NEAR(ink.bottom() + 1, 698, 1.5);
+    EXPECT_NEAR(ink.bottom() + 1, 728, 1.5);
     EXPECT_GT(blue, 20);
     // The texts: the title in the printer's font, then the results in Tahoma 7 as they stand now.
     ASSERT_EQ(page.texts.size(), 5u);

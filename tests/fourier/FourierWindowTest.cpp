@@ -747,7 +747,7 @@ TEST(FourierWindow, TheAmplitudePlotNamesItsAxesReadsAtSmallAmplitudesAndGivesIt
     ASSERT_NE(window, nullptr);
     PlotView* plot = window->plot;
     EXPECT_EQ(plot->xAxisName(), QStringLiteral("ω (rad/s)"));
-    EXPECT_EQ(plot->yAxisName(), "Amplitude");
+    EXPECT_EQ(plot->yAxisName(), QStringLiteral("Amplitude (g·s)")) << "a record of one value per line is in g";
     EXPECT_TRUE(copiedDiagramData(plot->picNemodar).isEmpty()) << "nothing drawn, nothing copied";
 
     clickButton(window, "Command1");
@@ -759,7 +759,7 @@ TEST(FourierWindow, TheAmplitudePlotNamesItsAxesReadsAtSmallAmplitudesAndGivesIt
     EXPECT_TRUE(plot->legend().empty()) << "one series";
 
     const DataTable data = parseDataText(copiedDiagramData(plot->picNemodar));
-    EXPECT_EQ(data.header, (QStringList{QStringLiteral("ω (rad/s)"), "Amplitude"}));
+    EXPECT_EQ(data.header, (QStringList{QStringLiteral("ω (rad/s)"), QStringLiteral("Amplitude (g·s)")}));
     ASSERT_EQ(data.rows.size(), 1000u);
     for (std::size_t i : {std::size_t(1), std::size_t(200), std::size_t(1000)}) {
         EXPECT_EQ(data.rows[i - 1][0], shortestTextValue(0.05 * double(i))) << i;

@@ -42,33 +42,26 @@ TEST(PlotAxes, ScrollMaximumGrowsWithTheZoomedWidth) {
     }
 }
 
-TEST(PlotAxes, RecordRangeReachesThePeakTargetWhateverTheSeriesPeak) {
-    // R is rounded to 8 decimals, halves to even: 0.123456785 -> 0.12345678.
-    const ValueRange range = recordRange(0.123456785, 0.5);
-    EXPECT_DOUBLE_EQ(range.yMax, 1.2 * 0.12345678);
-    EXPECT_DOUBLE_EQ(range.factor, 0.12345678 / 0.5);
-    EXPECT_DOUBLE_EQ(recordRange(0.35, 0.7).factor * 0.7, 0.35);
-}
-
-TEST(PlotAxes, RangesWithoutAPeakOrTargetFallBackToAFlatLine) {
+TEST(PlotAxes, RecordRangeFollowsThePeakTargetWithoutStretchingTheSeries) {
+    // R is rounded to 8 decimals, halves to even: 0.123456785 -> 0.12345678. The series' own peak
+    // sets the range only where no target is usable.
     struct Case {
         const char* name;
         ValueRange range;
         double yMax;
-        double factor;
     };
     const Case cases[] = {
-        {"spectrum of zeros", spectrumRange(0), 1, 1},
-        {"spectrum", spectrumRange(0.875), 1.05, 1},
-        {"record target 0", recordRange(0, 0.3), 1, 0},
-        {"record target below 1e-8", recordRange(4e-9, 0.3), 1, 0},
-        {"record target not a number", recordRange(nan, 0.3), 1, 0},
-        {"record of zeros", recordRange(0.3, 0), 0.36, 1},
+        {"record", recordRange(0.123456785, 0.5), 1.2 * 0.12345678},
+        {"smaller component of a pair", recordRange(0.5, 0.3), 0.6},
+        {"record of zeros", recordRange(0.3, 0), 0.36},
+        {"record target 0", recordRange(0, 0.3), 0.36},
+        {"record target below 1e-8", recordRange(4e-9, 0.3), 0.36},
+        {"record target not a number", recordRange(nan, 0.3), 0.36},
+        {"no target, record of zeros", recordRange(0, 0), 1},
+        {"spectrum of zeros", spectrumRange(0), 1},
+        {"spectrum", spectrumRange(0.875), 1.05},
     };
-    for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(c.range.yMax, c.yMax) << c.name;
-        EXPECT_DOUBLE_EQ(c.range.factor, c.factor) << c.name;
-    }
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(c.range.yMax, c.yMax) << c.name;
 }
 
 TEST(PlotAxes, SeriesPeakIsTheLargestFiniteMagnitude) {
@@ -238,7 +231,7 @@ TEST(PlotAxes, FrequencyAxisMarksEveryRadianPerSecondAndLabelsEveryLth) {
     }
 
     // The defaults: c = t / 0.05 = 20 t, 9.165 twips per index; h = 30 / 9.165 -> 3 up to the label
-    // "12", then 60 / 9.165 -> 7. Ticks run across the whole strip, labels stand at its top.
+    // "12", then 60 / 9.165 -> 7. Ticks hang 100 twips from the strip's top, labels stand below them.
     const std::vector<AxisMark> marks = frequencyAxis(1000, 0.05, 9165, 285, sixtyPerCharacter);
     ASSERT_EQ(marks.size(), 51u);
     for (int t = 0; t <= 50; ++t) {
@@ -247,13 +240,13 @@ TEST(PlotAxes, FrequencyAxisMarksEveryRadianPerSecondAndLabelsEveryLth) {
         const double x = (20.0 * t - (t < 12 ? 3 : 7)) * 9.165;
         EXPECT_NEAR(mark.tickX1, x, 1e-9);
         EXPECT_EQ(mark.tickX2, mark.tickX1);
-        EXPECT_EQ(mark.tickY1, 285);
-        EXPECT_EQ(mark.tickY2, 0);
+        EXPECT_EQ(mark.tickY1, 0);
+        EXPECT_EQ(mark.tickY2, 100);
         EXPECT_EQ(mark.penWidth, t % 4 == 0 ? 2 : 1);
         EXPECT_EQ(mark.text.empty(), t % 4 != 0);
         if (!mark.text.empty()) {
             EXPECT_EQ(mark.textLeft, mark.tickX1);
-            EXPECT_EQ(mark.textTop, 0);
+            EXPECT_EQ(mark.textTop, 100) << "below the tick";
         }
     }
 }

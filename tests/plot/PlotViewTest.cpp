@@ -13,10 +13,14 @@
 
 #include <QAbstractSlider>
 #include <QFontMetricsF>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -259,7 +263,7 @@ TEST(PlotView, CrosshairCombinesWithTheBackground) {
     plot.view.Slider1->setValue(2);
     plot.view.drawCurve(series, 0.01);
     plot.moveTo(21);
-    const QImage shown = plot.view.picNemodar->grab().toImage();
+    const QImage shown = test::screenImage(plot.view.picNemodar);
     // &H00FF8080& masked onto the pale yellow: (128, 128, 255) AND (255, 255, 238).
     EXPECT_EQ(shown.pixel(21, 10), qRgb(128, 128, 238));
     EXPECT_EQ(shown.pixel(22, 10), background);
@@ -269,22 +273,27 @@ TEST(PlotView, CrosshairCombinesWithTheBackground) {
     EXPECT_EQ(plot.view.surfaceImage().pixel(21, 10), background);  // the drawing itself is untouched
 }
 
-TEST(PlotView, RecordCurveReachesThePeakTargetOverTheZeroLine) {
+TEST(PlotView, RecordCurveIsDrawnAtItsOwnValuesOnThePeakTargetsRange) {
+    // The smaller component of a pair: peak near 0.21 on the range of the larger target 0.35.
     PlotView view(PlotLayout::Record, QStringLiteral("Label8"));
     view.setRecordScale(0.35, 0.35, 1);
-    const std::vector<double> series = decayingSine(3500, 0.005, 0.7);
+    const std::vector<double> series = decayingSine(3500, 0.005, 0.21);
     view.drawCurve(series, 0.005);
     EXPECT_DOUBLE_EQ(view.yMax(), 0.42);
-    EXPECT_DOUBLE_EQ(view.factor(), 0.35 / seriesPeak(series));
 
     const QImage& image = view.surfaceImage();
     ASSERT_EQ(image.size(), QSize(611, 171));
-    // +0.35 of a range of +-0.42 over rows 0 to 170: row 14.2.
-    EXPECT_EQ(firstRowWith(image, red), 14);
+    // The peak of a range of +-0.42 over rows 0 to 170, not stretched to 0.35 (row 14).
+    const double peak = seriesPeak(series);
+    ASSERT_LT(peak, 0.22);
+    EXPECT_NEAR(firstRowWith(image, red), (0.42 - peak) / 0.84 * 170, 1.5);
     for (int x : {0, 100, 305, 610}) EXPECT_EQ(image.pixel(x, 85), qRgb(0, 0, 0)) << "zero line at " << x;
     EXPECT_EQ(image.pixel(5, 5), background);
     EXPECT_EQ(labelTexts(view.yMarks()).front(), "-0.5");
     EXPECT_EQ(labelTexts(view.yMarks()).back(), "0.4");
+    const DataSeries shown = view.shownSeries("", "t (s)", "a (g)");
+    ASSERT_EQ(shown.y.size(), 3500u);
+    for (std::size_t i = 1; i <= 3500; i += 499) EXPECT_EQ(shown.y[i - 1], series[i]) << i;
 }
 
 TEST(PlotView, FlatSeriesDrawWithoutDividingByZero) {
@@ -298,12 +307,13 @@ TEST(PlotView, FlatSeriesDrawWithoutDividingByZero) {
         EXPECT_EQ(labelTexts(view.yMarks()).size(), 11u);  // 0.0 to 1.0
     }
     {
-        SCOPED_TRACE("record with target 0");
+        SCOPED_TRACE("record with target 0: its own peak sets the range");
         PlotView view(PlotLayout::Record, QStringLiteral("Label8"));
         view.setRecordScale(0, 0, 1);
-        view.drawCurve(decayingSine(3500, 0.005, 0.7), 0.005);
-        EXPECT_EQ(view.yMax(), 1);
-        EXPECT_EQ(countOf(view.surfaceImage(), red), 0);  // flat at 0, under the zero line
+        const std::vector<double> series = decayingSine(3500, 0.005, 0.7);
+        view.drawCurve(series, 0.005);
+        EXPECT_DOUBLE_EQ(view.yMax(), 1.2 * seriesPeak(series));
+        EXPECT_NEAR(firstRowWith(view.surfaceImage(), red), 0.2 / 2.4 * 170, 1.5);
         EXPECT_EQ(view.surfaceImage().pixel(300, 85), qRgb(0, 0, 0));
         EXPECT_FALSE(view.yMarks().empty());
     }
@@ -495,7 +505,7 @@ TEST(PlotView, DefaultYRulesPrintAtLeastThreeLabelsApart) {
     }
 }
 
-TEST(PlotView, AxisNamesAndTheLegendStandInThePlotWindowWhileTheSurfaceScrolls) {
+TEST(PlotView, AxisNamesStandOutsideTheCurvesAndTheLegendInThePlotWindowWhileTheSurfaceScrolls) {
     {
         PlotView record(PlotLayout::Record, QStringLiteral("Label8"));
         EXPECT_EQ(record.xAxisName(), "t (s)");
@@ -514,36 +524,46 @@ TEST(PlotView, AxisNamesAndTheLegendStandInThePlotWindowWhileTheSurfaceScrolls) 
                     {QStringLiteral("Target"), QColor(green), Qt::DashLine, 2}});
     ASSERT_EQ(view.legend().size(), 2u);
 
-    const QRect window = view.picNemodar1->rect();
+    // The names on the container, clear of the plot window and of the label strips; the legend in
+    // the plot window's top right corner.
+    const QRect plotWindow = view.picNemodar1->geometry(), container = view.picContainer->rect();
     const QRect xName = view.xNameRect(), yName = view.yNameRect(), legend = view.legendRect();
-    EXPECT_TRUE(window.contains(xName) && window.contains(yName) && window.contains(legend));
-    EXPECT_GT(xName.left(), window.width() / 2);  // bottom right
-    EXPECT_GT(xName.top(), window.height() / 2);
-    EXPECT_LT(yName.right(), window.width() / 2);  // top left
-    EXPECT_LT(yName.bottom(), window.height() / 2);
+    const TwipsRect& x = view.layoutGeometry().xStrip;
+    const QRect xStrip(twips(x.left), twips(x.top), twips(x.width), twips(x.height));
+    for (const QRect& name : {xName, yName}) {
+        EXPECT_TRUE(container.contains(name));
+        EXPECT_FALSE(name.intersects(plotWindow)) << "over the curves";
+    }
+    EXPECT_GE(xName.top(), xStrip.bottom()) << "below the x labels";
+    EXPECT_EQ(xName.right() - 2, plotWindow.right()) << "its text ends with the plot window";
+    EXPECT_LE(yName.bottom(), plotWindow.top());
+    EXPECT_EQ(yName.left() + 2, plotWindow.left());
+    EXPECT_FALSE(yName.intersects(view.readoutLabel->geometry()));
+    const QRect window = view.picNemodar1->rect();
+    EXPECT_TRUE(window.contains(legend));
     EXPECT_GT(legend.left(), window.width() / 2);  // top right
     EXPECT_LT(legend.bottom(), window.height() / 2);
-    EXPECT_FALSE(legend.intersects(xName) || legend.intersects(yName));
     EXPECT_GT(legend.height(), 2 * QFontMetricsF(view.plotOverlay->font()).height());
 
-    const auto check = [&](const QImage& shown, const char* when) {
+    const auto check = [&](const QImage& shownContainer, const char* when) {
         SCOPED_TRACE(when);
-        EXPECT_GT(darkIn(shown, xName), 10) << "the x name's text";
-        EXPECT_GT(darkIn(shown, yName), 10) << "the y name's text";
+        EXPECT_GT(darkIn(shownContainer, xName), 10) << "the x name's text";
+        EXPECT_GT(darkIn(shownContainer, yName), 10) << "the y name's text";
+        const QImage shown = shownContainer.copy(plotWindow);
         EXPECT_GT(darkIn(shown, legend), 20) << "the legend's names";
         const int solid = countIn(shown, legend, blue), dashed = countIn(shown, legend, green);
         EXPECT_GT(solid, 30) << "a stroke of two pixels";
         EXPECT_GT(dashed, 10);
         EXPECT_LT(dashed, solid) << "the dash leaves gaps";
     };
-    check(view.picNemodar1->grab().toImage(), "shown");
+    check(test::screenImage(view.picContainer), "shown");
     view.Slider1->setValue(4);
     view.HScroll1->setValue(50);
     EXPECT_EQ(view.legendRect(), legend);
-    check(view.picNemodar1->grab().toImage(), "scrolled");
+    EXPECT_EQ(view.xNameRect(), xName);
+    check(test::screenImage(view.picContainer), "scrolled");
     // The image taken away shows them too.
-    const QImage image = diagramImage(*view.picContainer);
-    check(image.copy(view.picNemodar1->geometry()), "image");
+    check(diagramImage(*view.picContainer), "image");
 
     // The mouse reaches the surface under the legend.
     const QPoint underLegend = view.picNemodar->mapFrom(view.picNemodar1, legend.center());
@@ -555,7 +575,7 @@ TEST(PlotView, AxisNamesAndTheLegendStandInThePlotWindowWhileTheSurfaceScrolls) 
     view.setAxisNames({}, {});
     EXPECT_TRUE(view.legendRect().isNull());
     EXPECT_TRUE(view.yNameRect().isNull());
-    EXPECT_EQ(darkIn(view.picNemodar1->grab().toImage(), yName), 0);
+    EXPECT_EQ(darkIn(view.picContainer->grab().toImage(), yName), 0);
 }
 
 TEST(PlotView, ASeriesIsDrawnUpToItsLastComputedSlot) {
@@ -650,6 +670,86 @@ TEST(PlotView, CurvesTakeTheirDashStyle) {
     }
 }
 
+// The output of a program of poppler-utils run on `path`; empty when it could not run.
+QString popplerOutput(const char* program, const QStringList& arguments) {
+    QProcess process;
+    process.start(QString::fromLatin1(program), arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Rows of column `x` where the red of a curve shows (antialiased or not).
+int redRowsIn(const QImage& image, int x) {
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QColor c = image.pixelColor(x, y);
+        rows += c.red() > 200 && c.green() < 160 && c.blue() < 160;
+    }
+    return rows;
+}
+
+TEST(PlotView, ImagesAndFilesReplayTheDrawingAsVectorWithoutTheCrosshairAndTheReadout) {
+    ShownPlot plot(PlotLayout::Record, "Label8");
+    PlotView& view = plot.view;
+    view.setRecordScale(0.35, 0.35, 1);
+    view.drawCurve(std::vector<double>(3501, 0.2), 0.005);  // a level red line one pixel wide
+    view.setLevelMarks({{0.1, QColor(0, 0, 255)}});
+    plot.moveTo(200);
+    ASSERT_FALSE(view.line2().isNull());
+    ASSERT_TRUE(view.readoutText().startsWith(QStringLiteral("t: ")));
+    const QRgb crosshair = qRgb(128, 128, 238), readoutGround = qRgb(255, 255, 225);
+    const QImage screen = test::screenImage(view.picContainer);
+    ASSERT_GT(countOf(screen, crosshair), 100) << "the screen shows the crosshair";
+    ASSERT_GT(countOf(screen, readoutGround), 100) << "and the readout";
+
+    // The copied image and a PNG four times as wide: the drawing without crosshair, level mark and
+    // readout, the curve still one pixel wide.
+    const QImage copied = diagramImage(*view.picContainer);
+    QImage wide;
+    ASSERT_TRUE(wide.loadFromData(diagramFile(*view.picContainer, ImageFormat::Png, 4 * view.picContainer->width())));
+    for (const auto& [image, name] : {std::pair{copied, "copied"}, std::pair{wide, "wide"}}) {
+        SCOPED_TRACE(name);
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(countOf(rgb, crosshair), 0);
+        EXPECT_EQ(countOf(rgb, readoutGround), 0);
+        EXPECT_EQ(countOf(rgb, qRgb(0, 0, 238)), 0) << "the level mark masked onto the ground";
+        const int scale = image.width() / view.picContainer->width();
+        const int column = (view.picNemodar1->x() + 300) * scale;
+        EXPECT_GE(redRowsIn(rgb, column), 1) << "the curve is drawn";
+        EXPECT_LE(redRowsIn(rgb, column), 2) << "one pixel wide, not scaled up";
+    }
+
+    // SVG and PDF: the curve as a path, no picture inside, no readout text.
+    const QByteArray svg = diagramFile(*view.picContainer, ImageFormat::Svg);
+    EXPECT_TRUE(svg.contains("<polyline") || svg.contains("<path"));
+    EXPECT_FALSE(svg.contains("<image")) << "no raster inside";
+    EXPECT_FALSE(svg.contains("Accel"));
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("diagram.pdf"));
+    {
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(diagramFile(*view.picContainer, ImageFormat::Pdf));
+    }
+    const QStringList images =
+        popplerOutput("pdfimages", {QStringLiteral("-list"), pdf}).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(images.size(), 2) << "pdfimages ran";
+    EXPECT_EQ(images.size(), 2) << "only the header: no image in the PDF";
+    // Every label and both axis names are text of the page, whole; the readout is not.
+    const QString text = popplerOutput("pdftotext", {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_FALSE(text.isEmpty());
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const std::vector<AxisMark>* marks : {&view.xMarks(), &view.yMarks()}) {
+        for (const AxisMark& mark : *marks) {
+            if (!mark.text.empty()) {
+                EXPECT_TRUE(words.contains(QString::fromStdString(mark.text))) << mark.text;
+            }
+        }
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("a (g)")) && text.contains(QStringLiteral("t (s)")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Accel")));
+}
+
 TEST(PlotView, TheDiagramMenuCopiesTheImageAndTheData) {
     ShownPlot plot(PlotLayout::Spectrum, "Label7");
     std::vector<double> series{0, 0.5, 0.25, 0};
@@ -666,7 +766,7 @@ TEST(PlotView, TheDiagramMenuCopiesTheImageAndTheData) {
         EXPECT_EQ(test::rightClickMenu(part), all) << part->objectName().toStdString();
     }
     EXPECT_EQ(test::copiedDiagramData(plot.view.picNemodar), "T (s)\tSa (g)\r\n0.1\t0.5\r\n0.2\t0.25\r\n");
-    // The shown series as the data of a diagram: up to its last slot, times the record layout's factor.
+    // The shown series as the data of a diagram: up to its last slot, the record's values as they are.
     const DataSeries shown = plot.view.shownSeries("", "T (s)", "Sa (g)");
     EXPECT_EQ(shown.x, (std::vector<double>{0.1, 0.2}));
     EXPECT_EQ(shown.y, (std::vector<double>{0.5, 0.25}));
@@ -674,12 +774,10 @@ TEST(PlotView, TheDiagramMenuCopiesTheImageAndTheData) {
     EXPECT_TRUE(record.shownSeries("", "t (s)", "a (g)").y.empty()) << "nothing drawn";
     record.setRecordScale(0.35, 0.35, 1);
     record.drawCurve({0, 0.7, -0.35, 0.1}, 0.01);
-    const DataSeries scaled = record.shownSeries("", "t (s)", "a (g)");
-    EXPECT_EQ(scaled.yName, "a (g)");
-    ASSERT_EQ(scaled.y.size(), 3u);
-    EXPECT_DOUBLE_EQ(scaled.y[0], 0.35);  // k = 0.35 / 0.7
-    EXPECT_DOUBLE_EQ(scaled.y[1], -0.175);
-    EXPECT_DOUBLE_EQ(scaled.x[2], 0.03);
+    const DataSeries recorded = record.shownSeries("", "t (s)", "a (g)");
+    EXPECT_EQ(recorded.yName, "a (g)");
+    EXPECT_EQ(recorded.y, (std::vector<double>{0.7, -0.35, 0.1})) << "not stretched to the target";
+    EXPECT_DOUBLE_EQ(recorded.x[2], 0.03);
     QApplication::clipboard()->clear();
     test::rightClickMenu(plot.view.picNemodar, QStringLiteral("copyImage"));
     EXPECT_EQ(QApplication::clipboard()->image().size(), plot.view.picContainer->size());

@@ -5,12 +5,14 @@
 #include "support/DiagramMenuSupport.h"
 #include "support/WindowTestSupport.h"
 #include "ui/ComputationRun.h"
+#include "ui/DiagramExport.h"
 #include "ui/WindowChain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -18,10 +20,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -604,6 +608,51 @@ TEST(TEffectiveWindow, TheDiagramNamesItsAxesHasALegendAndGivesItsData) {
     EXPECT_EQ(copiedDiagramData(diagram->picDiagram),
               "Displacement\tPushover curve Base force\r\n0\t0\r\n0.5\t120.25\r\n");
     EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+}
+
+TEST(TEffectiveWindow, TheSavedDiagramIsDrawnAtItsOwnSizeAndAsVector) {
+    TEffectiveRoad road;
+    TEffectiveWindow* w = road.window;
+    PushoverDiagram* diagram = w->Picture1;
+    road.browse(fixture("worked.csv"));
+    typeInto(w->txtXC2, "2");
+    typeInto(w->txtYC2, "2000");
+    ASSERT_TRUE(diagram->line5().shown);
+
+    // Three times as wide, the red curve stays one pixel wide: about three times the pixels of the
+    // curve as shown, not nine as an image scaled up has.
+    const auto redPixels = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.red() > 200 && c.green() < 160 && c.blue() < 160;
+            }
+        return count;
+    };
+    const int shown = redPixels(diagramImage(*diagram));
+    ASSERT_GT(shown, 100);
+    QImage wide;
+    ASSERT_TRUE(wide.loadFromData(diagramFile(*diagram, ImageFormat::Png, 3 * diagram->width())));
+    EXPECT_LT(redPixels(wide), 5 * shown);
+    EXPECT_GT(redPixels(wide), 2 * shown);
+
+    // SVG and PDF keep the curve as lines.
+    const QByteArray svg = diagramFile(*diagram, ImageFormat::Svg);
+    EXPECT_TRUE(svg.contains("<polyline") || svg.contains("<path"));
+    EXPECT_FALSE(svg.contains("<image")) << "no raster inside";
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("pushover.pdf"));
+    {
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(diagramFile(*diagram, ImageFormat::Pdf));
+    }
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    ASSERT_TRUE(images.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size(), 2)
+        << "only the header: no image in the PDF";
 }
 
 TEST(TEffectiveWindow, AFailedReadKeepsTheCurveTableAndDiagram) {

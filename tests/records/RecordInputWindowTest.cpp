@@ -3,6 +3,7 @@
 #include "support/DiagramMenuSupport.h"
 #include "support/WindowTestSupport.h"
 #include "text/Numbers.h"
+#include "ui/WindowChain.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -198,8 +201,83 @@ TEST(RecordInputWindow, TheDiagramNamesItsAxesAndCopiesTheShownRecord) {
     ASSERT_EQ(data.rows.size(), plot->series().size() - 1);
     for (std::size_t i = 1; i < plot->series().size(); ++i) {
         EXPECT_NEAR(data.rows[i - 1][0], plot->step() * double(i), 1e-14) << i;
-        EXPECT_NEAR(data.rows[i - 1][1], plot->series()[i] * plot->factor(), 1e-14) << i;
+        EXPECT_NEAR(data.rows[i - 1][1], plot->series()[i], 1e-14) << i;
     }
+}
+
+TEST(RecordInputWindow, BothComponentsAreDrawnAndCopiedAtTheirOwnValuesOnTheLargerTargetsRange) {
+    // X peaks at 0.3, Y at 0.2: Y is not stretched to 0.3.
+    RecordRoad road;
+    road.loadQuake1();
+    road.click("Command2");
+    ASSERT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+    PlotView* plot = road.window()->plot;
+    const struct {
+        QRadioButton* option;
+        std::vector<double> values;
+        const char* readout;  // at the second sample
+    } components[] = {{road.window()->Option3, {0.1, -0.3, 0.2, 0.05}, "t: 0.01 , Accel: -0.30  "},
+                      {road.window()->Option4, {0.2, 0.1, -0.15, 0.05}, "t: 0.01 , Accel: 0.10  "}};
+    for (const auto& c : components) {
+        SCOPED_TRACE(c.option->objectName().toStdString());
+        c.option->click();
+        ASSERT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
+        EXPECT_DOUBLE_EQ(plot->yMax(), 1.2 * 0.3) << "the range of the larger target";
+        const DataTable data = parseDataText(copiedDiagramData(plot->picNemodar));
+        EXPECT_EQ(data.header, (QStringList{"t (s)", "a (g)"}));
+        ASSERT_EQ(data.rows.size(), c.values.size());
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+            EXPECT_NEAR(data.rows[i][0], 0.005 * double(i + 1), 1e-15) << i;
+            EXPECT_EQ(data.rows[i][1], c.values[i]) << i;
+        }
+        // The readout reads the record's own values.
+        const double x = 2;  // index 2: the second sample
+        QMouseEvent move(QEvent::MouseMove, QPointF(x / plot->xMax() * plot->picNemodar->width(), 20),
+                         plot->picNemodar->mapToGlobal(QPointF(0, 20)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(plot->picNemodar, &move);
+        EXPECT_EQ(plot->readoutText(), c.readout);
+    }
+}
+
+TEST(RecordInputWindow, ANewRecordWindowStartsWithItsOwnEmptyReadout) {
+    RecordRoad road;
+    road.loadQuake1();
+    road.click("Command2");
+    QPointer<RecordInputWindow> first = road.window();
+    PlotView* plot = first->plot;
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, 40), plot->picNemodar->mapToGlobal(QPointF(300, 40)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(plot->picNemodar, &move);
+    ASSERT_FALSE(plot->line2().isNull());
+    ASSERT_NE(plot->readoutText(), "0 Sec");
+
+    // The next earthquake starts from an empty diagram.
+    road.click("xnext");
+    ASSERT_EQ(road.state.quakeIndex, 2);
+    EXPECT_EQ(plot->readoutText(), "0 Sec");
+    EXPECT_TRUE(plot->line2().isNull());
+    EXPECT_TRUE(plot->line3().isNull());
+    road.loadQuake2();
+    road.click("Command2");
+    QApplication::sendEvent(plot->picNemodar, &move);
+    ASSERT_FALSE(plot->line2().isNull());
+
+    // Closed, and a new set of earthquakes opened: the new window shows no crosshair and the
+    // readout's first text.
+    frameOf(first)->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(first.isNull());
+    road.openAdd({"1", "1", road.file("q2x.txt")});
+    ASSERT_NE(road.window(), nullptr);
+    PlotView* next = road.window()->plot;
+    EXPECT_EQ(next->readoutText(), "0 Sec");
+    EXPECT_EQ(next->readoutLabel->text(), "0 Sec");
+    EXPECT_TRUE(next->line2().isNull());
+    EXPECT_TRUE(next->line3().isNull());
+    const QImage shown = screenImage(next->picNemodar);
+    for (int y = 0; y < shown.height(); y += 7)
+        for (int x = 0; x < shown.width(); ++x)
+            ASSERT_NE(shown.pixel(x, y), qRgb(128, 128, 238)) << "a crosshair at " << x << ", " << y;
 }
 
 TEST(RecordInputWindow, ShowsItsControlsWithTheirCaptionsAndDefaults) {

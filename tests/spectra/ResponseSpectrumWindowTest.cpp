@@ -608,7 +608,7 @@ TEST(ResponseSpectrumWindow, TheDiagramNamesItsQuantityEndsAtTheLastPeriodAndGiv
     struct Case {
         const char* check;  // the quantity's check box, none for pseudo-acceleration
         const char* name;
-    } cases[] = {{nullptr, "Sa (g)"}, {"Check1", "Sd"}, {"Check2", "PSv"}, {"Check3", "Sv"}};
+    } cases[] = {{nullptr, "Sa (g)"}, {"Check1", "Sd (g·s²)"}, {"Check2", "PSv (g·s)"}, {"Check3", "Sv (g·s)"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* name : {"Check1", "Check2", "Check3"}) w.check(name)->setChecked(name == c.check);

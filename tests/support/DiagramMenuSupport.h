@@ -14,6 +14,7 @@
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QMenu>
+#include <QScreen>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -63,6 +64,17 @@ inline QStringList rightClickMenu(QWidget* widget, const QString& trigger = {}, 
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
     QApplication::sendEvent(widget, &event);
     return catcher.shown;
+}
+
+// What the screen shows of a shown `widget`, painted anew: the window's own pixels, crosshair and
+// readout included (grab and render replay the widget as an image is saved, without them).
+inline QImage screenImage(QWidget* widget) {
+    widget->window()->repaint();
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // Right-clicks `widget`, triggers "Copy data" and returns the clipboard's text.
