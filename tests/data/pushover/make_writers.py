@@ -279,34 +279,11 @@ def with_xlsxwriter():
 
 
 def with_libreoffice():
+    # LibreOffice is driven as make_fixtures.py drives it (its UNO modules come with it).
     import uno
-    from com.sun.star.beans import PropertyValue
+    from make_fixtures import connect, prop
 
-    def prop(name, value):
-        p = PropertyValue()
-        p.Name = name
-        p.Value = value
-        return p
-
-    profile = tempfile.mkdtemp(prefix="quelvar-lo-")
-    pipe = "quelvar_writers_%d" % os.getpid()
-    office = subprocess.Popen([
-        "soffice", "--headless", "--invisible", "--norestore", "--nologo",
-        "-env:UserInstallation=file://" + profile,
-        "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % pipe,
-    ])
-    local = uno.getComponentContext()
-    resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-    for _ in range(150):
-        try:
-            context = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
-            break
-        except Exception:
-            time.sleep(0.2)
-    else:
-        office.kill()
-        sys.exit("LibreOffice did not start")
-    desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+    office, desktop = connect()
     try:
         doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
         sheet = doc.getSheets().getByIndex(0)
