@@ -384,14 +384,13 @@ bool TEffectiveWindow::showBoxes(TEffectiveBoxes b, bool withStates) {
     return alfaChanged;
 }
 
-void TEffectiveWindow::editBoxes(const std::function<bool(TEffectiveState&, TEffectiveBoxes&)>& change,
-                                 bool showPartial) {
+void TEffectiveWindow::editBoxes(const std::function<bool(TEffectiveState&, TEffectiveBoxes&)>& change, Failed failed) {
     if (running()) return;
     TEffectiveBoxes b = readBoxes();
     try {
         if (change(state_, b)) showBoxes(b);
     } catch (const std::exception& e) {
-        if (showPartial) showBoxes(b);
+        if (failed == Failed::WritePartial) showBoxes(b);
         showFailure(e);
     }
 }
@@ -459,7 +458,7 @@ void TEffectiveWindow::yieldChanged() {
             yieldEdited(s, b);
             return true;
         },
-        true);
+        Failed::WritePartial);
 }
 
 void TEffectiveWindow::tiChanged() {
@@ -517,7 +516,7 @@ void TEffectiveWindow::manualYieldPoint() {
             quelvar::manualYieldPoint(s, b);
             return true;
         },
-        true);
+        Failed::WritePartial);
 }
 
 void TEffectiveWindow::calculateR() {

@@ -155,10 +155,13 @@ private:
     // `withStates` also sets the enabled states the operations change. Returns whether a change of
     // alfa1 cleared Ru and Rm1.
     bool showBoxes(TEffectiveBoxes boxes, bool withStates = true);
+    // What a failed change of the boxes leaves: the boxes as they were, or the values written
+    // before the failure.
+    enum class Failed { KeepBoxes, WritePartial };
     // One change of the boxes by core, unless the search runs: `change` gets the state and the boxes
-    // as they stand and returns whether the boxes are written back. A failure is shown; with
-    // `showPartial` the values written before it are written back first.
-    void editBoxes(const std::function<bool(TEffectiveState&, TEffectiveBoxes&)>& change, bool showPartial = false);
+    // as they stand and returns whether the boxes are written back. A failure is shown.
+    void editBoxes(const std::function<bool(TEffectiveState&, TEffectiveBoxes&)>& change,
+                   Failed failed = Failed::KeepBoxes);
     void drawDiagram();
     void targetRowChanged(int row);
     void kiPointChanged();
