@@ -3,6 +3,7 @@
 #include "app/Pictures.h"
 #include "base/Twips.h"
 #include "app/Version.h"
+#include "ui/WindowBase.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -19,11 +20,14 @@ AboutWindow::AboutWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       Label1(new QLabel(QStringLiteral("Version :"), this)),
       Label2(new QLabel(programVersion(), this)) {
-    setObjectName(QStringLiteral("AboutWindow"));
-    setWindowTitle(QStringLiteral("About"));
+    setUpWindow(this, {.name = "AboutWindow",
+                       .title = QStringLiteral("About"),
+                       .width = 6000,
+                       .height = 3600,
+                       .deleteOnClose = false,
+                       .captionFont = false});
     setModal(true);
-    const QSize size(twips(6000), twips(3600));
-    setFixedSize(size);
+    const QSize size = this->size();
 
     QPalette palette = this->palette();
     palette.setBrush(QPalette::Window, QBrush(aboutPicture(size)));

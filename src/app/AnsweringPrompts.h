@@ -31,7 +31,6 @@ public:
     QString unpreparedQuestion() const { return unprepared_.value_or(QString()); }
     // Back to asking the user; prepared answers not taken are dropped.
     void askUser();
-    bool answering() const { return answering_; }
 
     // The defaults are those of Prompts.
     Answer message(const QString& text, const QString& title = {}, Buttons buttons = Buttons::Ok,

@@ -301,16 +301,19 @@ void MainWindow::openProject() {
 
 TEffectiveWindow* MainWindow::tEffectiveWindow() const { return tEffectiveWindow_.data(); }
 
+bool MainWindow::bringToFront(QWidget* window) {
+    if (!window) return false;
+    QMdiSubWindow* sub = subWindowOf(window);
+    sub->show();
+    sub->raise();
+    mdiArea_->setActiveSubWindow(sub);
+    return true;
+}
+
 void MainWindow::coefficientMethod() {
-    // One window at a time: a second choice brings it to the front. Closing it discards its
-    // state, so the next choice opens a fresh one.
-    if (tEffectiveWindow_) {
-        QMdiSubWindow* sub = subWindowOf(tEffectiveWindow_);
-        sub->show();
-        sub->raise();
-        mdiArea_->setActiveSubWindow(sub);
-        return;
-    }
+    // A second choice brings the window to the front. Closing it discards its state, so the next
+    // choice opens a fresh one.
+    if (bringToFront(tEffectiveWindow_)) return;
     auto* window = new TEffectiveWindow(state_, prompts_, printing_, *this);
     tEffectiveWindow_ = window;
     // Shown where it was designed to stand, not centred: it is opened from the menu directly.
@@ -322,14 +325,8 @@ void MainWindow::coefficientMethod() {
 CapacitySpecWindow* MainWindow::capacitySpecWindow() const { return capacitySpecWindow_.data(); }
 
 void MainWindow::capacitySpecMethod() {
-    // One window at a time, as the coefficient method's: a second choice brings it to the front.
-    if (capacitySpecWindow_) {
-        QMdiSubWindow* sub = subWindowOf(capacitySpecWindow_);
-        sub->show();
-        sub->raise();
-        mdiArea_->setActiveSubWindow(sub);
-        return;
-    }
+    // As the coefficient method's: a second choice brings the window to the front.
+    if (bringToFront(capacitySpecWindow_)) return;
     auto* window = new CapacitySpecWindow(state_, prompts_, printing_, *this);
     capacitySpecWindow_ = window;
     showchild(window);

@@ -72,6 +72,9 @@ private:
     bool refuseWhileBusy(const QString& what);
     // The sub-window that holds `window` in the document area, made on its first showing.
     QMdiSubWindow* subWindowOf(QWidget* window);
+    // One window of its kind at a time: an open `window` is brought to the front (true); for none
+    // (nullptr) nothing happens (false) and the caller opens a fresh one.
+    bool bringToFront(QWidget* window);
 
     ProjectState& state_;
     AnsweringPrompts prompts_;

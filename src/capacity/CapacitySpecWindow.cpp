@@ -12,7 +12,6 @@
 #include "ui/TextTableModel.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -38,17 +37,8 @@ namespace quelvar {
 namespace {
 
 const QString caption = QStringLiteral("Capacity Spec Method");
-const QString errorTitle = QStringLiteral("Error");
 const QString drawFailure = QStringLiteral("Error Reading File");
 const QString capacityFilter = QStringLiteral("Pushover File (*.txt)");
-
-// The busy pointer while a handler runs, restored however it ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The largest absolute value of an array, 0 for none.
 double largestMagnitude(const std::vector<double>& values) {
@@ -75,13 +65,11 @@ GridStyle leftAlignedGrid() {
 
 CapacitySpecWindow::CapacitySpecWindow(ProjectState& state, Prompts& prompts, Printing& printing, ChildHost& host,
                                        QWidget* parent)
-    : QWidget(parent), state_(state), prompts_(prompts), printing_(printing), host_(host) {
-    setObjectName(QStringLiteral("CapacitySpecWindow"));
-    setWindowTitle(caption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twips(10755), twips(7545));
-    offerCloseButtonOnly(this);
-    useCaptionFont(this);
+    : WindowBase(
+          {.name = "CapacitySpecWindow", .title = caption, .width = 10755, .height = 7545, .closeButtonOnly = true},
+          prompts, parent, {}, &printing),
+      state_(state),
+      host_(host) {
     layOut();
     fitCaptions(this);
     connectEvents();
@@ -283,7 +271,7 @@ void CapacitySpecWindow::connectEvents() {
 void CapacitySpecWindow::closeEvent(QCloseEvent* event) {
     // The diagram reads this window: it never outlives it.
     chain_.closeNext();
-    event->accept();
+    WindowBase::closeEvent(event);
 }
 
 DemandBoxes CapacitySpecWindow::demandBoxes() const {
@@ -316,11 +304,9 @@ DiagramResultTexts CapacitySpecWindow::resultTexts() const {
             vahed->text().toStdString()};
 }
 
-void CapacitySpecWindow::showFailure(const std::exception& failure) {
-    if (failure.what() == timeStepErrorMessage)
-        prompts_.message(qtext(failure.what()));
-    else
-        prompts_.message(qtext(failure.what()), errorTitle, Buttons::Ok, Icon::Error);
+MessageLook CapacitySpecWindow::failureLook(const std::exception& failure) const {
+    if (failure.what() == timeStepErrorMessage) return plainLook();
+    return WindowBase::failureLook(failure);
 }
 
 void CapacitySpecWindow::showPage(int page) {
@@ -350,7 +336,7 @@ void CapacitySpecWindow::start() {
         capacity_ = std::move(table);
     } catch (const std::exception&) {
         // The table stays as it was; the way on is closed until a file is read.
-        prompts_.message(qtext(std::string(capacityReadErrorMessage)), errorTitle, Buttons::Ok, Icon::Error);
+        showError(qtext(std::string(capacityReadErrorMessage)));
         Command3->setEnabled(false);
         Command5->setEnabled(false);
         showPage(0);
@@ -360,7 +346,7 @@ void CapacitySpecWindow::start() {
     if (capacity_.empty()) {
         // Nothing to go on with: the demand and the search need capacity rows.
         Command3->setEnabled(false);
-        prompts_.message(qtext(std::string(noCapacityDataMessage)), errorTitle, Buttons::Ok, Icon::Error);
+        showError(qtext(std::string(noCapacityDataMessage)));
         return;
     }
     Command3->setEnabled(true);
@@ -392,7 +378,7 @@ void CapacitySpecWindow::next() {
         // A new diagram reads the latest results; the one left from an earlier opening closes.
         Command3->setEnabled(false);
         try {
-            chain_.open(host_, new DiagramWindow(this, prompts_, printing_));
+            chain_.open(host_, new DiagramWindow(this, prompts_, printing()));
         } catch (const std::exception& e) {
             showFailure(e);
         }

@@ -9,9 +9,8 @@
 #include "capacity/CapacityTable.h"
 #include "capacity/DemandSpectrum.h"
 #include "capacity/DiagramSource.h"
+#include "ui/WindowBase.h"
 #include "ui/WindowChain.h"
-
-#include <QWidget>
 
 #include <exception>
 
@@ -36,7 +35,7 @@ class Prompts;
 class TextTableModel;
 struct ProjectState;
 
-class CapacitySpecWindow final : public QWidget, public DiagramSource {
+class CapacitySpecWindow final : public WindowBase, public DiagramSource {
     Q_OBJECT
 public:
     // `host` shows the diagram window that "Next" on the Calculate page opens; `printing` is handed
@@ -147,6 +146,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The time-step message is a plain box.
+    MessageLook failureLook(const std::exception& failure) const override;
 
 private:
     void layOut();
@@ -161,12 +162,8 @@ private:
     void showCapacityTable();
     void showDemandTable();
     void showResultTable();
-    // A failure under "Error" with the error icon; the time-step message as a plain box.
-    void showFailure(const std::exception& failure);
 
     ProjectState& state_;
-    Prompts& prompts_;
-    Printing& printing_;
     ChildHost& host_;
     WindowChain chain_;  // the diagram window
     int page_ = 0;

@@ -37,7 +37,6 @@ const std::array<DiagramSeriesStyle, 5> diagramLegend = {{
 namespace {
 
 const QString readFailure = QStringLiteral("Error Reading File");
-const QString errorTitle = QStringLiteral("Error");
 
 constexpr int windowWidthTwips = 10485;
 constexpr int windowHeightTwips = 6480;
@@ -183,15 +182,17 @@ QWidget* makeLegend(QWidget* parent) {
 }  // namespace
 
 DiagramWindow::DiagramWindow(QWidget* source, Prompts& prompts, Printing& printing, QWidget* parent)
-    : QWidget(parent), source_(source), prompts_(prompts), printing_(printing) {
-    setObjectName(QStringLiteral("DiagramWindow"));
-    setWindowTitle(QStringLiteral("Diagram"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twips(windowWidthTwips), twips(windowHeightTwips));
-    offerCloseButtonOnly(this);
-    useCaptionFont(this);
+    : WindowBase({.name = "DiagramWindow",
+                  .title = QStringLiteral("Diagram"),
+                  .width = windowWidthTwips,
+                  .height = windowHeightTwips,
+                  .closeButtonOnly = true},
+                 prompts, parent, {}, &printing),
+      source_(source) {
     layOut();
     fitCaptions(this);
+    // The printer list is filled at the first activation.
+    usePrinterList(xprinter, PrinterRefill::OnRequest);
 
     connect(Command1, &QPushButton::clicked, this, [this] { closeChild(this); });
     connect(Command2, &QPushButton::clicked, this, &DiagramWindow::print);
@@ -241,19 +242,19 @@ void DiagramWindow::layOut() {
 }
 
 void DiagramWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    WindowBase::showEvent(event);
     activate();
 }
 
 void DiagramWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) activate();
-    QWidget::changeEvent(event);
+    WindowBase::changeEvent(event);
 }
 
 void DiagramWindow::activate() {
     if (activated_) return;
     activated_ = true;
-    fillPrinterList(*xprinter, printing_);
+    fillPrinters();
     double scaleA = 0;
     if (const auto* source = dynamic_cast<const DiagramSource*>(source_.data())) {
         diagram_ = readDiagramSeries(source->resultTable());
@@ -364,13 +365,6 @@ PrintPage DiagramWindow::printPage() {
     return page;
 }
 
-void DiagramWindow::print() {
-    takePrinterChoice(*xprinter, printing_);
-    try {
-        printing_.print(printPage());
-    } catch (const std::exception& e) {
-        prompts_.message(qtext(e.what()), errorTitle, Buttons::Ok, Icon::Error);
-    }
-}
+void DiagramWindow::print() { printOut(printPage()); }
 
 }  // namespace quelvar

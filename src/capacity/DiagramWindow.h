@@ -9,13 +9,13 @@
 #include "plot/PlotData.h"
 #include "plot/PlotView.h"
 #include "ui/Printing.h"
+#include "ui/WindowBase.h"
 
 #include <QColor>
 #include <QImage>
 #include <QPicture>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <array>
 #include <string>
@@ -39,7 +39,7 @@ struct DiagramSeriesStyle {
 // The legend's entries, top to bottom: "Demand", "R.Demand", "Capacity", "Banana.Cr", "bilinear".
 extern const std::array<DiagramSeriesStyle, 5> diagramLegend;
 
-class DiagramWindow final : public QWidget {
+class DiagramWindow final : public WindowBase {
     Q_OBJECT
 public:
     // `source` is the capacity spectrum window: a widget that is a DiagramSource. Its ResultTable
@@ -90,8 +90,6 @@ private:
     std::vector<PointMark> performancePointMarks() const;
 
     QPointer<QWidget> source_;
-    Prompts& prompts_;
-    Printing& printing_;
     bool activated_ = false;
     ResultDiagram diagram_;
     DiagramResultTexts firstTexts_;  // the result boxes at the first activation

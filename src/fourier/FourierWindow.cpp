@@ -8,7 +8,6 @@
 #include "plot/PlotView.h"
 #include "records/RecordSource.h"
 #include "text/Numbers.h"
-#include "ui/AccessibleNames.h"
 #include "ui/ComputationRun.h"
 #include "ui/ExportFlow.h"
 #include "ui/FormBuilder.h"
@@ -16,7 +15,6 @@
 #include "ui/TextTableModel.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,8 +34,6 @@
 namespace quelvar {
 
 namespace {
-
-const QString errorTitle = QStringLiteral("Error");
 
 // The amplitude axis of a record in `unit`: the amplitude is a sum of accelerations times Δt, in the
 // record's unit times seconds ("Amplitude (g·s)", "Amplitude (cm/s)" for cm/s^2).
@@ -100,17 +96,16 @@ struct FourierWindow::RecordRange {
 };
 
 FourierWindow::FourierWindow(ProjectState& state, Prompts& prompts, RecordSource& records, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : WindowBase({.name = "FourierWindow",
+                  .title = QStringLiteral("Fourier Transform"),
+                  .width = 11010,
+                  .height = 9000,
+                  .separate = true},
+                 prompts, parent,
+                 Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       state_(state),
-      prompts_(prompts),
       records_(records) {
-    setObjectName(QStringLiteral("FourierWindow"));
-    setWindowTitle(QStringLiteral("Fourier Transform"));
-    announceAsWindow(this);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twips(11010), twips(9000));
-    useCaptionFont(this);
     found_.resize(1);  // entry 0 is not a row
     layOut();
 
@@ -135,8 +130,6 @@ FourierWindow::FourierWindow(ProjectState& state, Prompts& prompts, RecordSource
 FourierWindow::~FourierWindow() = default;
 
 OmegaCalculatorWindow* FourierWindow::calculator() const { return calculator_.data(); }
-
-bool FourierWindow::running() const { return ComputationRun::running(*this); }
 
 void FourierWindow::setOmegaLimit(const QString& text) { Text1->setText(text); }
 
@@ -238,14 +231,10 @@ void FourierWindow::omegaCountToggled(bool checked) {
     Command5->setEnabled(checked);
 }
 
-void FourierWindow::showError(const QString& message) {
-    prompts_.message(message, errorTitle, Buttons::Ok, Icon::Error);
-}
-
-void FourierWindow::showFailure(const std::exception& failure) {
+MessageLook FourierWindow::failureLook(const std::exception& failure) const {
     // Both grid values are positive when the grid has too many steps: a notice, not an error.
-    const bool tooMany = dynamic_cast<const TooManySteps*>(&failure) != nullptr;
-    prompts_.message(qtext(failure.what()), errorTitle, Buttons::Ok, tooMany ? Icon::Information : Icon::Error);
+    if (dynamic_cast<const TooManySteps*>(&failure)) return {QStringLiteral("Error"), Icon::Information};
+    return WindowBase::failureLook(failure);
 }
 
 double FourierWindow::positiveLocale(const QLineEdit* box, const char* caption) const {
@@ -306,21 +295,16 @@ FourierWindow::RecordRange FourierWindow::readRecord() const {
 }
 
 void FourierWindow::transform() {
-    if (running()) return;
     // "Find Omega" follows the check box, which GO clears.
-    ComputationRun run(*this, prompts_, Picbar, {Command1, Command3, Command4, Command8, Command9, Check1});
-    if (!run) return;
-    const QPointer<FourierWindow> alive(this);
-    Check1->setChecked(false);
-    try {
+    compute(Picbar, {Command1, Command3, Command4, Command8, Command9, Check1}, [this](ComputationRun& run) {
+        Check1->setChecked(false);
         double deltaOmega = 0;
         const std::int32_t n = readFrequencyCount(deltaOmega);
         const RecordRange record = readRecord();
         const std::string unit = records_.shownUnit();
         FourierSpectrum result =
             fourierSpectrum(record.samples, record.first, record.last, record.dt, deltaOmega, n, run.progress());
-        run.end();
-        if (!alive) return;
+        if (!run.end()) return;
 
         spectrum_ = std::move(result);
         deltaOmega_ = deltaOmega;
@@ -339,16 +323,11 @@ void FourierWindow::transform() {
         // An all-zero spectrum has no strongest frequency, so no period either.
         const std::optional<double> period = fourierPeriod(boxValue(Text3));
         Label11->setText(period ? number(*period) : QString());
-    } catch (const std::exception& e) {
-        // The run is over: the panel does not go on asking to wait behind the message.
-        run.end();
-        if (alive) showFailure(e);
-    }
+    });
 }
 
 void FourierWindow::findFrequencies() {
-    if (running()) return;
-    try {
+    operate([this] {
         double deltaOmega = 0;
         const std::int32_t n = readFrequencyCount(deltaOmega);
         requireSpectrumRows(n);
@@ -374,17 +353,11 @@ void FourierWindow::findFrequencies() {
                                         : r.period);
         });
         drawAmplitudePlot();
-    } catch (const std::exception& e) {
-        showFailure(e);
-    }
+    });
 }
 
 void FourierWindow::rebuild() {
-    if (running()) return;
-    ComputationRun run(*this, prompts_, Picbar, {Command1, Command3, Command4, Command5, Command8, Command9, Check1});
-    if (!run) return;
-    const QPointer<FourierWindow> alive(this);
-    try {
+    compute(Picbar, {Command1, Command3, Command4, Command5, Command8, Command9, Check1}, [this](ComputationRun& run) {
         double deltaOmega = 0;
         const std::int32_t n = readFrequencyCount(deltaOmega);
         const double dtau = positiveLenient(Text6, "Delta t =");
@@ -404,8 +377,7 @@ void FourierWindow::rebuild() {
         TimeHistory result =
             fromFound ? rebuildFromFound(found_, count, deltaOmega, omegaStep, dtau, duration, run.progress())
                       : rebuildFromSpectrum(spectrum_.rows, n, deltaOmega, dtau, duration, run.progress());
-        run.end();
-        if (!alive) return;
+        if (!run.end()) return;
 
         history_ = std::move(result);
         deltaOmega_ = history_.deltaOmega;
@@ -417,10 +389,7 @@ void FourierWindow::rebuild() {
         });
         exportReady_ = true;
         Command4->setEnabled(true);
-    } catch (const std::exception& e) {
-        run.end();
-        if (alive) showFailure(e);
-    }
+    });
 }
 
 void FourierWindow::drawAmplitudePlot() {
@@ -498,12 +467,6 @@ void FourierWindow::showCalculator() {
     }
     calculator_ = new OmegaCalculatorWindow(prompts_, *this);
     calculator_->show();
-}
-
-void FourierWindow::closeEvent(QCloseEvent* event) {
-    // A computation in progress is never cut short: the window closes when it has ended.
-    if (ComputationRun::deferClose(*this, event)) return;
-    event->accept();
 }
 
 }  // namespace quelvar

@@ -6,9 +6,9 @@
 #include "base/ProjectState.h"
 #include "fourier/FourierTransform.h"
 #include "ui/ProgressPanel.h"
+#include "ui/WindowBase.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <cstdint>
 #include <exception>
@@ -29,7 +29,7 @@ class Prompts;
 class RecordSource;
 class TextTableModel;
 
-class FourierWindow final : public QWidget {
+class FourierWindow final : public WindowBase {
     Q_OBJECT
 public:
     // Reads the record that `records` shows (the earthquake quakeIndex in its selected component);
@@ -38,16 +38,12 @@ public:
     FourierWindow(ProjectState& state, Prompts& prompts, RecordSource& records, QWidget* parent = nullptr);
     ~FourierWindow() override;
 
-    // The results as the tables show them; entry 0 of the found frequencies is not a row.
+    // The spectrum as the table shows it.
     const FourierSpectrum& spectrum() const { return spectrum_; }
-    const std::vector<FoundFrequency>& foundFrequencies() const { return found_; }
-    const TimeHistory& timeHistory() const { return history_; }
     // The frequency step in force: as last read from "Delta omega=", or the "Omega Stp=" that
     // replaced it in the latest "Accel".
     double deltaOmega() const { return deltaOmega_; }
     bool exportReady() const { return exportReady_; }
-    // Whether GO or "Accel" is computing.
-    bool running() const;
     // The omega calculator opened by "T", or nullptr.
     OmegaCalculatorWindow* calculator() const;
     // "Omega Lim=" takes `text`, as the omega calculator's "Transfer" hands it over.
@@ -96,7 +92,8 @@ public slots:
     void showCalculator();   // Command7 "T"
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // Too many steps is a notice: the information icon.
+    MessageLook failureLook(const std::exception& failure) const override;
 
 private:
     struct RecordRange;
@@ -115,12 +112,8 @@ private:
     void requireSpectrumRows(double count) const;
     RecordRange readRecord() const;
     void drawAmplitudePlot();
-    // The failure of a handler under "Error"; too many steps with the information icon.
-    void showFailure(const std::exception& failure);
-    void showError(const QString& text);
 
     ProjectState& state_;
-    Prompts& prompts_;
     RecordSource& records_;
     QPointer<OmegaCalculatorWindow> calculator_;
     TextTableModel* spectrumModel_;

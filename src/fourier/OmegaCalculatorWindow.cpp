@@ -1,11 +1,9 @@
 #include "fourier/OmegaCalculatorWindow.h"
 
 #include "base/Error.h"
-#include "base/Twips.h"
 #include "fourier/FourierExport.h"
 #include "fourier/FourierWindow.h"
 #include "text/Numbers.h"
-#include "ui/AccessibleNames.h"
 #include "ui/FormBuilder.h"
 #include "ui/Prompts.h"
 
@@ -18,17 +16,15 @@
 namespace quelvar {
 
 OmegaCalculatorWindow::OmegaCalculatorWindow(Prompts& prompts, FourierWindow& fourier)
-    : QWidget(&fourier, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                            Qt::MSWindowsFixedSizeDialogHint),
-      prompts_(prompts),
+    : WindowBase({.name = "OmegaCalculatorWindow",
+                  .title = QStringLiteral("Omega Calculator"),
+                  .width = 3720,
+                  .height = 1665,
+                  .separate = true},
+                 prompts, &fourier,
+                 Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                     Qt::MSWindowsFixedSizeDialogHint),
       fourier_(fourier) {
-    setObjectName(QStringLiteral("OmegaCalculatorWindow"));
-    setWindowTitle(QStringLiteral("Omega Calculator"));
-    announceAsWindow(this);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twips(3720), twips(1665));
-    useCaptionFont(this);
-
     const Form form(this);
     Label1 = form.label("Label1", QStringLiteral("T (sec) ="), {120, 195, 1020, 285});
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -56,7 +52,7 @@ void OmegaCalculatorWindow::transfer() {
         if (!omega) throw Error("The circular frequency is not a number; \"Omega Lim=\" is left as it is.");
         fourier_.setOmegaLimit(qtext(shortestText(toInt32(*omega))));
     } catch (const Error& e) {
-        prompts_.message(qtext(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+        showFailure(e);
         return;
     }
     close();

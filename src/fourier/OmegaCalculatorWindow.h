@@ -2,7 +2,7 @@
 // "Omega Calculator": turns a period into a circular frequency and hands it to the Fourier
 // window's "Omega Lim=". A separate top-level window of its Fourier window.
 
-#include <QWidget>
+#include "ui/WindowBase.h"
 
 class QLabel;
 class QLineEdit;
@@ -13,7 +13,7 @@ namespace quelvar {
 class FourierWindow;
 class Prompts;
 
-class OmegaCalculatorWindow final : public QWidget {
+class OmegaCalculatorWindow final : public WindowBase {
     Q_OBJECT
 public:
     // "Transfer" hands the frequency to `fourier`'s "Omega Lim="; the calculator lives no longer
@@ -33,7 +33,6 @@ public slots:
     void transfer();   // Command2
 
 private:
-    Prompts& prompts_;
     FourierWindow& fourier_;
 };
 

@@ -9,7 +9,6 @@
 #include "ui/FormBuilder.h"
 #include "ui/Prompts.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -27,8 +26,6 @@ namespace quelvar {
 
 namespace {
 
-const QString errorTitle = QStringLiteral("Error");
-
 // The largest absolute value of an array, 0 for none.
 double largestMagnitude(const std::vector<double>& values) {
     double largest = 0;
@@ -36,27 +33,15 @@ double largestMagnitude(const std::vector<double>& values) {
     return largest;
 }
 
-// Restores the normal pointer when a handler ends, however it ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 }  // namespace
 
 CalculateSaWindow::CalculateSaWindow(ProjectState& state, Prompts& prompts, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      state_(state),
-      prompts_(prompts) {
-    setObjectName(QStringLiteral("CalculateSaWindow"));
-    setWindowTitle(QStringLiteral("Calculate SA"));
+    : WindowBase({.name = "CalculateSaWindow", .title = QStringLiteral("Calculate SA"), .width = 10470, .height = 6060},
+                 prompts, parent,
+                 Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      state_(state) {
     setWindowRole(QStringLiteral("CalculateSa"));
     setWindowModality(Qt::ApplicationModal);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twips(10470), twips(6060));
-    useCaptionFont(this);
     layOut();
     fitCaptions(this);
 
@@ -159,11 +144,9 @@ void CalculateSaWindow::fromFileToggled(bool checked) {
         control->setEnabled(!checked);
 }
 
-void CalculateSaWindow::showFailure(const Error& failure) {
-    if (failure.what() == timeStepErrorMessage)
-        prompts_.message(qtext(failure.what()));
-    else
-        prompts_.message(qtext(failure.what()), errorTitle, Buttons::Ok, Icon::Error);
+MessageLook CalculateSaWindow::failureLook(const std::exception& failure) const {
+    if (failure.what() == timeStepErrorMessage) return plainLook();
+    return WindowBase::failureLook(failure);
 }
 
 void CalculateSaWindow::showDiagram() {

@@ -7,8 +7,7 @@
 
 #include "base/ProjectState.h"
 #include "pushover/SpectralAcceleration.h"
-
-#include <QWidget>
+#include "ui/WindowBase.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -19,11 +18,10 @@ class QRadioButton;
 
 namespace quelvar {
 
-class Error;
 class PlotView;
 class Prompts;
 
-class CalculateSaWindow final : public QWidget {
+class CalculateSaWindow final : public WindowBase {
     Q_OBJECT
 public:
     // A separate window over `parent`, modal for the whole program, deleted when it closes.
@@ -50,11 +48,11 @@ public:
     QRadioButton* Option6;  // "High"
     QLabel* tstartLabel;    // "T (start) ="
     QLineEdit* tstart;
-    QLabel* tstartUnit;     // "sec"
-    QLabel* tendLabel;      // "T (end) ="
+    QLabel* tstartUnit;  // "sec"
+    QLabel* tendLabel;   // "T (end) ="
     QLineEdit* tend;
-    QLabel* tendUnit;       // "sec"
-    QLabel* xstepLabel;     // "Step ="
+    QLabel* tendUnit;    // "sec"
+    QLabel* xstepLabel;  // "Step ="
     QLineEdit* xstep;
     QLabel* Label8;         // "Scale(A) ="
     QLineEdit* xscale;      // A
@@ -73,14 +71,16 @@ public slots:
     void browse();       // Command4
     void calculateSa();  // Command7
 
+protected:
+    // The time-step message is a plain box.
+    MessageLook failureLook(const std::exception& failure) const override;
+
 private:
     void layOut();
     void fromFileToggled(bool checked);
     void drawSpectrum();
-    void showFailure(const Error& failure);
 
     ProjectState& state_;
-    Prompts& prompts_;
     CalculatorSpectrum spectrum_;
 };
 

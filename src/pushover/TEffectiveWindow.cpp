@@ -16,13 +16,11 @@
 #include "ui/WindowChain.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -42,7 +40,6 @@ namespace quelvar {
 namespace {
 
 const QString caption = QStringLiteral("Calculate T-Effective");
-const QString errorTitle = QStringLiteral("Error");
 const QString readFailure = QStringLiteral("Error Reading Pushover file!");
 const QString drawFailure = QStringLiteral("Error Drawing Pushover Diagram!");
 // "Ratio of the slope of the second line of the bilinear diagram".
@@ -144,25 +141,23 @@ private:
 
 TEffectiveWindow::TEffectiveWindow(ProjectState& state, Prompts& prompts, Printing& printing, ChildHost& host,
                                    QWidget* parent)
-    : QWidget(parent), project_(state), prompts_(prompts), printing_(printing), host_(host) {
-    setObjectName(QStringLiteral("TEffectiveWindow"));
-    setWindowTitle(caption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twips(10365), twips(10545));
-    useCaptionFont(this);
+    : WindowBase({.name = "TEffectiveWindow", .title = caption, .width = 10365, .height = 10545}, prompts, parent, {},
+                 &printing),
+      project_(state),
+      host_(host) {
     layOut();
     fitCaptions(this);
     // Labels keep their places: fixed, a new text asks their container for no new layout, so the
     // search's texts post no layout request per trial.
     for (QLabel* label : findChildren<QLabel*>()) label->setFixedSize(label->size());
     connectEvents();
-    // Enter in any control, the clicks on the "Set Default" labels.
+    usePrinterList(xprinter, PrinterRefill::OnShowAndActivation);
+    // The clicks on the "Set Default" labels; Enter in any control.
     for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
+    pressOnEnter(Command5);
 }
 
 TEffectiveWindow::~TEffectiveWindow() = default;
-
-bool TEffectiveWindow::running() const { return ComputationRun::running(*this); }
 
 void TEffectiveWindow::layOut() {
     const Form form(this);
@@ -281,7 +276,7 @@ void TEffectiveWindow::layOut() {
     Text9 = form.box("Text9", QString(), {4800, 10080, 1095, 285}, Label25);
     for (QLabel* label : {Label29, Label23}) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    // The default button: Enter presses it where no other button has the focus.
+    // The default button: Enter presses it where no other button has the focus (pressOnEnter).
     Command5 = form.button("Command5", QStringLiteral("Calculate Target Displacement"), {6960, 10080, 2415, 375});
     Command5->setDefault(true);
 
@@ -389,7 +384,16 @@ bool TEffectiveWindow::showBoxes(TEffectiveBoxes b, bool withStates) {
     return alfaChanged;
 }
 
-void TEffectiveWindow::showError(const QString& text) { prompts_.message(text, errorTitle, Buttons::Ok, Icon::Error); }
+void TEffectiveWindow::editBoxes(const std::function<bool(TEffectiveState&, TEffectiveBoxes&)>& change, Failed failed) {
+    if (running()) return;
+    TEffectiveBoxes b = readBoxes();
+    try {
+        if (change(state_, b)) showBoxes(b);
+    } catch (const std::exception& e) {
+        if (failed == Failed::WritePartial) showBoxes(b);
+        showFailure(e);
+    }
+}
 
 void TEffectiveWindow::browse() {
     if (running()) return;
@@ -443,32 +447,25 @@ void TEffectiveWindow::targetRowChanged(int row) {
     if (!Timer1->isActive()) Timer1->start();
 }
 
-void TEffectiveWindow::kiPointChanged() {
-    if (running()) return;
-    TEffectiveBoxes b = readBoxes();
-    if (setKiPoint(state_, b)) showBoxes(b);
-}
+void TEffectiveWindow::kiPointChanged() { editBoxes(setKiPoint); }
 
 void TEffectiveWindow::yieldChanged() {
     // Before a curve is read there is no target to compute with; "Manual Yeld Point" says so,
-    // typing stays silent.
-    if (running() || state_.curve.empty()) return;
-    TEffectiveBoxes b = readBoxes();
-    try {
-        yieldEdited(state_, b);
-        showBoxes(b);
-    } catch (const Error& e) {
-        // The values written before the failure stay.
-        showBoxes(b);
-        showError(qtext(e.what()));
-    }
+    // typing stays silent. The values written before a failure stay.
+    if (state_.curve.empty()) return;
+    editBoxes(
+        [](TEffectiveState& s, TEffectiveBoxes& b) {
+            yieldEdited(s, b);
+            return true;
+        },
+        Failed::WritePartial);
 }
 
 void TEffectiveWindow::tiChanged() {
-    if (running()) return;
-    TEffectiveBoxes b = readBoxes();
-    tiEdited(state_, b);
-    showBoxes(b);
+    editBoxes([](TEffectiveState& s, TEffectiveBoxes& b) {
+        tiEdited(s, b);
+        return true;
+    });
 }
 
 void TEffectiveWindow::kiLineClicked() {
@@ -487,58 +484,46 @@ void TEffectiveWindow::kiLineClicked() {
 void TEffectiveWindow::blink() { Picture1->setMarkerVisible(!Picture1->markerVisible()); }
 
 void TEffectiveWindow::autoYieldPoint() {
-    if (running()) return;
     // The boxes and states as the user left them, before the run disables its controls.
     TEffectiveBoxes b = readBoxes();
     const int selected = int(Fg->selectionModel()->selectedRows().size());
     // The search's inputs, the table that chooses its target and every button that would read or
-    // change what it works on.
-    ComputationRun run(*this, prompts_, barProgressPanel(ProgressBar1),
-                       {Command1, Fg, Text4, txtKi, Check1, Text11, txtZarib, Label16, txtTolerance, Label17, txtXC2,
-                        txtYC2, Command3, Command4, txtTI, Text6, Command8, Command5});
-    if (!run) return;
-    YieldSearchResult result;
-    bool factorsCleared = false;
-    try {
-        SearchProgress progress(*this);
-        result = quelvar::autoYieldPoint(state_, b, selected, progress);
-        factorsCleared = progress.factorsCleared();
-    } catch (const Error& e) {
-        // Refused before anything changed.
-        run.end();
-        showError(qtext(e.what()));
-        return;
-    }
-    run.end();
-    if (factorsCleared) {
-        b.Text9.clear();
-        b.Text8.clear();
-    }
-    showBoxes(b);
-    if (!result.message.empty()) showError(qtext(result.message));
+    // change what it works on. A refused search has changed nothing.
+    compute(barProgressPanel(ProgressBar1),
+            {Command1, Fg, Text4, txtKi, Check1, Text11, txtZarib, Label16, txtTolerance, Label17, txtXC2, txtYC2,
+             Command3, Command4, txtTI, Text6, Command8, Command5},
+            [&](ComputationRun& run) {
+                YieldSearchResult result;
+                bool factorsCleared = false;
+                {
+                    SearchProgress progress(*this);
+                    result = quelvar::autoYieldPoint(state_, b, selected, progress);
+                    factorsCleared = progress.factorsCleared();
+                }
+                if (!run.end()) return;
+                if (factorsCleared) {
+                    b.Text9.clear();
+                    b.Text8.clear();
+                }
+                showBoxes(b);
+                if (!result.message.empty()) showError(qtext(result.message));
+            });
 }
 
 void TEffectiveWindow::manualYieldPoint() {
-    if (running()) return;
-    TEffectiveBoxes b = readBoxes();
-    try {
-        quelvar::manualYieldPoint(state_, b);
-        showBoxes(b);
-    } catch (const Error& e) {
-        showBoxes(b);
-        showError(qtext(e.what()));
-    }
+    editBoxes(
+        [](TEffectiveState& s, TEffectiveBoxes& b) {
+            quelvar::manualYieldPoint(s, b);
+            return true;
+        },
+        Failed::WritePartial);
 }
 
 void TEffectiveWindow::calculateR() {
-    if (running()) return;
-    TEffectiveBoxes b = readBoxes();
-    try {
-        quelvar::calculateR(state_, b);
-        showBoxes(b);
-    } catch (const Error& e) {
-        showError(qtext(e.what()));
-    }
+    editBoxes([](TEffectiveState& s, TEffectiveBoxes& b) {
+        quelvar::calculateR(s, b);
+        return true;
+    });
 }
 
 TargetHandOver TEffectiveWindow::handOverValues() const {
@@ -573,7 +558,7 @@ void TEffectiveWindow::handOver() {
     // The target displacement window: opened at its designed place, or brought to the front.
     TargetDisplacementWindow* window = targetWindow_;
     if (!window) {
-        window = new TargetDisplacementWindow(project_, prompts_, printing_);
+        window = new TargetDisplacementWindow(project_, prompts_, printing());
         targetWindow_ = window;
         window->setTEffectiveSource(this);
         host_.showAt(window, 45, 435);
@@ -612,70 +597,27 @@ PrintPage TEffectiveWindow::printPage() const {
 
 void TEffectiveWindow::print() {
     if (running()) return;
-    takePrinterChoice(*xprinter, printing_);
-    try {
-        printing_.print(printPage());
-    } catch (const std::exception& e) {
-        showError(qtext(e.what()));
-    }
-}
-
-void TEffectiveWindow::showEvent(QShowEvent* event) {
-    // The printer list is filled when the window shows, whether or not it becomes active.
-    fillPrinterList(*xprinter, printing_);
-    QWidget::showEvent(event);
-}
-
-void TEffectiveWindow::changeEvent(QEvent* event) {
-    // The printer list is filled again every time the window becomes active.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) fillPrinterList(*xprinter, printing_);
-    QWidget::changeEvent(event);
-}
-
-bool TEffectiveWindow::pressedEnter(QObject* origin) {
-    // Enter presses the button that has the focus, else the default button.
-    auto* focused = qobject_cast<QPushButton*>(origin);
-    QPushButton* button = focused ? focused : Command5;
-    if (button->isEnabled() && !running()) button->click();
-    return true;
-}
-
-void TEffectiveWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        pressedEnter(this);
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    printOut(printPage());
 }
 
 bool TEffectiveWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) return pressedEnter(watched);
-        return false;
-    }
     if ((watched == Label16 || watched == Label17) && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* label = static_cast<QLabel*>(watched);
         if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint()) &&
-            label->isEnabled() && !running()) {
-            TEffectiveBoxes b = readBoxes();
-            if (watched == Label16)
-                setDefaultRatio(b);
-            else
-                setDefaultTolerance(b);
-            showBoxes(b);
+            label->isEnabled()) {
+            const bool ratio = watched == Label16;
+            editBoxes([ratio](TEffectiveState&, TEffectiveBoxes& b) {
+                if (ratio)
+                    setDefaultRatio(b);
+                else
+                    setDefaultTolerance(b);
+                return true;
+            });
         }
         return true;
     }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TEffectiveWindow::closeEvent(QCloseEvent* event) {
-    // A search in progress is never cut short: the window closes when it has ended.
-    if (ComputationRun::deferClose(*this, event)) return;
-    event->accept();
+    return WindowBase::eventFilter(watched, event);
 }
 
 }  // namespace quelvar

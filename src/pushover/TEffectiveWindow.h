@@ -8,10 +8,11 @@
 #include "pushover/PushoverCurve.h"
 #include "pushover/TEffectiveSource.h"
 #include "ui/Printing.h"
+#include "ui/WindowBase.h"
 
 #include <QPointer>
-#include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ struct TargetHandOver {
     std::optional<std::string> maxDisplacement;  // its largest displacement box (Text18), rounded to 2 decimals
 };
 
-class TEffectiveWindow final : public QWidget, public TEffectiveSource {
+class TEffectiveWindow final : public WindowBase, public TEffectiveSource {
     Q_OBJECT
 public:
     // `host` shows the target displacement window that "Calculate Target Displacement" opens;
@@ -56,8 +57,6 @@ public:
     ~TEffectiveWindow() override;
 
     const TEffectiveState& state() const { return state_; }
-    // Whether the automatic search is running.
-    bool running() const;
     // The values of the latest hand-over, or none before the first.
     const std::optional<TargetHandOver>& lastHandOver() const { return lastHandOver_; }
     // The values the target displacement window would receive now; throws quelvar::Error naming
@@ -144,10 +143,6 @@ public slots:
     void print();             // Command6
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -160,6 +155,13 @@ private:
     // `withStates` also sets the enabled states the operations change. Returns whether a change of
     // alfa1 cleared Ru and Rm1.
     bool showBoxes(TEffectiveBoxes boxes, bool withStates = true);
+    // What a failed change of the boxes leaves: the boxes as they were, or the values written
+    // before the failure.
+    enum class Failed { KeepBoxes, WritePartial };
+    // One change of the boxes by core, unless the search runs: `change` gets the state and the boxes
+    // as they stand and returns whether the boxes are written back. A failure is shown.
+    void editBoxes(const std::function<bool(TEffectiveState&, TEffectiveBoxes&)>& change,
+                   Failed failed = Failed::KeepBoxes);
     void drawDiagram();
     void targetRowChanged(int row);
     void kiPointChanged();
@@ -167,13 +169,8 @@ private:
     void tiChanged();
     void kiLineClicked();
     void blink();
-    void showError(const QString& text);
-    // Enter pressed in `origin`: consumed.
-    bool pressedEnter(QObject* origin);
 
     ProjectState& project_;
-    Prompts& prompts_;
-    Printing& printing_;
     ChildHost& host_;
     QPointer<TargetDisplacementWindow> targetWindow_;
     TEffectiveState state_;

@@ -28,8 +28,6 @@ namespace quelvar {
 
 namespace {
 
-const QString errorTitle = QStringLiteral("Error");
-
 // Colours as the window was designed with them.
 const QColor cyan(0, 255, 255);           // &H00FFFF00&
 const QColor yellow(255, 255, 0);         // &H0000FFFF&
@@ -288,17 +286,17 @@ void drawDeltaT(QPainter& painter, const QWidget& picture) {
 
 TargetDisplacementWindow::TargetDisplacementWindow(ProjectState& state, Prompts& prompts, Printing& printing,
                                                    QWidget* parent)
-    : QWidget(parent), state_(state), prompts_(prompts), printing_(printing) {
-    setObjectName(QStringLiteral("TargetDisplacementWindow"));
-    setWindowTitle(QStringLiteral("Calculate Target Displacement"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twips(windowWidthTwips), twips(windowHeightTwips));
-    offerCloseButtonOnly(this);
+    : WindowBase({.name = "TargetDisplacementWindow",
+                  .title = QStringLiteral("Calculate Target Displacement"),
+                  .width = windowWidthTwips,
+                  .height = windowHeightTwips,
+                  .closeButtonOnly = true},
+                 prompts, parent, {}, &printing),
+      state_(state) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
     setAutoFillBackground(true);
-    useCaptionFont(this);
     layOut();
     fitCaptions(this);
     connectEvents();
@@ -569,15 +567,17 @@ void TargetDisplacementWindow::receiveHandOver(const TargetHandOver& values) {
         if (*text) box->setText(qtext(**text));
 }
 
+MessageLook TargetDisplacementWindow::failureLook(const std::exception& failure) const {
+    if (failure.what() == missingInputMessage) return plainLook();
+    return WindowBase::failureLook(failure);
+}
+
 void TargetDisplacementWindow::calculate() {
     TargetDisplacementBoxes b = boxes();
     try {
         calculateTargetDisplacement(b, readTEffective());
     } catch (const Error& e) {
-        if (e.what() == missingInputMessage)
-            prompts_.message(qtext(e.what()));
-        else
-            showError(qtext(e.what()));
+        showFailure(e);
         return;
     }
     Text3->setText(qtext(b.Text3));
@@ -610,18 +610,9 @@ PrintPage TargetDisplacementWindow::printPage() {
 
 void TargetDisplacementWindow::printWindow() {
     const PrintPage page = printPage();
-    try {
-        printing_.print(page);
-    } catch (const std::exception& e) {
-        showError(qtext(e.what()));
-        return;
-    }
+    if (!printOut(page)) return;
     printDrawing_ = page.drawings.front().picture;
     pic1->setPicture(printDrawing_);
-}
-
-void TargetDisplacementWindow::showError(const QString& text) {
-    prompts_.message(text, errorTitle, Buttons::Ok, Icon::Error);
 }
 
 }  // namespace quelvar

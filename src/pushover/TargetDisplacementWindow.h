@@ -8,10 +8,10 @@
 #include "base/ProjectState.h"
 #include "pushover/TargetDisplacement.h"
 #include "ui/Printing.h"
+#include "ui/WindowBase.h"
 
 #include <QPicture>
 #include <QPointer>
-#include <QWidget>
 
 class QCheckBox;
 class QGroupBox;
@@ -27,7 +27,7 @@ class Prompts;
 class TEffectiveSource;
 struct TargetHandOver;
 
-class TargetDisplacementWindow final : public QWidget {
+class TargetDisplacementWindow final : public WindowBase {
     Q_OBJECT
 public:
     TargetDisplacementWindow(ProjectState& state, Prompts& prompts, Printing& printing, QWidget* parent = nullptr);
@@ -133,6 +133,10 @@ public slots:
     void openCalculator();  // Command3
     void printWindow();     // print
 
+protected:
+    // The missing-input message is a plain box.
+    MessageLook failureLook(const std::exception& failure) const override;
+
 private:
     void layOut();
     void layOutInput();
@@ -145,11 +149,8 @@ private:
     void storiesChanged();
     void showChoices(const TargetDisplacementBoxes& b);
     TEffectiveValues readTEffective();
-    void showError(const QString& text);
 
     ProjectState& state_;
-    Prompts& prompts_;
-    Printing& printing_;
     QPointer<QWidget> sourceWindow_;
     TEffectiveSource* source_ = nullptr;
     TEffectiveValues lastTEffective_;

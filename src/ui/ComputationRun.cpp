@@ -56,13 +56,13 @@ ComputationRun::ComputationRun(QWidget& window, Prompts& prompts, const Progress
 
 ComputationRun::~ComputationRun() { end(); }
 
-void ComputationRun::end() {
-    if (!started_ || ended_) return;
+bool ComputationRun::end() {
+    if (!started_ || ended_) return !window_.isNull();
     ended_ = true;
     for (auto& [control, enabled] : controls_)
         if (control) control->setEnabled(enabled);
     --holder.depth;
-    if (!outer_) return;
+    if (!outer_) return !window_.isNull();
     if (panel_.frame && window_) {
         if (panel_.bar) panel_.bar->setValue(0);
         panel_.hide();
@@ -75,6 +75,7 @@ void ComputationRun::end() {
         QPointer<QWidget> window = window_;
         QTimer::singleShot(0, window, [window] { closeChild(window); });
     }
+    return !window_.isNull();
 }
 
 bool ComputationRun::running(const QWidget& window) { return holder.depth > 0 && holder.address == &window; }

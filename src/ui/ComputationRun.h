@@ -39,8 +39,8 @@ public:
     // The bar of the panel, moved by the computation.
     ProgressSink& progress() { return progress_; }
     // Ends the run before its end of scope (to report a failure with the panel gone); a second
-    // call does nothing.
-    void end();
+    // call does nothing. Returns whether the window is still there.
+    bool end();
 
     // Whether `window` has a run in progress.
     static bool running(const QWidget& window);

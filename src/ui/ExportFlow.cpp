@@ -4,8 +4,7 @@
 #include "text/TextFile.h"
 #include "text/TextFileName.h"
 #include "ui/Prompts.h"
-
-#include <QApplication>
+#include "ui/WaitCursor.h"
 
 #include <exception>
 
@@ -24,16 +23,14 @@ bool exportText(ProjectState& state, Prompts& prompts, const std::function<std::
 }
 
 bool writeExportFile(Prompts& prompts, const std::string& path, const std::function<std::string()>& makeBytes) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        const WaitCursor wait;
         // writeTextFile writes the bytes as given, through a temporary file renamed over the target.
         writeTextFile(path, makeBytes());
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
         prompts.message(QString::fromStdString(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);
         return false;
     }
-    QApplication::restoreOverrideCursor();
     prompts.message(QStringLiteral("Done"), QStringLiteral("Information"), Buttons::Ok, Icon::Information);
     return true;
 }

@@ -78,11 +78,6 @@ void TextTableModel::setCellColour(int row, int column, const QColor& colour) {
     if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
-void TextTableModel::clearColours() {
-    colours_.clear();
-    if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-}
-
 void TextTableModel::setRowHidden(int row, bool hidden) {
     if (row < 0 || isRowHidden(row) == hidden) return;
     beginResetModel();

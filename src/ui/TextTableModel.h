@@ -48,7 +48,6 @@ public:
     // Alignment of the cells; the header captions follow the view's GridStyle.
     void setAlignment(Qt::Alignment alignment);
     void setCellColour(int row, int column, const QColor& colour);
-    void clearColours();
 
     // Hides or shows one row or column of the table.
     void setRowHidden(int row, bool hidden);
