@@ -7,6 +7,7 @@
 
 #include "base/ProjectState.h"
 #include "pushover/SpectralAcceleration.h"
+#include "ui/SpectrumPanel.h"
 
 #include <QWidget>
 
@@ -81,6 +82,7 @@ private:
 
     ProjectState& state_;
     Prompts& prompts_;
+    SpectrumPanel panel_;  // the soil, hazard and period grid controls above
     CalculatorSpectrum spectrum_;
 };
 
