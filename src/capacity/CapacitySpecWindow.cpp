@@ -120,14 +120,27 @@ void CapacitySpecWindow::layOutDemandPage() {
     Framex = page.frame("Framex", QStringLiteral("Input"), {0, 0, 10365, 2430});
     const Form input = form.on(Framex);
 
-    panel_ = layOutSpectrumPanel(input, {"fsoil", {120, 240, 1080, 1350}, "Frisk", QStringLiteral("Risk"),
-                                         {1320, 240, 1200, 1350}, 270, 810, 930,
-                                         {{"Option5", QStringLiteral("Low")}, {"Option6", QStringLiteral("High")}},
-                                         {QStringLiteral("T (start)"), QStringLiteral("T (end)"),
-                                          QStringLiteral("Step ")},
-                                         {2760, 330, 960, 285}, {3720, 300, 900, 315}, {4680, 330, 420, 285}, 420,
-                                         QStringLiteral("0.02")});
+    panel_ = layOutSpectrumPanel(
+        input, {.soilName = "fsoil",
+                .soilFrame = {120, 240, 1080, 1350},
+                .hazardName = "Frisk",
+                .hazardCaption = QStringLiteral("Risk"),
+                .hazardFrame = {1320, 240, 1200, 1350},
+                .optionTop = 270,
+                .soilOptionWidth = 810,
+                .hazardOptionWidth = 930,
+                .hazardOptions = {{"Option5", QStringLiteral("Low")}, {"Option6", QStringLiteral("High")}},
+                .gridCaptions = {QStringLiteral("T (start)"), QStringLiteral("T (end)"), QStringLiteral("Step ")},
+                .gridLabel = {2760, 330, 960, 285},
+                .gridBox = {3720, 300, 900, 315},
+                .gridUnit = {4680, 330, 420, 285},
+                .rowStep = 420,
+                .xstepText = QStringLiteral("0.02")});
     takeSpectrumPanel(*this, panel_);
+    fsoil = panel_.soilFrame;
+    Frisk = panel_.hazardFrame;
+    Option5 = panel_.hazard[0];
+    Option6 = panel_.hazard[1];
     xscaleLabel = input.label("xscaleLabel", QStringLiteral("Scale(A)"), {2760, 1590, 960, 285});
     xscale = input.box("xscale", QString(), {3720, 1560, 900, 315}, xscaleLabel);
 

@@ -59,14 +59,27 @@ void CalculateSaWindow::layOut() {
     const Form input = form.on(Framex);
 
     // The period grid has a T (start) box of its own here; choosing a hazard level leaves A as it is.
-    panel_ = layOutSpectrumPanel(input, {"fsoil", {120, 210, 1080, 1290}, "Frisk", QStringLiteral("Hazard"),
-                                         {1320, 210, 1560, 1290}, 255, 870, 1350,
-                                         {{"Option5", QStringLiteral("Low")}, {"Option6", QStringLiteral("High")}},
-                                         {QStringLiteral("T (start) ="), QStringLiteral("T (end) ="),
-                                          QStringLiteral("Step =")},
-                                         {3060, 300, 1020, 285}, {4110, 285, 960, 315}, {5130, 300, 420, 285}, 390,
-                                         QStringLiteral("0.01")});
+    panel_ = layOutSpectrumPanel(
+        input, {.soilName = "fsoil",
+                .soilFrame = {120, 210, 1080, 1290},
+                .hazardName = "Frisk",
+                .hazardCaption = QStringLiteral("Hazard"),
+                .hazardFrame = {1320, 210, 1560, 1290},
+                .optionTop = 255,
+                .soilOptionWidth = 870,
+                .hazardOptionWidth = 1350,
+                .hazardOptions = {{"Option5", QStringLiteral("Low")}, {"Option6", QStringLiteral("High")}},
+                .gridCaptions = {QStringLiteral("T (start) ="), QStringLiteral("T (end) ="), QStringLiteral("Step =")},
+                .gridLabel = {3060, 300, 1020, 285},
+                .gridBox = {4110, 285, 960, 315},
+                .gridUnit = {5130, 300, 420, 285},
+                .rowStep = 390,
+                .xstepText = QStringLiteral("0.01")});
     takeSpectrumPanel(*this, panel_);
+    fsoil = panel_.soilFrame;
+    Frisk = panel_.hazardFrame;
+    Option5 = panel_.hazard[0];
+    Option6 = panel_.hazard[1];
 
     Label8 = input.label("Label8", QStringLiteral("Scale(A) ="), {5760, 300, 1080, 285});
     xscale = input.box("xscale", QStringLiteral("1"), {6870, 285, 960, 315}, Label8);

@@ -120,8 +120,7 @@ std::optional<double> spectrumAt(const OwnSpectrum& spectrum, double t, ZeroPeri
         }
     }
     // The last element of a computed spectrum is a period; a file's is the zero pad.
-    if (!spectrum.fromFile && t == T[upper] && (t != 0 || !value || zero == ZeroPeriod::PeriodOnly))
-        value = Sa[upper];
+    if (!spectrum.fromFile && t == T[upper] && (t != 0 || !value || zero == ZeroPeriod::PeriodOnly)) value = Sa[upper];
     if (!value && t == 0 && zero == ZeroPeriod::PeriodOnly) value = 0.0;
     return value;
 }

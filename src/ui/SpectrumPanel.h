@@ -61,18 +61,15 @@ struct SpectrumPanel {
 // checked, the boxes with their starting texts.
 SpectrumPanel layOutSpectrumPanel(const Form& input, const SpectrumPanelLayout& layout);
 
-// Gives the controls of the group to the members of a window that names them fsoil, Option1 to
-// Option4, Frisk, Option5 and Option6 (the two levels Low and High) and the grid's own names.
+// Gives the soil options and the grid's controls to the members of a window that names them as
+// their objects (Option1 to Option4, tstartLabel, tstart, ...); the frames and the hazard options,
+// named differently in each window, the window takes itself.
 template <class Window>
 void takeSpectrumPanel(Window& w, const SpectrumPanel& p) {
-    w.fsoil = p.soilFrame;
     w.Option1 = p.soil[0];
     w.Option2 = p.soil[1];
     w.Option3 = p.soil[2];
     w.Option4 = p.soil[3];
-    w.Frisk = p.hazardFrame;
-    w.Option5 = p.hazard.at(0);
-    w.Option6 = p.hazard.at(1);
     w.tstartLabel = p.tstartLabel;
     w.tstart = p.tstart;
     w.tstartUnit = p.tstartUnit;

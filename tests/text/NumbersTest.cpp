@@ -158,8 +158,8 @@ TEST(NumbersTest, StrictNumberAcceptsOneDecimalNumberAndNothingElse) {
 
 TEST(NumbersTest, NumberOrBlankAcceptsOneNumberOrNothing) {
     const std::vector<std::pair<std::string_view, bool>> cases = {
-        {"", true},    {" \t\r\n", true}, {" 1.5 ", true}, {"-2e3", true}, {"0", true},
-        {"1,5", false}, {"abc", false},     {"12abc", false}, {"1 5", false}, {"&H10", false},
+        {"", true},     {" \t\r\n", true}, {" 1.5 ", true},  {"-2e3", true}, {"0", true},
+        {"1,5", false}, {"abc", false},    {"12abc", false}, {"1 5", false}, {"&H10", false},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(numberOrBlank(text), expected) << "text \"" << text << "\"";
 }
