@@ -136,11 +136,7 @@ void CapacitySpecWindow::layOutDemandPage() {
                 .gridUnit = {4680, 330, 420, 285},
                 .rowStep = 420,
                 .xstepText = QStringLiteral("0.02")});
-    takeSpectrumPanel(*this, panel_);
-    fsoil = panel_.soilFrame;
-    Frisk = panel_.hazardFrame;
-    Option5 = panel_.hazard[0];
-    Option6 = panel_.hazard[1];
+    takeTwoLevelSpectrumPanel(*this, panel_);
     xscaleLabel = input.label("xscaleLabel", QStringLiteral("Scale(A)"), {2760, 1590, 960, 285});
     xscale = input.box("xscale", QString(), {3720, 1560, 900, 315}, xscaleLabel);
 

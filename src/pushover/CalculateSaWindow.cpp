@@ -75,11 +75,7 @@ void CalculateSaWindow::layOut() {
                 .gridUnit = {5130, 300, 420, 285},
                 .rowStep = 390,
                 .xstepText = QStringLiteral("0.01")});
-    takeSpectrumPanel(*this, panel_);
-    fsoil = panel_.soilFrame;
-    Frisk = panel_.hazardFrame;
-    Option5 = panel_.hazard[0];
-    Option6 = panel_.hazard[1];
+    takeTwoLevelSpectrumPanel(*this, panel_);
 
     Label8 = input.label("Label8", QStringLiteral("Scale(A) ="), {5760, 300, 1080, 285});
     xscale = input.box("xscale", QStringLiteral("1"), {6870, 285, 960, 315}, Label8);

@@ -80,4 +80,15 @@ void takeSpectrumPanel(Window& w, const SpectrumPanel& p) {
     w.xstep = p.xstep;
 }
 
+// The same for a window of two hazard levels that names its frames fsoil and Frisk and its levels
+// Option5 ("Low") and Option6 ("High").
+template <class Window>
+void takeTwoLevelSpectrumPanel(Window& w, const SpectrumPanel& p) {
+    takeSpectrumPanel(w, p);
+    w.fsoil = p.soilFrame;
+    w.Frisk = p.hazardFrame;
+    w.Option5 = p.hazard.at(0);
+    w.Option6 = p.hazard.at(1);
+}
+
 }  // namespace quelvar
