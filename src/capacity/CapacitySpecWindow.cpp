@@ -4,12 +4,13 @@
 #include "base/ProjectState.h"
 #include "base/Twips.h"
 #include "capacity/DiagramWindow.h"
-#include "plot/PlotData.h"
 #include "plot/PlotView.h"
-#include "pushover/SpectralAcceleration.h"
 #include "ui/FormBuilder.h"
 #include "ui/Prompts.h"
+#include "ui/SpectrumPanel.h"
+#include "ui/SpectrumPlot.h"
 #include "ui/TextTableModel.h"
+#include "ui/WaitCursor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -39,14 +40,6 @@ namespace {
 const QString caption = QStringLiteral("Capacity Spec Method");
 const QString drawFailure = QStringLiteral("Error Reading File");
 const QString capacityFilter = QStringLiteral("Pushover File (*.txt)");
-
-// The largest absolute value of an array, 0 for none.
-double largestMagnitude(const std::vector<double>& values) {
-    double largest = 0;
-    for (double v : values)
-        if (std::isfinite(v)) largest = std::max(largest, std::abs(v));
-    return largest;
-}
 
 template <std::size_t N>
 QStringList headerList(const std::array<std::string_view, N>& headers) {
@@ -123,28 +116,23 @@ void CapacitySpecWindow::layOutDemandPage() {
     Framex = page.frame("Framex", QStringLiteral("Input"), {0, 0, 10365, 2430});
     const Form input = form.on(Framex);
 
-    fsoil = input.frame("fsoil", QStringLiteral("Soil"), {120, 240, 1080, 1350});
-    const Form soil = form.on(fsoil);
-    Option1 = soil.option("Option1", QStringLiteral("I"), {150, 270, 810, 255});
-    Option2 = soil.option("Option2", QStringLiteral("II"), {150, 525, 810, 255});
-    Option3 = soil.option("Option3", QStringLiteral("III"), {150, 780, 810, 255});
-    Option4 = soil.option("Option4", QStringLiteral("IV"), {150, 1035, 810, 255});
-    Option1->setChecked(true);
-
-    Frisk = input.frame("Frisk", QStringLiteral("Risk"), {1320, 240, 1200, 1350});
-    const Form risk = form.on(Frisk);
-    Option5 = risk.option("Option5", QStringLiteral("Low"), {150, 270, 930, 255});
-    Option6 = risk.option("Option6", QStringLiteral("High"), {150, 525, 930, 255});
-    Option5->setChecked(true);
-
-    tstartLabel = input.label("tstartLabel", QStringLiteral("T (start)"), {2760, 330, 960, 285});
-    tstart = input.box("tstart", QStringLiteral("0.01"), {3720, 300, 900, 315}, tstartLabel);
-    tstartUnit = input.label("tstartUnit", QStringLiteral("sec"), {4680, 330, 420, 285});
-    tendLabel = input.label("tendLabel", QStringLiteral("T (end)"), {2760, 750, 960, 285});
-    tend = input.box("tend", QStringLiteral("4"), {3720, 720, 900, 315}, tendLabel);
-    tendUnit = input.label("tendUnit", QStringLiteral("sec"), {4680, 750, 420, 285});
-    xstepLabel = input.label("xstepLabel", QStringLiteral("Step "), {2760, 1170, 960, 285});
-    xstep = input.box("xstep", QStringLiteral("0.02"), {3720, 1140, 900, 315}, xstepLabel);
+    panel_ = layOutSpectrumPanel(
+        input, {.soilName = "fsoil",
+                .soilFrame = {120, 240, 1080, 1350},
+                .hazardName = "Frisk",
+                .hazardCaption = QStringLiteral("Risk"),
+                .hazardFrame = {1320, 240, 1200, 1350},
+                .optionTop = 270,
+                .soilOptionWidth = 810,
+                .hazardOptionWidth = 930,
+                .hazardOptions = {{"Option5", QStringLiteral("Low")}, {"Option6", QStringLiteral("High")}},
+                .gridCaptions = {QStringLiteral("T (start)"), QStringLiteral("T (end)"), QStringLiteral("Step ")},
+                .gridLabel = {2760, 330, 960, 285},
+                .gridBox = {3720, 300, 900, 315},
+                .gridUnit = {4680, 330, 420, 285},
+                .rowStep = 420,
+                .xstepText = QStringLiteral("0.02")});
+    takeTwoLevelSpectrumPanel(*this, panel_);
     xscaleLabel = input.label("xscaleLabel", QStringLiteral("Scale(A)"), {2760, 1590, 960, 285});
     xscale = input.box("xscale", QString(), {3720, 1560, 900, 315}, xscaleLabel);
 
@@ -176,29 +164,8 @@ void CapacitySpecWindow::layOutDemandPage() {
     place(plot->Label6, 60, 6435, 1545, 255);
     plot->Slider1->setTickPosition(QSlider::NoTicks);
     plot->setFixedSize(twips(geometry.containerWidth), twips(geometry.containerHeight));
-    // The zoom follows the slider when it is released, not while it is dragged.
-    plot->Slider1->setTracking(false);
-
-    // x is the period itself: every whole second labelled, the tick at the label's left edge.
-    plot->setXLabelRule([](const XAxisFrame& frame) {
-        XAxisInput axis;
-        axis.length = frame.xMax;
-        axis.surfaceWidth = surfaceWidth(frame.zoom);
-        axis.twipsPerUnit = frame.xMax > 0 ? axis.surfaceWidth / frame.xMax : 0;
-        axis.scrollValue = frame.scrollValue;
-        axis.centredTicks = false;
-        axis.thinned = false;
-        return xAxisMarks(axis, frame.textWidth);
-    });
-    plot->setReadoutRule([this](double x, double) {
-        return Readout{demandReadoutValue(demand_, x), demandReadoutText(demand_, x)};
-    });
-    plot->setAxisNames(QStringLiteral("T (s)"), QStringLiteral("Sa (g)"));
-    // "Copy data": the periods and Sa of the drawn points.
-    plot->enableDiagramMenu(prompts_, [this] {
-        const std::vector<PlotCurve> drawn = plot->drawnCurves();
-        if (drawn.empty()) return std::string();
-        return plotDataText({{"", "T (s)", "Sa (g)", drawn.front().x, drawn.front().y}});
+    prepareSpectrumPlot(*plot, prompts_, [this](double x) {
+        return Readout{readoutValue(demand_, x, Precision::Single), readoutText(demand_, x, Precision::Single)};
     });
 }
 
@@ -280,11 +247,8 @@ DemandBoxes CapacitySpecWindow::demandBoxes() const {
     b.tstart = tstart->text().toStdString();
     b.tend = tend->text().toStdString();
     b.xstep = xstep->text().toStdString();
-    b.soil = Option2->isChecked()   ? Soil::II
-             : Option3->isChecked() ? Soil::III
-             : Option4->isChecked() ? Soil::IV
-                                    : Soil::I;
-    b.risk = Option6->isChecked() ? DemandRisk::High : DemandRisk::Low;
+    b.soil = static_cast<Soil>(panel_.soilIndex());
+    b.hazard = panel_.hazardIndex() == 1 ? Hazard::High : Hazard::Low;
     return b;
 }
 
@@ -443,26 +407,10 @@ void CapacitySpecWindow::browseSpectrum() {
 
 void CapacitySpecWindow::drawSpectrum() {
     try {
-        // Elements 1 to U - 1 (U the upper index) over the periods they belong to. The elements a
-        // computed period loop did not reach (a T start above the step) belong to no period and are
-        // left out, so the curve does not run back to the period 0.
-        const std::vector<double>& t = demand_.designT;
-        const std::vector<double>& sa = demand_.designSa;
-        if (t.size() < 2 || sa.size() < t.size()) return;  // nothing to draw yet
-        std::size_t upper = t.size() - 1;
-        if (!demand_.fromFile) {
-            std::size_t reached = upper;
-            while (reached > 1 && t[reached] == 0 && sa[reached] == 0) --reached;
-            upper = std::min(upper, reached + 1);
-        }
-        PlotCurve curve;
-        for (std::size_t k = 1; k < upper; ++k) {
-            curve.x.push_back(t[k]);
-            curve.y.push_back(sa[k]);
-        }
-        plot->setScaleA(demand_.scaleA);
-        plot->drawCurves(largestMagnitude(t), 1.2 * largestMagnitude(sa), {curve});
-        plot->Slider1->setEnabled(true);
+        // Infinite values do not stretch the axes here.
+        const std::optional<SpectrumDrawing> drawing = spectrumDrawing(demand_, NonFinite::Skipped);
+        if (!drawing) return;  // nothing to draw yet
+        quelvar::drawSpectrum(*plot, drawing->x, drawing->y, drawing->xMax, drawing->yMax, demand_.scaleA);
     } catch (const std::exception&) {
         prompts_.message(drawFailure);
     }

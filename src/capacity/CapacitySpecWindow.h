@@ -9,6 +9,7 @@
 #include "capacity/CapacityTable.h"
 #include "capacity/DemandSpectrum.h"
 #include "capacity/DiagramSource.h"
+#include "ui/SpectrumPanel.h"
 #include "ui/WindowBase.h"
 #include "ui/WindowChain.h"
 
@@ -168,6 +169,7 @@ private:
     WindowChain chain_;  // the diagram window
     int page_ = 0;
     bool spectrumFromFile_ = false;
+    SpectrumPanel panel_;  // the soil, risk and period grid controls of the Demand page
     CapacityTable capacity_;
     DemandSpectrum demand_;
     DemandTable demandTable_;

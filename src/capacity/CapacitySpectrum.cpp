@@ -1,7 +1,6 @@
 #include "capacity/CapacitySpectrum.h"
 
 #include "base/Error.h"
-#include "pushover/Bilinear.h"
 #include "text/Numbers.h"
 
 #include <algorithm>

@@ -10,11 +10,10 @@
 // application's title, any other under the title "Error"), and what the window held stays.
 
 #include "capacity/CapacityTable.h"
-#include "spectra/DesignSpectrum.h"
+#include "spectra/OwnSpectrum.h"
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -22,31 +21,16 @@
 
 namespace quelvar {
 
-enum class DemandRisk { Low, High };  // Option5 "Low", Option6 "High"
+using DemandRisk = Hazard;  // Option5 "Low", Option6 "High"
 
 // The window's spectrum; a spectrum read from a file has scaleA 0 and specCount 0.
 using DemandSpectrum = OwnSpectrum;
 
-// The boxes and options "Show Diagram" reads, with their starting texts.
-struct DemandBoxes {
-    std::string xscale = "1";     // "Scale(A)"
-    std::string tstart = "0.01";  // T start, s
-    std::string tend = "4";       // T end, s
-    std::string xstep = "0.02";   // step, s
-    Soil soil = Soil::I;          // Option1 to Option4
-    DemandRisk risk = DemandRisk::Low;
+// The boxes and options "Show Diagram" reads ("Scale(A)", T start, T end, step), with their
+// starting texts.
+struct DemandBoxes : OwnSpectrumBoxes {
+    DemandBoxes() { xstep = "0.02"; }
 };
-
-// S, T0 and Ts (s) of a soil type: those of the code spectrum, with S = 2.25 for soil IV at the
-// low risk level and 1.75 at the high one; soils I to III do not depend on the risk.
-struct DemandSoil {
-    double S, T0, Ts;
-};
-DemandSoil demandSoil(Soil soil, DemandRisk risk);
-
-// Sa in g at the period t (s): A (S t / T0 + 1) for 0 <= t < T0, (S + 1) A up to Ts, and
-// A (S + 1) (Ts / t)^(2/3) beyond; nothing (NaN) for t < 0.
-double demandAcceleration(Soil soil, DemandRisk risk, double a, double t);
 
 // "Show Diagram": specCount = T end / step rounded half-even, both arrays with the elements 0 to
 // specCount, all 0; then for T = T start, T start + step, ... (repeated addition) while T <= T end,
@@ -63,12 +47,6 @@ DemandSpectrum computeDemandSpectrum(const DemandBoxes& boxes);
 // of L lines both arrays hold the elements 0 to L + 1 (L + 1 is a zero pad). Throws quelvar::Error
 // with the reason for a file that cannot be read, is too large, is not text or holds no number.
 DemandSpectrum readDemandSpectrumFile(const std::filesystem::path& path);
-
-// The readout of the Demand page's plot at the period x: designSa[k] of the last k (1 to the upper
-// index - 1) with designT[k - 1] < x < designT[k], compared in single precision; 0 when none.
-double demandReadoutValue(const DemandSpectrum& spectrum, double x);
-// Label7: "T(Period): " + x in "0.00" + ", B.A: " + the readout value in "0.00" + two blanks.
-std::string demandReadoutText(const DemandSpectrum& spectrum, double x);
 
 // The DemandTable (grid FG2): rows[0] is table row 1, with the columns "Teff", "Sa", "T", "SA".
 inline constexpr std::array<std::string_view, 4> demandHeaders = {"Teff", "Sa", "T", "SA"};

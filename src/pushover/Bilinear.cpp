@@ -186,10 +186,6 @@ YieldSearchResult endSearch(TEffectiveState& state, TEffectiveBoxes& boxes, Yiel
 
 }  // namespace
 
-bool numberOrBlank(std::string_view text) {
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos || strictNumber(text).has_value();
-}
-
 std::string kiText(double Ki) { return shortestText(roundHalfEven(Ki, 3)); }
 
 std::string progressText(double K) { return std::string(progressPrefix) + formatPattern(K, 3); }

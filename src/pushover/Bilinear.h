@@ -69,9 +69,6 @@ struct TEffectiveBoxes {
 inline constexpr std::string_view progressPrefix = "Current Progress , K=";
 inline constexpr std::string_view defaultRatioText = "0.6";
 inline constexpr std::string_view defaultToleranceText = "0.01";
-// Whether a box read by the lenient rule holds a number or nothing: boxes that hold anything else
-// (letters, a decimal comma) are refused when a search or "Calculate R" starts.
-bool numberOrBlank(std::string_view text);
 std::string kiText(double Ki);       // txtKi: Ki rounded half-even to 3 decimals, shortest text
 std::string progressText(double K);  // Label10: "Current Progress , K=" and K in "0.000"
 

@@ -2,16 +2,17 @@
 
 #include "base/Error.h"
 #include "base/Twips.h"
-#include "plot/PlotData.h"
 #include "plot/PlotView.h"
 #include "text/Numbers.h"
 #include "text/TextFileName.h"
 #include "ui/FormBuilder.h"
 #include "ui/Prompts.h"
+#include "ui/SpectrumPanel.h"
+#include "ui/SpectrumPlot.h"
+#include "ui/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,17 +24,6 @@
 #include <cmath>
 
 namespace quelvar {
-
-namespace {
-
-// The largest absolute value of an array, 0 for none.
-double largestMagnitude(const std::vector<double>& values) {
-    double largest = 0;
-    for (double v : values) largest = std::max(largest, std::abs(v));
-    return largest;
-}
-
-}  // namespace
 
 CalculateSaWindow::CalculateSaWindow(ProjectState& state, Prompts& prompts, QWidget* parent)
     : WindowBase({.name = "CalculateSaWindow", .title = QStringLiteral("Calculate SA"), .width = 10470, .height = 6060},
@@ -58,30 +48,24 @@ void CalculateSaWindow::layOut() {
     Framex = form.frame("Framex", QStringLiteral("Input"), {90, 30, 10290, 1590});
     const Form input = form.on(Framex);
 
-    fsoil = input.frame("fsoil", QStringLiteral("Soil"), {120, 210, 1080, 1290});
-    const Form soil = form.on(fsoil);
-    Option1 = soil.option("Option1", QStringLiteral("I"), {150, 255, 870, 255});
-    Option2 = soil.option("Option2", QStringLiteral("II"), {150, 510, 870, 255});
-    Option3 = soil.option("Option3", QStringLiteral("III"), {150, 765, 870, 255});
-    Option4 = soil.option("Option4", QStringLiteral("IV"), {150, 1020, 870, 255});
-    Option1->setChecked(true);
-
-    // Two levels; choosing one leaves A as it is.
-    Frisk = input.frame("Frisk", QStringLiteral("Hazard"), {1320, 210, 1560, 1290});
-    const Form hazard = form.on(Frisk);
-    Option5 = hazard.option("Option5", QStringLiteral("Low"), {150, 255, 1350, 255});
-    Option6 = hazard.option("Option6", QStringLiteral("High"), {150, 510, 1350, 255});
-    Option5->setChecked(true);
-
-    // The period grid; T (start) is a box of its own here.
-    tstartLabel = input.label("tstartLabel", QStringLiteral("T (start) ="), {3060, 300, 1020, 285});
-    tstart = input.box("tstart", QStringLiteral("0.01"), {4110, 285, 960, 315}, tstartLabel);
-    tstartUnit = input.label("tstartUnit", QStringLiteral("sec"), {5130, 300, 420, 285});
-    tendLabel = input.label("tendLabel", QStringLiteral("T (end) ="), {3060, 690, 1020, 285});
-    tend = input.box("tend", QStringLiteral("4"), {4110, 675, 960, 315}, tendLabel);
-    tendUnit = input.label("tendUnit", QStringLiteral("sec"), {5130, 690, 420, 285});
-    xstepLabel = input.label("xstepLabel", QStringLiteral("Step ="), {3060, 1080, 1020, 285});
-    xstep = input.box("xstep", QStringLiteral("0.01"), {4110, 1065, 960, 315}, xstepLabel);
+    // The period grid has a T (start) box of its own here; choosing a hazard level leaves A as it is.
+    panel_ = layOutSpectrumPanel(
+        input, {.soilName = "fsoil",
+                .soilFrame = {120, 210, 1080, 1290},
+                .hazardName = "Frisk",
+                .hazardCaption = QStringLiteral("Hazard"),
+                .hazardFrame = {1320, 210, 1560, 1290},
+                .optionTop = 255,
+                .soilOptionWidth = 870,
+                .hazardOptionWidth = 1350,
+                .hazardOptions = {{"Option5", QStringLiteral("Low")}, {"Option6", QStringLiteral("High")}},
+                .gridCaptions = {QStringLiteral("T (start) ="), QStringLiteral("T (end) ="), QStringLiteral("Step =")},
+                .gridLabel = {3060, 300, 1020, 285},
+                .gridBox = {4110, 285, 960, 315},
+                .gridUnit = {5130, 300, 420, 285},
+                .rowStep = 390,
+                .xstepText = QStringLiteral("0.01")});
+    takeTwoLevelSpectrumPanel(*this, panel_);
 
     Label8 = input.label("Label8", QStringLiteral("Scale(A) ="), {5760, 300, 1080, 285});
     xscale = input.box("xscale", QStringLiteral("1"), {6870, 285, 960, 315}, Label8);
@@ -94,29 +78,9 @@ void CalculateSaWindow::layOut() {
     plot = new PlotView(PlotLayout::Spectrum, QStringLiteral("Label7"), this);
     plot->move(twips(180), twips(1680));
     plot->Label6->setObjectName(QStringLiteral("Label11"));
-    // The zoom follows the slider when it is released, not while it is dragged.
-    plot->Slider1->setTracking(false);
     plot->Slider1->setEnabled(false);
-    plot->setXLabelRule([](const XAxisFrame& frame) {
-        XAxisInput axis;
-        axis.length = frame.xMax;
-        axis.surfaceWidth = surfaceWidth(frame.zoom);
-        axis.twipsPerUnit = frame.xMax > 0 ? axis.surfaceWidth / frame.xMax : 0;
-        axis.scrollValue = frame.scrollValue;
-        axis.centredTicks = false;
-        axis.thinned = false;
-        return xAxisMarks(axis, frame.textWidth);
-    });
-    plot->setReadoutRule([this](double x, double) {
-        const double value = readoutValue(spectrum_, x);
-        return Readout{value, readoutText(spectrum_, x)};
-    });
-    plot->setAxisNames(QStringLiteral("T (s)"), QStringLiteral("Sa (g)"));
-    // "Copy data": the periods and Sa of the drawn points.
-    plot->enableDiagramMenu(prompts_, [this] {
-        const std::vector<PlotCurve> drawn = plot->drawnCurves();
-        if (drawn.empty()) return std::string();
-        return plotDataText({{"", "T (s)", "Sa (g)", drawn.front().x, drawn.front().y}});
+    prepareSpectrumPlot(*plot, prompts_, [this](double x) {
+        return Readout{readoutValue(spectrum_, x, Precision::Double), readoutText(spectrum_, x, Precision::Double)};
     });
 
     Command7 = form.button("Command7", QStringLiteral("Calculate Sa"), {8760, 5655, 1335, 375});
@@ -129,11 +93,8 @@ CalculateSaBoxes CalculateSaWindow::boxes() const {
     b.tstart = tstart->text().toStdString();
     b.tend = tend->text().toStdString();
     b.xstep = xstep->text().toStdString();
-    b.soil = Option2->isChecked()   ? Soil::II
-             : Option3->isChecked() ? Soil::III
-             : Option4->isChecked() ? Soil::IV
-                                    : Soil::I;
-    b.hazard = Option6->isChecked() ? Hazard::High : Hazard::Low;
+    b.soil = static_cast<Soil>(panel_.soilIndex());
+    b.hazard = panel_.hazardIndex() == 1 ? Hazard::High : Hazard::Low;
     return b;
 }
 
@@ -182,23 +143,9 @@ void CalculateSaWindow::browse() {
 }
 
 void CalculateSaWindow::drawSpectrum() {
-    if (spectrum_.designSa.size() < 2) return;  // nothing to draw yet
-    // Elements 1 to the last but one, over the periods they belong to. The elements a computed
-    // period loop did not reach (a T start above the step) belong to no period and are left out.
-    PlotCurve curve;
-    std::size_t last = spectrum_.designT.size() - 1;
-    if (!spectrum_.fromFile) {
-        std::size_t reached = last;
-        while (reached > 1 && spectrum_.designT[reached] == 0 && spectrum_.designSa[reached] == 0) --reached;
-        last = std::min(last, reached + 1);
-    }
-    for (std::size_t i = 1; i < last && i < spectrum_.designSa.size(); ++i) {
-        curve.x.push_back(spectrum_.designT[i]);
-        curve.y.push_back(spectrum_.designSa[i]);
-    }
-    plot->setScaleA(spectrum_.scaleA);
-    plot->drawCurves(largestMagnitude(spectrum_.designT), 1.2 * largestMagnitude(spectrum_.designSa), {curve});
-    plot->Slider1->setEnabled(true);
+    const std::optional<SpectrumDrawing> drawing = spectrumDrawing(spectrum_, NonFinite::Counted);
+    if (!drawing) return;  // nothing to draw yet
+    quelvar::drawSpectrum(*plot, drawing->x, drawing->y, drawing->xMax, drawing->yMax, spectrum_.scaleA);
 }
 
 void CalculateSaWindow::calculateSa() {

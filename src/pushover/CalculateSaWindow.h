@@ -8,6 +8,7 @@
 #include "base/ProjectState.h"
 #include "pushover/SpectralAcceleration.h"
 #include "ui/WindowBase.h"
+#include "ui/SpectrumPanel.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -81,6 +82,7 @@ private:
     void drawSpectrum();
 
     ProjectState& state_;
+    SpectrumPanel panel_;  // the soil, hazard and period grid controls above
     CalculatorSpectrum spectrum_;
 };
 

@@ -11,13 +11,11 @@
 // timeStepErrorMessage as a plain message box with the application's title, any other under the
 // title "Error"; the spectrum and sa_cal stay as they were.
 
-#include "spectra/DesignSpectrum.h"
+#include "spectra/OwnSpectrum.h"
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quelvar {
 
@@ -25,15 +23,9 @@ namespace quelvar {
 // The plot draws the elements 1 to designT.size() - 2, from period 0 to the largest |designT|.
 using CalculatorSpectrum = OwnSpectrum;
 
-// The boxes and options "Show Diagram" reads, with their starting texts.
-struct CalculateSaBoxes {
-    std::string xscale = "1";     // "Scale(A) ="
-    std::string tstart = "0.01";  // "T (start) =", s
-    std::string tend = "4";       // "T (end) =", s
-    std::string xstep = "0.01";   // "Step =", s
-    Soil soil = Soil::I;          // Option1 to Option4
-    Hazard hazard = Hazard::Low;  // Option5 "Low" or Option6 "High" (the rows of Low and High)
-};
+// The boxes and options "Show Diagram" reads ("Scale(A) =", "T (start) =", "T (end) =", "Step ="),
+// with their starting texts; the hazard is Option5 "Low" or Option6 "High".
+using CalculateSaBoxes = OwnSpectrumBoxes;
 
 // "Show Diagram", from the lenient values of the boxes: specCount = T end / step rounded half-even
 // and both arrays with the elements 0 to specCount, all 0; then for T = T start, T start + step,
@@ -50,9 +42,6 @@ CalculatorSpectrum computeCalculatorSpectrum(const CalculateSaBoxes& boxes);
 // cannot be read, is too large, is not text or holds no number.
 void readCalculatorSpectrumFile(CalculatorSpectrum& spectrum, const std::filesystem::path& path);
 
-// The message of a step box whose lenient value is 0 (a plain message box).
-inline constexpr std::string_view timeStepErrorMessage = "Error Time Step";
-
 // "Calculate Sa": sa_cal at the period te (te_input) of the spectrum. For k = 1 to the upper index
 // of designT - 1 (at least 1): te equal to designT[k] gives designSa[k]; te between designT[k] and
 // designT[k + 1] gives the straight line between them, (te - T[k]) (Sa[k + 1] - Sa[k]) /
@@ -65,11 +54,5 @@ double calculateSa(const CalculatorSpectrum& spectrum, std::string_view xstepTex
 
 // sa_cal as the Sa box of the target displacement window receives it, in "0.0000".
 std::string saText(double sa);
-
-// The readout's value at the pointer's period x: designSa[i] of the element i (1 to the upper
-// index - 1) with designT[i - 1] < x < designT[i], the last such; 0 when there is none.
-double readoutValue(const CalculatorSpectrum& spectrum, double x);
-// "T(Period): " + x in "0.00" + ", B.A: " + the readout value in "0.00" + two blanks.
-std::string readoutText(const CalculatorSpectrum& spectrum, double x);
 
 }  // namespace quelvar

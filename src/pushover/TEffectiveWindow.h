@@ -37,16 +37,6 @@ class TargetDisplacementWindow;
 class TextTableModel;
 struct ProjectState;
 
-// What "Calculate Target Displacement" hands to the target displacement window: the texts its
-// boxes receive. A value without text leaves that box's text as it is.
-struct TargetHandOver {
-    std::string te;                              // its Te box (Text7): txtTEF unchanged
-    std::optional<std::string> dy;               // its dy box (Text16): X Yeld rounded to 2 decimals
-    std::optional<std::string> alpha;            // its alpha-e box (Text15): alfa1 rounded to 2 decimals
-    std::optional<std::string> vy;               // its Vy box (Text17): Y Yeld rounded to 2 decimals
-    std::optional<std::string> maxDisplacement;  // its largest displacement box (Text18), rounded to 2 decimals
-};
-
 class TEffectiveWindow final : public WindowBase, public TEffectiveSource {
     Q_OBJECT
 public:

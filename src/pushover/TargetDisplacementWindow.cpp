@@ -5,7 +5,6 @@
 #include "pushover/CalculateSaWindow.h"
 #include "pushover/SpectralAcceleration.h"
 #include "pushover/TEffectiveSource.h"
-#include "pushover/TEffectiveWindow.h"
 #include "text/Numbers.h"
 #include "ui/FormBuilder.h"
 #include "ui/Printing.h"

@@ -40,18 +40,6 @@ double gridPeriod(double tStart, std::int64_t k, double step);
 struct PeriodOrdinates {
     std::vector<double> designT, designSa;  // index 0 unused
 };
-
-// A spectrum a window keeps of its own (the Sa calculator's, the capacity method's demand),
-// apart from the record scaling workflow's: element k of designT is the period (s) of element k
-// of designSa (g), k from 1; element 0 is 0.
-struct OwnSpectrum {
-    std::vector<double> designT;
-    std::vector<double> designSa;
-    double scaleA = 0;           // A of the latest "Show Diagram" (its y labels)
-    std::int32_t specCount = 0;  // T end / step of the latest "Show Diagram"
-    bool fromFile = false;       // read from a file: its last element is a zero pad, not a period
-    bool empty() const { return designT.empty(); }
-};
 PeriodOrdinates periodOrdinates(double tStart, double tEnd, double step, std::int32_t count,
                                 const std::function<std::optional<double>(double t)>& ordinate,
                                 const std::string& tooMany);

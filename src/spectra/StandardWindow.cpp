@@ -10,6 +10,7 @@
 #include "text/TextFileName.h"
 #include "ui/FormBuilder.h"
 #include "ui/Prompts.h"
+#include "ui/SpectrumPanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,31 +74,33 @@ void StandardWindow::layOut() {
     Frame1 = form.frame("Frame1", QStringLiteral("Input"), {90, 30, 10440, 1590});
     const Form input = form.on(Frame1);
 
-    Frame2 = input.frame("Frame2", QStringLiteral("Soil"), {120, 210, 1080, 1290});
-    const Form soil = form.on(Frame2);
-    Option1 = soil.option("Option1", QStringLiteral("I"), {150, 255, 870, 255});
-    Option2 = soil.option("Option2", QStringLiteral("II"), {150, 510, 870, 255});
-    Option3 = soil.option("Option3", QStringLiteral("III"), {150, 765, 870, 255});
-    Option4 = soil.option("Option4", QStringLiteral("IV"), {150, 1020, 870, 255});
-    Option1->setChecked(true);
-
-    Frame3 = input.frame("Frame3", QStringLiteral("Hazard"), {1320, 210, 1560, 1290});
-    const Form hazard = form.on(Frame3);
-    Option5 = hazard.option("Option5", QStringLiteral("Low"), {150, 255, 1350, 255});
-    Option7 = hazard.option("Option7", QStringLiteral("Moderate"), {150, 510, 1350, 255});
-    Option6 = hazard.option("Option6", QStringLiteral("High"), {150, 765, 1350, 255});
-    Option8 = hazard.option("Option8", QStringLiteral("Very High"), {150, 1020, 1350, 255});
-    Option5->setChecked(true);
-
-    // The period grid.
-    tstartLabel = input.label("tstartLabel", QStringLiteral("T (start) :"), {3060, 300, 1020, 285});
-    tstart = input.box("tstart", QStringLiteral("0.01"), {4110, 285, 960, 315}, tstartLabel);
-    tstartUnit = input.label("tstartUnit", QStringLiteral("sec"), {5130, 300, 420, 285});
-    tendLabel = input.label("tendLabel", QStringLiteral("T (end) :"), {3060, 690, 1020, 285});
-    tend = input.box("tend", QStringLiteral("4"), {4110, 675, 960, 315}, tendLabel);
-    tendUnit = input.label("tendUnit", QStringLiteral("sec"), {5130, 690, 420, 285});
-    xstepLabel = input.label("xstepLabel", QStringLiteral("Step :"), {3060, 1080, 1020, 285});
-    xstep = input.box("xstep", QStringLiteral("0.01"), {4110, 1065, 960, 315}, xstepLabel);
+    // The period grid; T (start) follows the step.
+    const SpectrumPanel panel = layOutSpectrumPanel(
+        input, {.soilName = "Frame2",
+                .soilFrame = {120, 210, 1080, 1290},
+                .hazardName = "Frame3",
+                .hazardCaption = QStringLiteral("Hazard"),
+                .hazardFrame = {1320, 210, 1560, 1290},
+                .optionTop = 255,
+                .soilOptionWidth = 870,
+                .hazardOptionWidth = 1350,
+                .hazardOptions = {{"Option5", QStringLiteral("Low")},
+                                  {"Option7", QStringLiteral("Moderate")},
+                                  {"Option6", QStringLiteral("High")},
+                                  {"Option8", QStringLiteral("Very High")}},
+                .gridCaptions = {QStringLiteral("T (start) :"), QStringLiteral("T (end) :"), QStringLiteral("Step :")},
+                .gridLabel = {3060, 300, 1020, 285},
+                .gridBox = {4110, 285, 960, 315},
+                .gridUnit = {5130, 300, 420, 285},
+                .rowStep = 390,
+                .xstepText = QStringLiteral("0.01")});
+    takeSpectrumPanel(*this, panel);
+    Frame2 = panel.soilFrame;
+    Frame3 = panel.hazardFrame;
+    Option5 = panel.hazard[0];
+    Option7 = panel.hazard[1];
+    Option6 = panel.hazard[2];
+    Option8 = panel.hazard[3];
     tstart->setEnabled(false);
 
     Label8 = input.label("Label8", QStringLiteral("Scale (A) :"), {5760, 300, 1080, 285});

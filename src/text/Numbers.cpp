@@ -508,6 +508,10 @@ double detail::leadingNumberGeneral(std::string_view text) {
 
 std::optional<double> strictNumber(std::string_view text) { return readWholeNumber(text, '.', '\0'); }
 
+bool numberOrBlank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos || strictNumber(text).has_value();
+}
+
 std::optional<double> localeNumber(std::string_view text) {
     char decimalPoint = '.';
     char groupSeparator = ',';

@@ -36,6 +36,10 @@ NumberPrefix numberPrefix(std::string_view text);
 // "." as decimal point; anything else gives no value.
 std::optional<double> strictNumber(std::string_view text);
 
+// Whether a box read by the lenient rule holds a number or nothing (blanks alone): boxes that hold
+// anything else (letters, a decimal comma) are refused where a computation starts.
+bool numberOrBlank(std::string_view text);
+
 // Locale-aware value with the decimal and group separators of the system locale.
 std::optional<double> localeNumber(std::string_view text);
 // The same with explicit separators (the system locale's are looked up by the overload above).

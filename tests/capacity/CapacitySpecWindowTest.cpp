@@ -690,7 +690,7 @@ TEST(CapacitySpecWindow, TheReadoutFollowsThePointerOverTheDemandSpectrum) {
         QApplication::processEvents();
         ASSERT_FALSE(moved.isEmpty());
         const double x = moved.takeLast().at(0).toDouble();
-        const QString expected = k.text.isEmpty() ? qtext(demandReadoutText(spectrum, x)) : k.text;
+        const QString expected = k.text.isEmpty() ? qtext(readoutText(spectrum, x, Precision::Single)) : k.text;
         EXPECT_EQ(label->text(), expected);
     }
     // Just right of 0 the value is that of the first period; past the last drawn one it is 0.

@@ -226,8 +226,9 @@ TEST(CapacitySpectrumTest, DiagramSeriesAndReadout) {
     EXPECT_FALSE(readDiagramSeries(none.table).hasBilinear());
 
     const DemandSpectrum spectrum = computeDemandSpectrum({});
-    EXPECT_EQ(demandReadoutText(spectrum, 0.02), "T(Period): 0.02, B.A: 1.45  ");  // the ordinate of 0.03 s
-    EXPECT_EQ(demandReadoutValue(spectrum, 5), 0);
+    EXPECT_EQ(readoutText(spectrum, 0.02, Precision::Single),
+              "T(Period): 0.02, B.A: 1.45  ");  // the ordinate of 0.03 s
+    EXPECT_EQ(readoutValue(spectrum, 5, Precision::Single), 0);
 }
 
 TEST(CapacitySpectrumTest, ClipboardLeavesHiddenColumnsOut) {

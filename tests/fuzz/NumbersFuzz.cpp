@@ -128,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(std::isfinite(*strict), "strictNumber gives finite values only");
         require(sameBits(*strict, lenient), "a strict number is its leading number");
     }
+    if (numberOrBlank(text)) require(std::isfinite(lenient), "a box numberOrBlank accepts has a finite value");
     for (const auto& [decimalPoint, groupSeparator] : {std::pair{',', '.'}, std::pair{'.', ','}, std::pair{',', ' '}}) {
         if (const auto value = localeNumber(text, decimalPoint, groupSeparator)) {
             require(std::isfinite(*value), "localeNumber gives finite values only");

@@ -179,12 +179,12 @@ TEST(CalculateSa, SpectraWithoutPeriodsAreFailures) {
 
 TEST(CalculatorReadout, ValueOfTheIntervalEndingAtThePointer) {
     const CalculatorSpectrum s = computeCalculatorSpectrum(CalculateSaBoxes{});
-    EXPECT_EQ(readoutValue(s, 0.505), s.designSa[51]);
-    EXPECT_EQ(readoutValue(s, 0.005), s.designSa[1]);  // between element 0 (period 0) and 1
-    EXPECT_EQ(readoutValue(s, 0.5), 0);                // exactly at a period
-    EXPECT_EQ(readoutValue(s, 3.995), 0);              // the last element is not read
-    EXPECT_EQ(readoutValue(s, 4.5), 0);
-    EXPECT_EQ(readoutText(s, 0.2049), "T(Period): 0.20, B.A: 2.50  ");
+    EXPECT_EQ(readoutValue(s, 0.505, Precision::Double), s.designSa[51]);
+    EXPECT_EQ(readoutValue(s, 0.005, Precision::Double), s.designSa[1]);  // between element 0 (period 0) and 1
+    EXPECT_EQ(readoutValue(s, 0.5, Precision::Double), 0);                // exactly at a period
+    EXPECT_EQ(readoutValue(s, 3.995, Precision::Double), 0);              // the last element is not read
+    EXPECT_EQ(readoutValue(s, 4.5, Precision::Double), 0);
+    EXPECT_EQ(readoutText(s, 0.2049, Precision::Double), "T(Period): 0.20, B.A: 2.50  ");
 }
 
 }  // namespace

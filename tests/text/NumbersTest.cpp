@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 #include <optional>
 #include <random>
 #include <string>
@@ -153,6 +154,14 @@ TEST(NumbersTest, StrictNumberAcceptsOneDecimalNumberAndNothingElse) {
             EXPECT_EQ(leadingNumber(c.text), *c.expected) << "text \"" << c.text << "\"";
         }
     }
+}
+
+TEST(NumbersTest, NumberOrBlankAcceptsOneNumberOrNothing) {
+    const std::vector<std::pair<std::string_view, bool>> cases = {
+        {"", true},     {" \t\r\n", true}, {" 1.5 ", true},  {"-2e3", true}, {"0", true},
+        {"1,5", false}, {"abc", false},    {"12abc", false}, {"1 5", false}, {"&H10", false},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(numberOrBlank(text), expected) << "text \"" << text << "\"";
 }
 
 TEST(NumbersTest, NumberAtStartTellsAZeroFromNoNumber) {
