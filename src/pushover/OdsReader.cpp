@@ -23,9 +23,9 @@
 namespace quelvar {
 
 using detail::cellAt;
-using detail::putCell;
 using detail::keptSheetRows;
 using detail::odsKind;
+using detail::putCell;
 
 namespace {
 

@@ -31,9 +31,9 @@ namespace quelvar {
 
 using detail::keptSheetRows;
 using detail::maxPushoverFileBytes;
+using detail::odsKind;
 using detail::quoted;
 using detail::xlsxKind;
-using detail::odsKind;
 
 namespace {
 
@@ -308,7 +308,8 @@ SheetCells zippedWorkbookCellsHere(std::string_view content) {
             return false;
         }
     };
-    if (detected(orcus::orcus_ods::detect) || detail::encryptedOpenDocument(content)) return detail::odsCellsHere(content);
+    if (detected(orcus::orcus_ods::detect) || detail::encryptedOpenDocument(content))
+        return detail::odsCellsHere(content);
     if (detail::holdsXlsxWorkbook(content)) return detail::xlsxCellsHere(content);
     throw Error("It is a zip archive that holds no Excel (.xlsx) or OpenDocument (.ods) workbook.");
 }

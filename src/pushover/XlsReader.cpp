@@ -15,9 +15,9 @@
 namespace quelvar {
 
 using detail::cellAt;
-using detail::putCell;
 using detail::keptSheetRows;
 using detail::maxPushoverFileBytes;
+using detail::putCell;
 using detail::quoted;
 
 namespace {

@@ -36,8 +36,9 @@ const std::vector<LayoutReader>& readersInOrder() {
         std::vector<const RecordLayoutRow*> rows;
         for (const RecordLayoutRow& row : recordLayouts())
             if (row.read != nullptr) rows.push_back(&row);
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const RecordLayoutRow* a, const RecordLayoutRow* b) { return a->readOrder < b->readOrder; });
+        std::stable_sort(rows.begin(), rows.end(), [](const RecordLayoutRow* a, const RecordLayoutRow* b) {
+            return a->readOrder < b->readOrder;
+        });
         std::vector<LayoutReader> ordered;
         for (const RecordLayoutRow* row : rows) ordered.push_back(row->read);
         return ordered;

@@ -44,8 +44,11 @@ const char* firstNonBlank(const char* from, const char* to, const char* textEnd)
 // The values of a line in fixed columns of 13 characters (the last may be shorter), each read
 // where it stands (in a text that ends at `textEnd`, by `shapes`) and added to `sink`: their number, or none (and nothing added) when a column
 // holds anything but one number between blanks, or a blank column stands between numbers.
-[[gnu::flatten]] std::optional<std::size_t> fixedColumns(std::string_view line, const char* textEnd,
-                                                         detail::ShapedNumbers& shapes, SampleSink& sink) {
+// Inlined into the loop over the lines, as the scan is into it.
+[[gnu::flatten, gnu::always_inline]] inline std::optional<std::size_t> fixedColumns(std::string_view line,
+                                                                                    const char* textEnd,
+                                                                                    detail::ShapedNumbers& shapes,
+                                                                                    SampleSink& sink) {
     const SampleSink::Mark before = sink.mark();
     const char* const lineEnd = line.data() + line.size();
     bool ended = false;

@@ -58,7 +58,8 @@ LayoutRecord readCosmosChannel(const Lines& lines, std::size_t from, std::size_t
             });
         }
         // "Sta Chan   1: 360 deg (Rcrdr Chan  1) Location: ...": the name after the channel's number.
-        if (const std::size_t at = findNoCase(line, "Sta Cha"); at != std::string_view::npos && info.component.empty()) {
+        if (const std::size_t at = findNoCase(line, "Sta Cha");
+            at != std::string_view::npos && info.component.empty()) {
             std::string_view name = line.substr(at);
             name = name.substr(0, name.find('('));
             if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos)
@@ -107,8 +108,7 @@ LayoutRecord readCosmosChannel(const Lines& lines, std::size_t from, std::size_t
     sink.reserve(points, lines, dataLine + 1);
     std::optional<std::size_t> rest;
     const std::size_t end = readFixedBlock(
-        lines, dataLine + 1, points, format, sink, [&](std::size_t i) { notANumber(layout, i, trim(lines[i])); },
-        rest);
+        lines, dataLine + 1, points, format, sink, [&](std::size_t i) { notANumber(layout, i, trim(lines[i])); }, rest);
     if (sink.size() < points) {
         throw Error(where + " promises " + std::to_string(points) + " points (acceleration pts) but the file holds " +
                     std::to_string(sink.size()) + " before " +
@@ -148,7 +148,8 @@ std::optional<std::vector<LayoutRecord>> readCosmos(const Lines& lines) {
     if (records.empty()) {
         if (otherSeries) {
             throw Error(lineName(*otherSeries) + " of the COSMOS V2c file announces " +
-                        shownToken(trim(lines[*otherSeries]).substr(0, 40)) + ": no acceleration (\"acceleration pts\")");
+                        shownToken(trim(lines[*otherSeries]).substr(0, 40)) +
+                        ": no acceleration (\"acceleration pts\")");
         }
         throw Error("The " + layoutName(layout) +
                     " file holds no acceleration block (a line \"... acceleration pts, ... units=...\")");

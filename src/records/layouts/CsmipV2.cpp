@@ -60,7 +60,8 @@ LayoutRecord readCsmipChannel(const Lines& lines, std::size_t from, std::size_t 
             accelLine = i;
             break;
         }
-        if (const std::size_t at = findNoCase(line, "Station No."); at != std::string_view::npos && info.station.empty()) {
+        if (const std::size_t at = findNoCase(line, "Station No.");
+            at != std::string_view::npos && info.station.empty()) {
             forEachToken(line.substr(at + 11), false, [&](std::string_view token) {
                 info.station = std::string(token);
                 return false;
@@ -90,8 +91,7 @@ LayoutRecord readCsmipChannel(const Lines& lines, std::size_t from, std::size_t 
     if (!points) throw Error(where + " gives no number of points of 1 or more");
     if (headerPoints && *headerPoints != *points) {
         throw Error(where + " announces " + std::to_string(*points) + " points of acceleration where line " +
-                    std::to_string(headerPointsLine + 1) + " of its header announces " +
-                    std::to_string(*headerPoints));
+                    std::to_string(headerPointsLine + 1) + " of its header announces " + std::to_string(*headerPoints));
     }
     std::optional<double> dt = headerStep;
     if (const std::size_t at = findNoCase(line, "spaced at"); at != std::string_view::npos) {

@@ -12,7 +12,9 @@
 
 namespace quelvar::layouts {
 
-inline bool equalsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && startsWithNoCase(a, b); }
+inline bool equalsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && startsWithNoCase(a, b);
+}
 
 // The values of a line written in fixed fields of `width` characters, as Fortran's "8F10.6" or
 // "1E15.6" writes them: each field one number between blanks; blank fields may only end the
@@ -20,7 +22,7 @@ inline bool equalsNoCase(std::string_view a, std::string_view b) { return a.size
 // 123.456789" is written "12.345678123.456789"), so the fields are cut where they stand.
 // Gives the fields' texts (views into `line`) and values, or none when a field holds anything else.
 inline bool fixedFields(std::string_view line, std::size_t width, std::vector<std::string_view>& texts,
-                 std::vector<double>& values) {
+                        std::vector<double>& values) {
     texts.clear();
     values.clear();
     bool ended = false;

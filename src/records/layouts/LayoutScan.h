@@ -118,8 +118,9 @@ inline std::optional<double> numberValue(std::string_view token) {
 }
 
 // Whitespace-separated tokens of a line; with `commas`, "," and ";" separate as well.
+// Inlined where it is called, also in the loops over a block's lines (USGS SMC).
 template <class Visit>
-void forEachToken(std::string_view line, bool commas, Visit visit) {
+[[gnu::always_inline]] inline void forEachToken(std::string_view line, bool commas, Visit visit) {
     std::size_t i = 0;
     const auto separates = [commas](char c) { return isBlank(c) || (commas && (c == ',' || c == ';')); };
     while (i < line.size()) {
@@ -374,8 +375,9 @@ inline std::optional<std::size_t> restAfter(const StreamStop& stop, const char* 
 // The announced points of a one-component layout: exactly `wanted` whitespace-separated values
 // from line `from` on, fewer refused (`where` names the header line, `count` its name for the
 // points), more noted and ignored. Gives the sink's record as the file's one component.
-inline std::vector<LayoutRecord> announcedRecord(const Lines& lines, std::size_t from, std::size_t wanted, RecordLayout layout,
-                                          SampleSink& sink, const std::string& where, const char* count) {
+inline std::vector<LayoutRecord> announcedRecord(const Lines& lines, std::size_t from, std::size_t wanted,
+                                                 RecordLayout layout, SampleSink& sink, const std::string& where,
+                                                 const char* count) {
     sink.reserve(wanted, lines, from);
     const StreamStop stop = streamNumbers(
         lines.begin(from), lines.end(), from, false,
@@ -397,7 +399,6 @@ inline std::vector<LayoutRecord> announcedRecord(const Lines& lines, std::size_t
     records.push_back(std::move(sink.record));
     return records;
 }
-
 
 // The first line that starts (after blanks) as a number does: where the data begin.
 inline std::size_t firstNumericLine(const Lines& lines, std::size_t from) {

@@ -56,8 +56,8 @@ void forEachSmcValue(std::string_view line, Visit visit) {
     forEachToken(line, false, [&](std::string_view token) {
         std::size_t start = 0;
         for (std::size_t k = 1; k <= token.size(); ++k) {
-            const bool split =
-                k == token.size() || ((token[k] == '-' || token[k] == '+') && (isDigit(token[k - 1]) || token[k - 1] == '.'));
+            const bool split = k == token.size() ||
+                               ((token[k] == '-' || token[k] == '+') && (isDigit(token[k - 1]) || token[k - 1] == '.'));
             if (!split) continue;
             if (!visit(token.substr(start, k - start))) return false;
             start = k;
@@ -70,8 +70,9 @@ void forEachSmcValue(std::string_view line, Visit visit) {
 
 std::optional<std::vector<LayoutRecord>> readSmc(const Lines& lines) {
     constexpr RecordLayout layout = RecordLayout::UsgsSmc;
-    static constexpr const char* volumes[] = {"UNKNOWN",      "UNCORRECTED ACCELEROGRAM", "CORRECTED ACCELEROGRAM",
-                                              "VELOCITY",     "DISPLACEMENT",             "RESPONSE SPECTRA"};
+    static constexpr const char* volumes[] = {
+        "UNKNOWN",      "UNCORRECTED ACCELEROGRAM", "CORRECTED ACCELEROGRAM", "VELOCITY",
+        "DISPLACEMENT", "RESPONSE SPECTRA"};
     if (!lines.has(0)) return std::nullopt;
     const std::string_view first = trim(lines[0]);
     if (first.size() < 3 || first[0] < '0' || first[0] > '5' || !isBlank(first[1]) ||
@@ -128,7 +129,8 @@ std::optional<std::vector<LayoutRecord>> readSmc(const Lines& lines) {
     requireUsableStep(layout, realsFrom, info.dt);
 
     // The comment lines the header counts, then the samples.
-    std::size_t from = realsFrom + smcRealLines + (commentsKnown ? static_cast<std::size_t>(std::min(comments, 1e6)) : 0);
+    std::size_t from =
+        realsFrom + smcRealLines + (commentsKnown ? static_cast<std::size_t>(std::min(comments, 1e6)) : 0);
     while (lines.has(from) && trim(lines[from]).starts_with('|')) ++from;
     const auto wanted = static_cast<std::size_t>(points);
     sink.reserve(wanted, lines, std::min(from, lines.size()));
@@ -150,8 +152,8 @@ std::optional<std::vector<LayoutRecord>> readSmc(const Lines& lines) {
         }
     }
     if (sink.size() < wanted) {
-        throw Error(where + " promises " + std::to_string(wanted) + " points (integer 17 of its header) but the file holds " +
-                    std::to_string(sink.size()));
+        throw Error(where + " promises " + std::to_string(wanted) +
+                    " points (integer 17 of its header) but the file holds " + std::to_string(sink.size()));
     }
     if (rest) info.notes.push_back(ignoredNote(wanted, *rest));
     info.points = toPoints(wanted);
