@@ -1,5 +1,5 @@
-// The declared size of a worksheet, checked against what its file can hold before a library is
-// given the sheet.
+// The declared sizes of a workbook, its zip archive's parts and its worksheet's cells, checked
+// against what its file can hold before a library is given them.
 
 #include "pushover/WorkbookParts.h"
 #include "pushover/WorkbookXml.h"
@@ -85,6 +85,58 @@ void checkOdsDeclaredSize(std::string_view zip) {
             }
             columns += repeat;
         }
+    }
+}
+
+namespace {
+
+std::uint32_t le32(std::string_view bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+}
+std::uint16_t le16(std::string_view bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                                  << 8);
+}
+
+}  // namespace
+
+// The zip reader allocates each part at the size its headers declare: the directory entry's and,
+// when it unpacks the part, the local header's. Both are therefore checked first, the way the
+// reader finds them (the last end record of the file, the directory at the offset it gives, each
+// local header at its entry's offset): every entry present and whole, not ZIP64, and all of them
+// unpacking to at most maxUnpackedBytes by the larger of their two announced sizes.
+void checkZipArchive(std::string_view zip, const std::string& kind) {
+    const auto damaged = [&](const char* why) { return Error("The file is not a readable " + kind + ": " + why); };
+    constexpr std::string_view endMark = "PK\x05\x06";
+    const std::size_t end = zip.size() < 22 ? std::string_view::npos : zip.rfind(endMark, zip.size() - 22);
+    if (end == std::string_view::npos) throw damaged("its zip directory is missing (the file is truncated or damaged)");
+    const std::uint16_t entries = le16(zip, end + 10);
+    std::size_t at = le32(zip, end + 16);
+    std::uint64_t unpacked = 0;
+    const auto count = [&](std::uint32_t packedSize, std::uint32_t size) {
+        if (packedSize == 0xFFFFFFFFu || size == 0xFFFFFFFFu) throw damaged("it uses ZIP64 archive entries");
+        if (packedSize > zip.size()) throw damaged("an archive entry is larger than the file (the file is truncated)");
+        if (size > maxUnpackedBytes) throw damaged("its parts unpack to more than 128 MiB");
+    };
+    for (std::uint16_t entry = 0; entry < entries; ++entry) {
+        if (at > zip.size() || zip.size() - at < 46 || le32(zip, at) != 0x02014b50u) {
+            throw damaged("its zip directory is cut short (the file is truncated or damaged)");
+        }
+        const std::uint32_t packedSize = le32(zip, at + 20), size = le32(zip, at + 24);
+        count(packedSize, size);
+        std::uint32_t largest = size;
+        const std::size_t local = le32(zip, at + 42);
+        if (local <= zip.size() && zip.size() - local >= 30 && le32(zip, local) == 0x04034b50u) {
+            const std::uint32_t localPacked = le32(zip, local + 18), localSize = le32(zip, local + 22);
+            count(localPacked, localSize);
+            largest = std::max(largest, localSize);
+        }
+        unpacked += largest;
+        if (unpacked > maxUnpackedBytes) throw damaged("its parts unpack to more than 128 MiB");
+        at += 46u + le16(zip, at + 28) + le16(zip, at + 30) + le16(zip, at + 32);
     }
 }
 

@@ -1,15 +1,70 @@
 #pragma once
-// The readers that the workbook reader helper runs on a workbook's bytes, beside the orcus and
-// freexl calls of PushoverCurve.cpp. Internal to the helper.
+// The readers that the workbook reader helper runs on a workbook's bytes, and what the readers of
+// every kind share. Internal to the pushover file readers.
 
 #include "pushover/PushoverCurve.h"
 
+#include "base/Error.h"
+
 #include <cstdint>
+#include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quelvar::detail {
+
+// A pushover curve of 65,536 rows takes well under a megabyte in any of the formats; 64 MiB
+// leaves room for other sheets of an analysis program's workbook.
+inline constexpr std::uintmax_t maxPushoverFileBytes = std::uintmax_t{64} << 20;
+// What the parts of a zipped workbook may unpack to, together.
+inline constexpr std::uint64_t maxUnpackedBytes = std::uint64_t{128} << 20;
+// Sheet rows kept: the header, the data rows and one more, which tells whether the data go on.
+inline constexpr int keptSheetRows = maxPushoverRows + 2;
+
+inline std::string quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+
+// Stores a cell's text when it lies in columns A to C of the kept rows.
+inline void putCell(SheetCells& cells, long row, long col, std::string text) {
+    if (row < 0 || row >= keptSheetRows || col < 0 || col > 2) return;
+    const auto r = static_cast<std::size_t>(row);
+    if (cells.rows.size() <= r) cells.rows.resize(r + 1);
+    cells.rows[r][static_cast<std::size_t>(col)] = std::move(text);
+}
+
+inline const std::string& cellAt(const SheetCells& cells, std::size_t row, std::size_t col) {
+    static const std::string empty;
+    return row < cells.rows.size() ? cells.rows[row][col] : empty;
+}
+
+inline bool startsWith(std::string_view content, std::string_view mark) {
+    return content.substr(0, mark.size()) == mark;
+}
+
+// The kinds of zipped workbook, as the messages name them.
+inline const std::string xlsxKind = "Excel workbook (.xlsx)";
+inline const std::string odsKind = "OpenDocument spreadsheet (.ods)";
+
+// Runs a reader of the file's bytes; a failure names the kind of file it is not.
+template <class Read>
+SheetCells readAsKind(const std::string& kind, Read read) {
+    try {
+        return read();
+    } catch (const std::exception& e) {
+        throw Error("The file is not a readable " + kind + ": " + e.what());
+    }
+}
+
+// The readers that only the helper runs, since they call the libraries (see WorkbookReader.h):
+// a legacy workbook from its path (XlsReader.cpp), an .xlsx (XlsxReader.cpp) or an .ods
+// (OdsReader.cpp) from its bytes. Each throws Error with the reason.
+SheetCells xlsCellsHere(const std::filesystem::path& path);
+SheetCells xlsxCellsHere(std::string_view content);
+SheetCells odsCellsHere(std::string_view content);
+// An OpenDocument file saved with a password keeps its manifest readable and its content encrypted.
+bool encryptedOpenDocument(std::string_view content);
 
 // A sheet may declare (by its stated used range) at most this many cells, or 16 for every byte of
 // its stored data when that is more: a declaration beyond both cannot be met by the file, and a

@@ -1,6 +1,6 @@
 #pragma once
 // The workbook reader helper (quelvar-workbook): the one process that hands a workbook's bytes to
-// freexl, libgsf, libxml2 and orcus. PushoverCurve.cpp starts it for every workbook it reads.
+// freexl, libgsf, libxml2 and orcus. WorkbookHelper.cpp starts it for every workbook read.
 
 #include "pushover/PushoverCurve.h"
 
@@ -15,7 +15,7 @@ namespace quelvar::detail {
 // "ods" or "zipped" (either kind, told by the content) with the file's bytes on standard input;
 // "wait" makes it wait until it is ended, a reader that never finishes (for the tests of the time
 // limit). Writes the cells, or the reason they cannot be read, to standard output in the format
-// that PushoverCurve.cpp reads back; exits 2 on wrong arguments.
+// that readWorkbookInHelper reads back; exits 2 on wrong arguments.
 int workbookReaderMain(int argc, char** argv);
 
 // Starts the helper beside the running program with the arguments, gives it `input` and returns

@@ -4,6 +4,7 @@
 // and plain columns. A file is recognised by its content; its samples
 // become the one-value-per-line record that the record window works on, and its header gives the
 // time step. A file in none of these layouts is read one value per line, as readRecordFile reads it.
+// The layouts are rows of the table in RecordLayouts.h, each read by its file in layouts/.
 
 #include "records/RecordFile.h"
 

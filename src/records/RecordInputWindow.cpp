@@ -4,6 +4,7 @@
 #include "fourier/FourierWindow.h"
 #include "plot/PlotData.h"
 #include "plot/PlotView.h"
+#include "records/RecordLayouts.h"
 #include "spectra/StandardWindow.h"
 #include "text/Numbers.h"
 #include "ui/FormBuilder.h"
@@ -53,19 +54,8 @@ GridStyle recordGridStyle() {
 
 QString recordFileFilter() {
     // Every layout the reader recognises first, then "*.txt" (one value per line) and one filter
-    // per layout; the extensions in both letter cases where the databases write them so.
-    return QStringLiteral(
-        "Record files (*.txt *.AT2 *.at2 *.EW *.NS *.UD *.EW1 *.NS1 *.UD1 *.EW2 *.NS2 *.UD2 *.ASC *.asc "
-        "*.V1 *.V2 *.v1 *.v2 *.smc *.SMC *.V2c *.v2c *.V2C *.dat *.csv);;"
-        "*.txt;;"
-        "PEER NGA (*.AT2 *.at2);;"
-        "K-NET, KiK-net (*.EW *.NS *.UD *.EW1 *.NS1 *.UD1 *.EW2 *.NS2 *.UD2);;"
-        "ESM (*.ASC *.asc *.txt);;"
-        "BHRC (*.V1 *.V2 *.v1 *.v2);;"
-        "USGS SMC (*.smc *.SMC);;"
-        "CESMD V2 (*.v2 *.V2);;"
-        "COSMOS V2c (*.V2c *.v2c *.V2C);;"
-        "Columns (*.txt *.dat *.csv)");
+    // per layout, from the table of layouts.
+    return QString::fromStdString(recordLayoutFilter());
 }
 
 RecordInputWindow::RecordInputWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget* parent)

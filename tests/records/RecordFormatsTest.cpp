@@ -1,5 +1,6 @@
 #include "base/Error.h"
 #include "records/RecordFormats.h"
+#include "records/RecordLayouts.h"
 #include "text/Numbers.h"
 #include "text/TextFile.h"
 
@@ -12,6 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -606,6 +610,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Units, descriptions, and two components of one earthquake ----
+
+TEST(RecordFormats, TheTableOfLayoutsTriesEachReaderOnceAndOffersEveryPatternOnceFirst) {
+    std::set<int> orders;
+    for (const RecordLayoutRow& row : recordLayouts()) {
+        if (row.read == nullptr) continue;
+        EXPECT_GT(row.readOrder, 0) << row.name;
+        EXPECT_TRUE(orders.insert(row.readOrder).second) << row.name << " shares its place among the readers";
+    }
+    // "Record files (...)" holds each pattern of the entries after it, each once, and no other.
+    const std::string filter = recordLayoutFilter();
+    std::vector<std::string> entries;
+    for (std::size_t from = 0, to; from <= filter.size(); from = to + 2) {
+        to = std::min(filter.find(";;", from), filter.size());
+        entries.push_back(filter.substr(from, to - from));
+    }
+    ASSERT_GE(entries.size(), 3u);
+    const auto patterns = [](const std::string& entry) {
+        const std::size_t open = entry.find('(');
+        std::istringstream in(open == std::string::npos ? entry : entry.substr(open + 1, entry.rfind(')') - open - 1));
+        return std::vector<std::string>(std::istream_iterator<std::string>(in), {});
+    };
+    ASSERT_TRUE(entries[0].starts_with("Record files ("));
+    const std::vector<std::string> first = patterns(entries[0]);
+    std::set<std::string> offered;
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        for (const std::string& pattern : patterns(entries[i])) offered.insert(pattern);
+    EXPECT_EQ(std::set<std::string>(first.begin(), first.end()).size(), first.size());
+    EXPECT_EQ(std::set<std::string>(first.begin(), first.end()), offered);
+    EXPECT_EQ(entries[1], "*.txt");
+}
 
 TEST(RecordFormats, KnownUnitsWhateverTheirSpelling) {
     const std::pair<const char*, const char*> known[] = {{"G", "g"},
