@@ -59,7 +59,9 @@ TEST(OwnSpectrum, SpectrumAtReadsPeriodsLinesAndTheZeroRule) {
     for (const Case& c : cases) {
         const std::optional<double> got = spectrumAt(*c.s, c.t, c.rule);
         ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.t << " rule " << int(c.rule);
-        if (got) EXPECT_NEAR(*got, *c.expected, 1e-12) << c.t << " rule " << int(c.rule);
+        if (got) {
+            EXPECT_NEAR(*got, *c.expected, 1e-12) << c.t << " rule " << int(c.rule);
+        }
     }
 }
 

@@ -212,7 +212,9 @@ TEST(DiagramExport, ACancelOrABadWidthChangesNothingAndAFailedWriteSaysWhy) {
         EXPECT_FALSE(saveDiagramImage(diagram.container(), prompts));
         EXPECT_TRUE(prompts.texts.empty());
         EXPECT_EQ(prompts.lastMessage(), c.message);
-        if (!c.message.isEmpty()) EXPECT_EQ(prompts.messages().back().title, "Error");
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(prompts.messages().back().title, "Error");
+        }
         EXPECT_EQ(oldContent(), "old");
     }
 
