@@ -4,6 +4,7 @@
 
 #include "base/ProjectState.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -94,6 +95,11 @@ std::int32_t gridPeriodCount(double specTStart, double specTEnd, double specStep
 
 // The periods the response spectra of `state` reach: gridPeriodCount over its grid, at most specCount.
 std::int32_t computedPeriods(const ProjectState& state);
+
+// The last slot of a response spectrum of `seriesSize` slots that holds a computed period: the
+// period loop over specTStart, + specStep, ... <= specTEnd may stop one slot short of specCount.
+// All slots where the grid cannot be counted.
+std::size_t computedSpectrumSlot(const ProjectState& state, std::size_t seriesSize);
 
 // Sets accXn, accYn at lines firstLineOf(n) .. lastLineOf(n) - 1 to z x the base series auxXn,
 // auxYn (g), for n = 1..quakeCount (at most 3); line lastLineOf(n) keeps its value. Throws

@@ -4,7 +4,6 @@
 #include "base/Twips.h"
 #include "plot/PlotData.h"
 #include "plot/PlotView.h"
-#include "spectra/ResponseSpectrumWindow.h"
 #include "spectra/SpectrumScaling.h"
 #include "text/Numbers.h"
 #include "text/TextFileName.h"
@@ -163,10 +162,6 @@ void StandardWindow::applyDesignBoxes(const DesignBoxes& boxes) {
     Check1->setChecked(boxes.fromFile);
 }
 
-ResponseSpectrumWindow* StandardWindow::responseWindow() const {
-    return qobject_cast<ResponseSpectrumWindow*>(chain_.next());
-}
-
 void StandardWindow::showError(const QString& message) {
     prompts_.message(message, QStringLiteral("Error"), Buttons::Ok, Icon::Error);
 }
@@ -281,9 +276,7 @@ void StandardWindow::openResponseSpectrumWindow() {
     // This window stays open, hidden, with its inputs as they are; the response spectrum window
     // receives the peak targets in its boxes of the same names.
     hideChild(this);
-    auto* window = new ResponseSpectrumWindow(state_, prompts_, host_);
-    window->peakTargets.copyFrom(peakTargets);
-    chain_.open(host_, window);
+    chain_.open(host_, ChainWindow::ResponseSpectrum, state_, prompts_, *this, peakTargets.texts());
 }
 
 void StandardWindow::back() { closeChild(this); }
