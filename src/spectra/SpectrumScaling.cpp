@@ -97,6 +97,13 @@ std::vector<double> combineSpectra(const std::vector<double>& x, const std::vect
     return combined;
 }
 
+std::vector<double> combinePair(const QuakePair& pair, std::int32_t specCount, CombinationRule rule, double tx,
+                                double ty) {
+    // SRSS and the stronger component need only the pair's spectra; a rule on both components'
+    // time histories reads pair.accX and pair.accY here.
+    return combineSpectra(pair.respX, pair.respY, specCount, rule, tx, ty);
+}
+
 std::vector<double> averageSpectra(const std::vector<const std::vector<double>*>& combined, std::int32_t specCount) {
     std::vector<double> average(resultSize(specCount), 0.0);
     if (combined.empty()) return average;
@@ -304,8 +311,7 @@ ComparisonSpectra comparedSpectra(const ProjectState& state, const ScalingInputs
     std::vector<double>* combined[] = {nullptr, &spectra.combined1, &spectra.combined2, &spectra.combined3};
     std::vector<const std::vector<double>*> averaged;
     for (int n = 1; n <= quakes; ++n) {
-        *combined[n] = combineSpectra(state.resp(n, Component::X), state.resp(n, Component::Y), state.specCount,
-                                      inputs.rule, inputs.tx[n], inputs.ty[n]);
+        *combined[n] = combinePair(state.quake(n), state.specCount, inputs.rule, inputs.tx[n], inputs.ty[n]);
         averaged.push_back(combined[n]);
     }
     spectra.combinedAvg = averageSpectra(averaged, state.specCount);

@@ -32,6 +32,11 @@ struct ComparisonSpectra {
 std::vector<double> combineSpectra(const std::vector<double>& x, const std::vector<double>& y, std::int32_t specCount,
                                    CombinationRule rule, double tx, double ty);
 
+// The combined spectrum of one earthquake's pair (its two series and its two spectra) by `rule`, as
+// combineSpectra gives it from respX and respY; tx, ty its peak targets (g).
+std::vector<double> combinePair(const QuakePair& pair, std::int32_t specCount, CombinationRule rule, double tx,
+                                double ty);
+
 // The average of combined[0..quakeCount-1] at k = 1..specCount (sum / count), index 0 = 0; an index
 // beyond an array reads 0; no arrays give zeros. Throws quelvar::Error for a null entry.
 std::vector<double> averageSpectra(const std::vector<const std::vector<double>*>& combined, std::int32_t specCount);

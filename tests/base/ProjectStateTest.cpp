@@ -54,6 +54,32 @@ TEST(ProjectState, SeriesByEarthquakeAndComponent) {
     EXPECT_THROW(state.acc(4, Component::Y), Error);
 }
 
+TEST(ProjectState, EarthquakesAreAListOfPairsBehindTheNames) {
+    ProjectState state;
+    EXPECT_TRUE(state.quakes.empty());
+    // Reading an earthquake the list does not reach changes nothing.
+    const ProjectState& read = state;
+    EXPECT_TRUE(read.quake(2).accX.empty());
+    EXPECT_EQ(read.dtOf(3), 0);
+    EXPECT_TRUE(state.quakes.empty());
+    // The names of earthquakes 1 to 3 are its pairs' members.
+    state.accY2() = {0, 0.5};
+    state.dtOf(2) = 0.01;
+    state.lastLineOf(1) = 40;
+    ASSERT_EQ(state.quakes.size(), 2u);
+    EXPECT_EQ(state.quakes[1].accY, (std::vector<double>{0, 0.5}));
+    EXPECT_EQ(state.quakes[1].dt, 0.01);
+    EXPECT_EQ(state.quakes[0].lastLine, 40);
+    EXPECT_EQ(&state.acc(2, Component::Y), &state.quakes[1].accY);
+    // The list holds a fourth earthquake; the windows' names stop at three.
+    state.quake(4).respX = {0, 1};
+    EXPECT_EQ(state.quakes.size(), 4u);
+    EXPECT_THROW(state.resp(4, Component::X), Error);
+    EXPECT_THROW(state.dtOf(4), Error);
+    EXPECT_THROW(state.quake(0), Error);
+    EXPECT_THROW(read.quake(-1), Error);
+}
+
 struct PlacementCase {
     double mainWidth, mainHeight, childWidth, childHeight;
     int top, left;
