@@ -83,7 +83,8 @@ ScalingRunResult runScaling(const ProjectFile& project, ProgressSink& progress) 
         RecordTable x = readProjectRecord(e.x, state.dataFirstLine, nullptr, xInfo, field + ".x");
         RecordTable y = readProjectRecord(e.y, state.dataFirstLine, &xInfo, yInfo, field + ".y");
         state.componentTag = "Z";
-        const QuakeInputs inputs{e.maxValue, e.scalingFactor, e.firstLine, e.lastLine, e.timeStep};
+        const QuakeInputs inputs{e.maxValue,   e.scalingFactor, e.firstLine, e.lastLine, e.timeStep,
+                                 e.x.resolved, e.y.resolved};
         try {
             takeQuakeStep(state, n, x, y, xInfo, yInfo, inputs);
         } catch (const InputError& error) {
@@ -91,9 +92,6 @@ ScalingRunResult runScaling(const ProjectFile& project, ProgressSink& progress) 
         } catch (const std::exception& error) {
             throw Error(field + ": " + error.what());
         }
-        QuakePair& pair = state.quake(n);
-        pair.fileX = e.x.resolved.string();
-        pair.fileY = e.y.resolved.string();
         state.componentTag = "X";
     }
     state.quakeIndex = state.quakeCount;

@@ -32,6 +32,8 @@ void takeQuake(ProjectState& state, int quake, const TakenQuake& taken) {
     pair.step = pair.dt = taken.dt;
     pair.tx = taken.tx;
     pair.ty = taken.ty;
+    pair.fileX = taken.fileX;
+    pair.fileY = taken.fileY;
 }
 
 double handedOnTarget(double target) {

@@ -34,12 +34,14 @@ void showDiagramStep(ProjectState& state, int quake, RecordTable& x, RecordTable
 
 // "Next" on earthquake `quake`: its pair keeps the line range the series were built over, the time
 // step dt (s) as the spectra use it and as the box refills, whether both records come from a
-// recognised layout, and the peak targets TX, TY (g) the spectrum windows are handed.
+// recognised layout, the peak targets TX, TY (g) the spectrum windows are handed and the files
+// the records were read from.
 struct TakenQuake {
     LineRange lines;
     double dt = 0;
     bool layoutRecord = false;
     double tx = 0, ty = 0;
+    std::string fileX, fileY;
 };
 void takeQuake(ProjectState& state, int quake, const TakenQuake& taken);
 

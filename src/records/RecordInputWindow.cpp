@@ -541,9 +541,13 @@ void RecordInputWindow::next() {
     rememberedTy_[q] = boxValue(Text2);
     if (state_.componentTag != "Z") return;
 
+    const auto path = [&](Component c) {
+        const RecordSourceFile* file = sourceFile(q, c);
+        return file ? file->path : std::string();
+    };
     takeQuake(state_, q,
               {built_[q], boxValue(xstep), layoutRecords(q), leadingNumber(shortestText(rememberedTx_[q])),
-               leadingNumber(shortestText(rememberedTy_[q]))});
+               leadingNumber(shortestText(rememberedTy_[q])), path(Component::X), path(Component::Y)});
     builtBoxes_[q].timeStep = xstep->text();
     taken_[q] = true;
 

@@ -32,7 +32,8 @@ void takeQuakeStep(ProjectState& state, int quake, RecordTable& x, RecordTable& 
     // The target boxes show the changed targets; a target of 0 leaves the box as read.
     takeQuake(state, quake,
               {*lines, leadingNumber(inputs.timeStep), layoutRecord,
-               handedOnTarget(peaks.tx != 0 ? peaks.tx : read.px), handedOnTarget(peaks.ty != 0 ? peaks.ty : read.py)});
+               handedOnTarget(peaks.tx != 0 ? peaks.tx : read.px), handedOnTarget(peaks.ty != 0 ? peaks.ty : read.py),
+               inputs.fileX, inputs.fileY});
 }
 
 void designStep(ProjectState& state, const DesignInputs& inputs) {

@@ -35,6 +35,7 @@ struct QuakeInputs {
     std::string scalingFactor;  // "Scaling Factor"
     std::string firstLine, lastLine;
     std::string timeStep;       // s
+    std::string fileX, fileY;   // where the records were read from
 };
 
 // The peaks PX, PY of a pair of records as read, with the targets TX, TY equal to them.

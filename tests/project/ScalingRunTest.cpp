@@ -82,6 +82,24 @@ TEST_F(ScalingRunTest, TheSampleProjectReachesTheTargetAtItsGoverningPeriod) {
     EXPECT_NEAR(numbersOf(comparison[8]).at(0), run.scaleFactor * leadingNumber(x1[9]), 5e-9);
 }
 
+TEST_F(ScalingRunTest, EachEarthquakeIsAPairOfTheWorkflow) {
+    const ProjectFile project = readProjectFile(examples / "project/three-quakes.quelvar");
+    NullProgress progress;
+    const ScalingRunResult run = runScaling(project, progress);
+    ASSERT_EQ(run.state.quakes.size(), project.earthquakes.size());
+    for (std::size_t k = 0; k < project.earthquakes.size(); ++k) {
+        const ProjectEarthquake& e = project.earthquakes[k];
+        const QuakePair& pair = run.state.quakes[k];
+        EXPECT_EQ(pair.fileX, e.x.resolved.string());
+        EXPECT_EQ(pair.fileY, e.y.resolved.string());
+        EXPECT_EQ(pair.firstLine, leadingNumber(e.firstLine));
+        EXPECT_EQ(pair.lastLine, leadingNumber(e.lastLine));
+        EXPECT_EQ(pair.dt, leadingNumber(e.timeStep));
+        EXPECT_EQ(pair.factor, leadingNumber(e.scalingFactor));
+        EXPECT_EQ(pair.respX.size(), std::size_t(run.state.specCount) + 1);
+    }
+}
+
 TEST_F(ScalingRunTest, RecordsInADatabaseLayoutTakeTheirSamplesAndComponent) {
     // A PEER NGA pair of 12 samples at 0.01 s.
     const auto peer = [&](const char* name, double amplitude) {
