@@ -43,9 +43,7 @@ void designStep(ProjectState& state, const DesignInputs& inputs) {
     } else {
         computeDesignSpectrum(state, inputs.soil, inputs.hazard, inputs.a, inputs.tStart, inputs.tEnd, inputs.step);
     }
-    state.specTStart = inputs.tStart;
-    state.specTEnd = inputs.tEnd;
-    state.specStep = inputs.step;
+    setSpectrumGrid(state, inputs.tStart, inputs.tEnd, inputs.step);
 }
 
 void spectraStep(ProjectState& state, double beta, SpectrumQuantity quantity, ProgressSink& progress) {

@@ -266,9 +266,7 @@ void StandardWindow::drawSpectrum() {
 
 void StandardWindow::next() {
     if (!diagramShown_ && !buildAndDraw()) return;
-    state_.specTStart = boxValue(tstart);
-    state_.specTEnd = boxValue(tend);
-    state_.specStep = boxValue(xstep);
+    setSpectrumGrid(state_, boxValue(tstart), boxValue(tend), boxValue(xstep));
     openResponseSpectrumWindow();
 }
 
