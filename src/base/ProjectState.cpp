@@ -14,8 +14,7 @@ void requireQuakeNumber(int n) {
 }
 
 void requireWindowQuake(int quake) {
-    if (quake < 1 || quake > maxQuakes)
-        throw Error("Earthquake " + std::to_string(quake) + " does not exist (1 to 3)");
+    if (quake < 1 || quake > maxQuakes) throw Error("Earthquake " + std::to_string(quake) + " does not exist (1 to 3)");
 }
 
 }  // namespace

@@ -20,17 +20,17 @@ using PerQuake = std::array<T, maxQuakes + 1>;
 // One earthquake of the scaling workflow: its pair of horizontal records and all that is built
 // from them.
 struct QuakePair {
-    std::string fileX, fileY;            // where the X and Y records were read from
-    std::int32_t firstLine = 0;          // first record line of the built series (1-based)
-    std::int32_t lastLine = 0;           // last record line of the built series
-    double dt = 0;                       // time step of the records, s
-    double step = 0;                     // time step as typed, to refill the box on "Back"
-    double factor = 0;                   // the scaling factor s the series were built with
-    double tx = 0, ty = 0;               // peak targets handed on to the spectrum windows, g
-    bool layoutRecord = false;           // both records from a recognised layout: their tables start at line 1
-    std::vector<double> accX, accY;      // working series in g, index = line
-    std::vector<double> auxX, auxY;      // base copies of the series
-    std::vector<double> respX, respY;    // response spectra, index 0 to specCount
+    std::string fileX, fileY;          // where the X and Y records were read from
+    std::int32_t firstLine = 0;        // first record line of the built series (1-based)
+    std::int32_t lastLine = 0;         // last record line of the built series
+    double dt = 0;                     // time step of the records, s
+    double step = 0;                   // time step as typed, to refill the box on "Back"
+    double factor = 0;                 // the scaling factor s the series were built with
+    double tx = 0, ty = 0;             // peak targets handed on to the spectrum windows, g
+    bool layoutRecord = false;         // both records from a recognised layout: their tables start at line 1
+    std::vector<double> accX, accY;    // working series in g, index = line
+    std::vector<double> auxX, auxY;    // base copies of the series
+    std::vector<double> respX, respY;  // response spectra, index 0 to specCount
 
     std::vector<double>& acc(Component c) { return c == Component::Y ? accY : accX; }
     const std::vector<double>& acc(Component c) const { return c == Component::Y ? accY : accX; }
@@ -84,12 +84,13 @@ struct ProjectState {
     bool layoutRecordOf(int quake) const { return windowQuake(quake).layoutRecord; }
 
     // accX1 ... respY3: the series and spectra of earthquakes 1 to 3 by their names.
-#define QUELVAR_NAMED_SERIES(field, n)                                  \
-    std::vector<double>& field##n() { return windowQuake(n).field; }    \
+#define QUELVAR_NAMED_SERIES(field, n)                               \
+    std::vector<double>& field##n() { return windowQuake(n).field; } \
     const std::vector<double>& field##n() const { return windowQuake(n).field; }
-#define QUELVAR_NAMED_QUAKE(n)                                                                    \
-    QUELVAR_NAMED_SERIES(accX, n) QUELVAR_NAMED_SERIES(accY, n) QUELVAR_NAMED_SERIES(auxX, n)     \
-        QUELVAR_NAMED_SERIES(auxY, n) QUELVAR_NAMED_SERIES(respX, n) QUELVAR_NAMED_SERIES(respY, n)
+#define QUELVAR_NAMED_QUAKE(n)                                                                \
+    QUELVAR_NAMED_SERIES(accX, n)                                                             \
+    QUELVAR_NAMED_SERIES(accY, n) QUELVAR_NAMED_SERIES(auxX, n) QUELVAR_NAMED_SERIES(auxY, n) \
+        QUELVAR_NAMED_SERIES(respX, n) QUELVAR_NAMED_SERIES(respY, n)
     QUELVAR_NAMED_QUAKE(1)
     QUELVAR_NAMED_QUAKE(2)
     QUELVAR_NAMED_QUAKE(3)

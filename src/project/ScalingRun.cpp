@@ -83,8 +83,8 @@ ScalingRunResult runScaling(const ProjectFile& project, ProgressSink& progress) 
         RecordTable x = readProjectRecord(e.x, state.dataFirstLine, nullptr, xInfo, field + ".x");
         RecordTable y = readProjectRecord(e.y, state.dataFirstLine, &xInfo, yInfo, field + ".y");
         state.componentTag = "Z";
-        const QuakeInputs inputs{e.maxValue,   e.scalingFactor, e.firstLine, e.lastLine, e.timeStep,
-                                 e.x.resolved, e.y.resolved};
+        const QuakeInputs inputs{e.maxValue, e.scalingFactor, e.firstLine, e.lastLine,
+                                 e.timeStep, e.x.resolved,    e.y.resolved};
         try {
             takeQuakeStep(state, n, x, y, xInfo, yInfo, inputs);
         } catch (const InputError& error) {
@@ -100,8 +100,9 @@ ScalingRunResult runScaling(const ProjectFile& project, ProgressSink& progress) 
     // "Standard": "Show Diagram" (or "From File") and "Next".
     const ProjectDesign& d = project.design;
     // Its T start box always shows the text of Step.
-    DesignInputs design{d.soil, d.hazard, leadingNumber(d.a), leadingNumber(d.step), leadingNumber(d.tEnd),
-                        leadingNumber(d.step), std::nullopt};
+    DesignInputs design{
+        d.soil,      d.hazard, leadingNumber(d.a), leadingNumber(d.step), leadingNumber(d.tEnd), leadingNumber(d.step),
+        std::nullopt};
     if (d.file) design.file = d.file->resolved;
     inField(d.file ? "design.file" : "design", [&] { designStep(state, design); });
 

@@ -473,8 +473,8 @@ RecordInputWindow::Build RecordInputWindow::buildSeriesAndPlot() {
     }
     const std::optional<double> s = positiveBoxValue(xscale);
     if (!s) {
-        showError(qtext(std::string(scalingFactorError) +
-                        " (1 keeps the records as they are); the series are not built."));
+        showError(
+            qtext(std::string(scalingFactorError) + " (1 keeps the records as they are); the series are not built."));
         return Build::Refused;
     }
     diagramShown_ = true;

@@ -220,7 +220,7 @@ private:
     bool activated_ = false;
     bool diagramShown_ = false;
     bool seriesBuilt_ = false;
-    WindowChain chain_;  // to the design spectrum window opened by "Next"
+    WindowChain chain_;                // to the design spectrum window opened by "Next"
     QPointer<QWidget> fourierWindow_;  // the latest Fourier window "Fourier" opened
 };
 

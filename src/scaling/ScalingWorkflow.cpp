@@ -17,8 +17,8 @@ RecordPeaks readPeaks(const RecordTable& x, const RecordTable& y) {
 void takeQuakeStep(ProjectState& state, int quake, RecordTable& x, RecordTable& y, const RecordInfo& xInfo,
                    const RecordInfo& yInfo, const QuakeInputs& inputs) {
     const RecordPeaks read = readPeaks(x, y);
-    const double v = inputs.maxValue.empty() ? leadingNumber(shortestText(largerPeak(read)))
-                                             : leadingNumber(inputs.maxValue);
+    const double v =
+        inputs.maxValue.empty() ? leadingNumber(shortestText(largerPeak(read))) : leadingNumber(inputs.maxValue);
     const double s = leadingNumber(inputs.scalingFactor);
     if (!usableMaxValue(v)) throw InputError("maxValue", maxValueError);
     if (!usableScalingFactor(s)) throw InputError("scalingFactor", scalingFactorError);
@@ -31,9 +31,8 @@ void takeQuakeStep(ProjectState& state, int quake, RecordTable& x, RecordTable& 
         xInfo.layout != RecordLayout::OneValuePerLine && yInfo.layout != RecordLayout::OneValuePerLine;
     // The target boxes show the changed targets; a target of 0 leaves the box as read.
     takeQuake(state, quake,
-              {*lines, leadingNumber(inputs.timeStep), layoutRecord,
-               handedOnTarget(peaks.tx != 0 ? peaks.tx : read.px), handedOnTarget(peaks.ty != 0 ? peaks.ty : read.py),
-               inputs.fileX, inputs.fileY});
+              {*lines, leadingNumber(inputs.timeStep), layoutRecord, handedOnTarget(peaks.tx != 0 ? peaks.tx : read.px),
+               handedOnTarget(peaks.ty != 0 ? peaks.ty : read.py), inputs.fileX, inputs.fileY});
 }
 
 void designStep(ProjectState& state, const DesignInputs& inputs) {

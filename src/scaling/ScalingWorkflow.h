@@ -34,8 +34,8 @@ struct QuakeInputs {
     std::string maxValue;       // "Change Max Value To"; empty: the larger peak it shows at first
     std::string scalingFactor;  // "Scaling Factor"
     std::string firstLine, lastLine;
-    std::string timeStep;       // s
-    std::string fileX, fileY;   // where the records were read from
+    std::string timeStep;      // s
+    std::string fileX, fileY;  // where the records were read from
 };
 
 // The peaks PX, PY of a pair of records as read, with the targets TX, TY equal to them.

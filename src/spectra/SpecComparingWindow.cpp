@@ -59,7 +59,11 @@ double valueAt(const std::vector<double>& series, double x) {
 
 SpecComparingWindow::SpecComparingWindow(ProjectState& state, Prompts& prompts, ChildHost& host,
                                          QWidget& responseWindow, const DampingSource& damping, QWidget* parent)
-    : QWidget(parent), state_(state), prompts_(prompts), host_(host), responseWindow_(&responseWindow),
+    : QWidget(parent),
+      state_(state),
+      prompts_(prompts),
+      host_(host),
+      responseWindow_(&responseWindow),
       damping_(damping) {
     setObjectName(QStringLiteral("SpecComparingWindow"));
     setWindowTitle(caption);

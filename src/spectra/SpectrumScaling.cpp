@@ -380,8 +380,9 @@ std::string comparisonTable(const ProjectState& state, const ComparisonSpectra& 
     }
 
     const std::array<const std::vector<double>*, 16> columns = {
-        &state.accX1(),       &state.accY1(),       &state.accX2(),       &state.accY2(),        &state.accX3(),  &state.accY3(),
-        &state.respX1(),      &state.respY1(),      &state.respX2(),      &state.respY2(),       &state.respX3(), &state.respY3(),
+        &state.accX1(),     &state.accY1(),     &state.accX2(),     &state.accY2(),
+        &state.accX3(),     &state.accY3(),     &state.respX1(),    &state.respY1(),
+        &state.respX2(),    &state.respY2(),    &state.respX3(),    &state.respY3(),
         &spectra.combined1, &spectra.combined2, &spectra.combined3, &spectra.combinedAvg};
     constexpr std::size_t recordColumns = 6;
 

@@ -33,15 +33,13 @@ public:
     // Makes the chain window `which` that `previous` opens, over `state` and `prompts`, with the
     // peak target texts TX1, TY1, ... TY3 in its hidden boxes; not shown yet. A host that makes no
     // windows (a test's) gives nullptr.
-    virtual QWidget* makeChainWindow(ChainWindow which, ProjectState& state, Prompts& prompts, QWidget& previous,
-                                     const QStringList& peakTargets) {
-        (void)which, (void)state, (void)prompts, (void)previous, (void)peakTargets;
+    virtual QWidget* makeChainWindow(ChainWindow /*which*/, ProjectState& /*state*/, Prompts& /*prompts*/,
+                                     QWidget& /*previous*/, const QStringList& /*peakTargets*/) {
         return nullptr;
     }
     // Makes the Fourier window over the record window's record: a top-level window that
     // `recordWindow` owns; not shown yet. nullptr from a host that makes no windows.
-    virtual QWidget* makeFourierWindow(ProjectState& state, Prompts& prompts, QWidget& recordWindow) {
-        (void)state, (void)prompts, (void)recordWindow;
+    virtual QWidget* makeFourierWindow(ProjectState& /*state*/, Prompts& /*prompts*/, QWidget& /*recordWindow*/) {
         return nullptr;
     }
 };

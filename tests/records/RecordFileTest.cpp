@@ -350,7 +350,8 @@ TEST_P(RecordSeries, ElementsAreTheValuesOfTheScaledTexts) {
             }
         }
     }
-    EXPECT_TRUE(state.accX1().empty() && state.accY3().empty() && state.auxX1().empty()) << "other earthquakes untouched";
+    EXPECT_TRUE(state.accX1().empty() && state.accY3().empty() && state.auxX1().empty())
+        << "other earthquakes untouched";
 }
 
 INSTANTIATE_TEST_SUITE_P(

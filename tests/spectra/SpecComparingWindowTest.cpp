@@ -410,7 +410,8 @@ TEST(SpecComparingWindow, ASilentRecordIsRefusedAndEverythingKeepsItsValues) {
         const ComparisonSpectra spectraBefore = window->spectra();
 
         // Both earthquakes silent: the average is 0 where the target is not.
-        for (std::vector<double>* aux : {&road.state.auxX1(), &road.state.auxY1(), &road.state.auxX2(), &road.state.auxY2()})
+        for (std::vector<double>* aux :
+             {&road.state.auxX1(), &road.state.auxY1(), &road.state.auxX2(), &road.state.auxY2()})
             std::fill(aux->begin(), aux->end(), 0.0);
         road.click("Command1");
 
@@ -427,7 +428,8 @@ TEST(SpecComparingWindow, ASilentRecordIsRefusedAndEverythingKeepsItsValues) {
     }
     // Refused at the first calculation: there is nothing to export yet.
     ComparingRoad road;
-    for (std::vector<double>* aux : {&road.state.auxX1(), &road.state.auxY1(), &road.state.auxX2(), &road.state.auxY2()})
+    for (std::vector<double>* aux :
+         {&road.state.auxX1(), &road.state.auxY1(), &road.state.auxX2(), &road.state.auxY2()})
         std::fill(aux->begin(), aux->end(), 0.0);
     road.click("Command1");
     EXPECT_EQ(road.prompts.messages().size(), 1u);
