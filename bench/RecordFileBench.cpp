@@ -108,7 +108,7 @@ void BM_ReadAndBuildSeries(benchmark::State& state) {
         quelvar::RecordPeaks peaks{x.peak(), y.peak(), x.peak(), y.peak()};
         quelvar::changePeak(peaks, 0.35);
         quelvar::buildSeries(project, 1, x, y, peaks, 1.3, 1, recordLines);
-        benchmark::DoNotOptimize(project.accX1.data());
+        benchmark::DoNotOptimize(project.accX1().data());
     }
     state.SetBytesProcessed(state.iterations() * (record.bytes(record.x()) + record.bytes(record.y())));
 }
@@ -124,7 +124,7 @@ void BM_BuildSeries(benchmark::State& state) {
     quelvar::changePeak(peaks, 0.35);
     for (auto _ : state) {
         quelvar::buildSeries(project, 1, x, y, peaks, 1.3, 1, recordLines);
-        benchmark::DoNotOptimize(project.accX1.data());
+        benchmark::DoNotOptimize(project.accX1().data());
     }
     state.SetBytesProcessed(state.iterations() * (record.bytes(record.x()) + record.bytes(record.y())));
 }

@@ -37,9 +37,9 @@ quelvar::ProjectState makeState(const Workload& workload) {
             series.assign(workload.samples + 1, 0.0);
             for (int i = 1; i <= workload.samples; ++i) series[i] = acceleration(random);
         }
-        state.firstLineOf[n] = 1;
-        state.lastLineOf[n] = workload.samples;
-        state.dtOf[n] = 0.01;
+        state.firstLineOf(n) = 1;
+        state.lastLineOf(n) = workload.samples;
+        state.dtOf(n) = 0.01;
     }
     state.specStep = workload.step;
     state.specTStart = workload.step;
@@ -65,7 +65,7 @@ void BM_Reference(benchmark::State& run) {
     for (auto _ : run) {
         quelvar::computeResponseSpectraReference(state, 0.05, 3, quelvar::SpectrumQuantity::PseudoAcceleration,
                                                  progress);
-        benchmark::DoNotOptimize(state.respX1.data());
+        benchmark::DoNotOptimize(state.respX1().data());
     }
     setCounters(run, workload);
 }
@@ -82,7 +82,7 @@ void BM_FastPath(benchmark::State& run) {
     for (auto _ : run) {
         quelvar::computeResponseSpectra(state, 0.05, 3, quelvar::SpectrumQuantity::PseudoAcceleration, progress, pool,
                                         kernel);
-        benchmark::DoNotOptimize(state.respX1.data());
+        benchmark::DoNotOptimize(state.respX1().data());
     }
     setCounters(run, workload);
     run.counters["threads"] = threads == 0 ? pool.workers() + 1 : threads;

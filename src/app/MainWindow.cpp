@@ -9,9 +9,13 @@
 #include "base/ProjectState.h"
 #include "base/Twips.h"
 #include "capacity/CapacitySpecWindow.h"
+#include "fourier/FourierWindow.h"
 #include "project/ProjectFile.h"
 #include "pushover/TEffectiveWindow.h"
 #include "records/RecordInputWindow.h"
+#include "spectra/ResponseSpectrumWindow.h"
+#include "spectra/SpecComparingWindow.h"
+#include "spectra/StandardWindow.h"
 #include "text/Numbers.h"
 #include "ui/ComputationRun.h"
 #include "ui/Prompts.h"
@@ -95,6 +99,35 @@ QMdiSubWindow* MainWindow::showAt(QWidget* window, int left, int top) {
     window->show();
     mdiArea_->setActiveSubWindow(sub);
     return sub;
+}
+
+QWidget* MainWindow::makeChainWindow(ChainWindow which, ProjectState& state, Prompts& prompts, QWidget& previous,
+                                     const QStringList& peakTargets) {
+    switch (which) {
+        case ChainWindow::Standard: {
+            auto* window = new StandardWindow(state, prompts, *this);
+            window->peakTargets.setTexts(peakTargets);
+            return window;
+        }
+        case ChainWindow::ResponseSpectrum: {
+            auto* window = new ResponseSpectrumWindow(state, prompts, *this);
+            window->peakTargets.setTexts(peakTargets);
+            return window;
+        }
+        case ChainWindow::SpecComparing: {
+            // Opened by the response spectrum window, whose damping its spectra use.
+            auto& response = dynamic_cast<ResponseSpectrumWindow&>(previous);
+            auto* window = new SpecComparingWindow(state, prompts, *this, response, response);
+            window->peakTargets.setTexts(peakTargets);
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+QWidget* MainWindow::makeFourierWindow(ProjectState& state, Prompts& prompts, QWidget& recordWindow) {
+    auto& records = dynamic_cast<RecordInputWindow&>(recordWindow);
+    return new FourierWindow(state, prompts, records, &records);
 }
 
 QMdiSubWindow* MainWindow::showchild(QWidget* window) {

@@ -42,6 +42,12 @@ public:
     // Shows `window` as a child window at its own designed place in the document area, in twips.
     QMdiSubWindow* showAt(QWidget* window, int left, int top) override;
 
+    // The windows of the scaling chain and the record window's Fourier window, made for the window
+    // that opens them.
+    QWidget* makeChainWindow(ChainWindow which, ProjectState& state, Prompts& prompts, QWidget& previous,
+                             const QStringList& peakTargets) override;
+    QWidget* makeFourierWindow(ProjectState& state, Prompts& prompts, QWidget& recordWindow) override;
+
     // The open "Input file parameters" window, or nullptr.
     RecordInputWindow* recordWindow() const;
     // The open "Calculate T-Effective" window, or nullptr.

@@ -9,33 +9,44 @@ namespace quelvar {
 
 namespace {
 
-template <class State>
-auto& seriesOf(State& state, int quake, Component component, auto x1, auto y1, auto x2, auto y2, auto x3, auto y3) {
-    const bool y = component == Component::Y;
-    switch (quake) {
-        case 1: return y ? state.*y1 : state.*x1;
-        case 2: return y ? state.*y2 : state.*x2;
-        case 3: return y ? state.*y3 : state.*x3;
-        default: throw Error("Earthquake " + std::to_string(quake) + " does not exist (1 to 3)");
-    }
+void requireQuakeNumber(int n) {
+    if (n < 1) throw Error("Earthquake " + std::to_string(n) + " does not exist (1, 2, ...)");
+}
+
+void requireWindowQuake(int quake) {
+    if (quake < 1 || quake > maxQuakes) throw Error("Earthquake " + std::to_string(quake) + " does not exist (1 to 3)");
 }
 
 }  // namespace
 
-#define QUELVAR_SERIES(name, X1, Y1, X2, Y2, X3, Y3)                                                      \
-    std::vector<double>& ProjectState::name(int quake, Component component) {                             \
-        return seriesOf(*this, quake, component, &ProjectState::X1, &ProjectState::Y1, &ProjectState::X2, \
-                        &ProjectState::Y2, &ProjectState::X3, &ProjectState::Y3);                         \
-    }                                                                                                     \
-    const std::vector<double>& ProjectState::name(int quake, Component component) const {                 \
-        return seriesOf(*this, quake, component, &ProjectState::X1, &ProjectState::Y1, &ProjectState::X2, \
-                        &ProjectState::Y2, &ProjectState::X3, &ProjectState::Y3);                         \
-    }
+QuakePair& ProjectState::quake(int n) {
+    requireQuakeNumber(n);
+    if (quakes.size() < std::size_t(n)) quakes.resize(std::size_t(n));
+    return quakes[std::size_t(n) - 1];
+}
 
-QUELVAR_SERIES(acc, accX1, accY1, accX2, accY2, accX3, accY3)
-QUELVAR_SERIES(aux, auxX1, auxY1, auxX2, auxY2, auxX3, auxY3)
-QUELVAR_SERIES(resp, respX1, respY1, respX2, respY2, respX3, respY3)
-#undef QUELVAR_SERIES
+const QuakePair& ProjectState::quake(int n) const {
+    requireQuakeNumber(n);
+    static const QuakePair none;
+    return std::size_t(n) <= quakes.size() ? quakes[std::size_t(n) - 1] : none;
+}
+
+QuakePair& ProjectState::windowQuake(int quake) {
+    requireWindowQuake(quake);
+    return this->quake(quake);
+}
+
+const QuakePair& ProjectState::windowQuake(int quake) const {
+    requireWindowQuake(quake);
+    return this->quake(quake);
+}
+
+std::vector<double>& ProjectState::acc(int quake, Component c) { return windowQuake(quake).acc(c); }
+const std::vector<double>& ProjectState::acc(int quake, Component c) const { return windowQuake(quake).acc(c); }
+std::vector<double>& ProjectState::aux(int quake, Component c) { return windowQuake(quake).aux(c); }
+const std::vector<double>& ProjectState::aux(int quake, Component c) const { return windowQuake(quake).aux(c); }
+std::vector<double>& ProjectState::resp(int quake, Component c) { return windowQuake(quake).resp(c); }
+const std::vector<double>& ProjectState::resp(int quake, Component c) const { return windowQuake(quake).resp(c); }
 
 void initializeAtStartup(ProjectState& state, const std::string& workingDirectory) {
     state = ProjectState{};

@@ -8,7 +8,7 @@
 //     plot->move(twips(x), twips(y));
 //     plot->setStepSource([this] { return localeNumber(xstep->text().toStdString()); });
 //     plot->setRecordScale(std::max(tx, ty), v, s);
-//     plot->drawCurve(state.accX1, dt);
+//     plot->drawCurve(state.accX1(), dt);
 //     plot->setAxisNames("T (s)", "Sa (g)");
 //     plot->enableDiagramMenu(prompts, [this] { return plotDataText(...); });
 // Zoom and scroll are handled by the view itself; it redraws its curves at the new width and

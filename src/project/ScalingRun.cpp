@@ -2,8 +2,7 @@
 
 #include "base/Error.h"
 #include "records/RecordFile.h"
-#include "spectra/DesignSpectrum.h"
-#include "spectra/ResponseSpectrum.h"
+#include "scaling/ScalingWorkflow.h"
 #include "spectra/SpectrumExport.h"
 #include "spectra/SpectrumScaling.h"
 #include "text/Numbers.h"
@@ -62,10 +61,6 @@ RecordTable readProjectRecord(const ProjectFileRef& ref, double dataFirstLine, c
     });
 }
 
-double handedOnTarget(double target) {
-    return leadingNumber(shortestText(leadingNumber(shortestText(roundHalfEven(target, 8)))));
-}
-
 ScalingRunResult runScaling(const ProjectFile& project, ProgressSink& progress) {
     if (project.earthquakes.empty() || project.earthquakes.size() > std::size_t(maxQuakes))
         throw Error("earthquakes: a project holds 1 to 3 earthquakes");
@@ -80,7 +75,6 @@ ScalingRunResult runScaling(const ProjectFile& project, ProgressSink& progress) 
 
     // The record window, earthquake by earthquake: both records read, "Show Diagram" with the
     // boxes as the project holds them, "Next".
-    PerQuake<double> tx{}, ty{};
     for (int n = 1; n <= state.quakeCount; ++n) {
         const ProjectEarthquake& e = project.earthquakes[std::size_t(n - 1)];
         const std::string field = "earthquakes[" + std::to_string(n) + "]";
@@ -88,37 +82,16 @@ ScalingRunResult runScaling(const ProjectFile& project, ProgressSink& progress) 
         RecordInfo xInfo, yInfo;
         RecordTable x = readProjectRecord(e.x, state.dataFirstLine, nullptr, xInfo, field + ".x");
         RecordTable y = readProjectRecord(e.y, state.dataFirstLine, &xInfo, yInfo, field + ".y");
-        RecordPeaks peaks;
-        peaks.px = peaks.tx = x.peak();
-        peaks.py = peaks.ty = y.peak();
         state.componentTag = "Z";
-
-        // "Change Max Value To" shows the larger peak until it is typed over.
-        const double larger = peaks.py > peaks.px ? peaks.py : peaks.px;
-        const double v = e.maxValue.empty() ? leadingNumber(shortestText(larger)) : leadingNumber(e.maxValue);
-        const double s = leadingNumber(e.scalingFactor);
-        if (!(v > 0) || !std::isfinite(v))
-            throw Error(field + ".maxValue: \"Change Max Value To\" must be a peak acceleration greater than 0 (in g)");
-        if (!(s > 0) || !std::isfinite(s))
-            throw Error(field + ".scalingFactor: \"Scaling Factor\" must be a number greater than 0");
-        const std::optional<LineRange> lines = lineRange(leadingNumber(e.firstLine), leadingNumber(e.lastLine));
-        if (!lines || lines->first == 0 || lines->last == 0)
-            throw Error(field + ".firstLine: " + std::string(lineRangeError));
-
-        RecordPeaks changed = peaks;
-        changePeak(changed, v);
-        inField(field, [&] { buildSeries(state, n, x, y, changed, s, lines->first, lines->last); });
-        (changed.ty > changed.tx ? changed.ty : changed.tx) = v;
-        state.scaleA = s * v;
-        // The target boxes show the changed targets; a target of 0 leaves the box as read.
-        tx[n] = handedOnTarget(changed.tx != 0 ? changed.tx : peaks.px);
-        ty[n] = handedOnTarget(changed.ty != 0 ? changed.ty : peaks.py);
-
-        state.layoutRecordOf[n] =
-            xInfo.layout != RecordLayout::OneValuePerLine && yInfo.layout != RecordLayout::OneValuePerLine;
-        state.firstLineOf[n] = lines->first;
-        state.lastLineOf[n] = lines->last;
-        state.stepOf[n] = state.dtOf[n] = leadingNumber(e.timeStep);
+        const QuakeInputs inputs{e.maxValue, e.scalingFactor, e.firstLine, e.lastLine,
+                                 e.timeStep, e.x.resolved,    e.y.resolved};
+        try {
+            takeQuakeStep(state, n, x, y, xInfo, yInfo, inputs);
+        } catch (const InputError& error) {
+            throw Error(field + "." + error.field + ": " + error.what());
+        } catch (const std::exception& error) {
+            throw Error(field + ": " + error.what());
+        }
         state.componentTag = "X";
     }
     state.quakeIndex = state.quakeCount;
@@ -127,39 +100,23 @@ ScalingRunResult runScaling(const ProjectFile& project, ProgressSink& progress) 
     // "Standard": "Show Diagram" (or "From File") and "Next".
     const ProjectDesign& d = project.design;
     // Its T start box always shows the text of Step.
-    const double a = leadingNumber(d.a), tStart = leadingNumber(d.step), tEnd = leadingNumber(d.tEnd),
-                 step = leadingNumber(d.step);
-    if (d.file) {
-        inField("design.file", [&] { readDesignSpectrum(state, d.file->resolved, tEnd, step); });
-        state.scaleA = a;
-    } else {
-        inField("design", [&] { computeDesignSpectrum(state, d.soil, d.hazard, a, tStart, tEnd, step); });
-    }
-    state.specTStart = tStart;
-    state.specTEnd = tEnd;
-    state.specStep = step;
+    DesignInputs design{
+        d.soil,      d.hazard, leadingNumber(d.a), leadingNumber(d.step), leadingNumber(d.tEnd), leadingNumber(d.step),
+        std::nullopt};
+    if (d.file) design.file = d.file->resolved;
+    inField(d.file ? "design.file" : "design", [&] { designStep(state, design); });
 
     // The response spectrum window: "Calculate" and "Export".
     const std::optional<double> beta = numberAtStart(project.response.damping);
     if (!beta) throw Error("response.damping: \"Damping\" must be a number");
-    inField("response",
-            [&] { computeResponseSpectra(state, *beta, state.quakeCount, project.response.quantity, progress); });
+    inField("response", [&] { spectraStep(state, *beta, project.response.quantity, progress); });
     result.responseExport = responseSpectrumTable(state);
 
     // The comparison window: "Calculate" and "Export".
-    ScalingInputs inputs;
-    inputs.beta = *beta;
-    inputs.rule = project.comparison.rule;
-    inputs.tx = tx;
-    inputs.ty = ty;
-    inputs.saScale = leadingNumber(project.comparison.saScale);
-    inputs.tStart = project.comparison.tStart;
-    inputs.tEnd = project.comparison.tEnd;
-    const ScalingResult scaled = inField("comparison", [&] {
-        return scaleToTarget(state, inputs, [&](ProjectState& work, double b) {
-            computeResponseSpectra(work, b, work.quakeCount, SpectrumQuantity::PseudoAcceleration, progress);
-        });
-    });
+    const ScalingInputs inputs =
+        comparisonInputs(state, *beta, project.comparison.rule, leadingNumber(project.comparison.saScale),
+                         project.comparison.tStart, project.comparison.tEnd);
+    const ScalingResult scaled = inField("comparison", [&] { return comparisonStep(state, inputs, progress); });
     result.comparisonExport = comparisonTable(state, scaled.spectra, inputs.rule);
     result.scaleFactor = scaled.factor;
     // The summary: the first pass's search, with where its largest ratio lies.

@@ -8,6 +8,7 @@
 #include "base/ProgressSink.h"
 #include "base/ProjectState.h"
 #include "project/ProjectFile.h"
+#include "records/QuakeSteps.h"  // handedOnTarget, the targets the spectrum windows are handed
 #include "records/RecordFormats.h"
 
 #include <string>
@@ -37,11 +38,6 @@ struct ScalingRunResult {
 // quelvar::Error naming `field` for a file that cannot be read or a component that is not in it.
 RecordTable readProjectRecord(const ProjectFileRef& ref, double dataFirstLine, const RecordInfo* x, RecordInfo& info,
                               const std::string& field);
-
-// A peak target TX or TY as the record window hands it on to the spectrum windows: rounded to 8
-// decimals (halves to even) as its box shows it, that box's value taken on "Next", and read back
-// from its shortest text in the hidden boxes Text2 ... Text7.
-double handedOnTarget(double target);
 
 // Runs the whole workflow of `project` (read with readProjectFile or readProjectText; the record
 // files are read from their resolved paths). Throws quelvar::Error with the reason, naming the

@@ -1,11 +1,10 @@
 #include "records/RecordInputWindow.h"
 
 #include "base/Error.h"
-#include "fourier/FourierWindow.h"
 #include "plot/PlotData.h"
 #include "plot/PlotView.h"
+#include "records/QuakeSteps.h"
 #include "records/RecordLayouts.h"
-#include "spectra/StandardWindow.h"
 #include "text/Numbers.h"
 #include "ui/FormBuilder.h"
 #include "ui/Prompts.h"
@@ -299,8 +298,6 @@ void RecordInputWindow::applyRecordBoxes(const RecordBoxes& boxes) {
     if (!boxes.maxValue.isEmpty()) xvalue->setText(boxes.maxValue);
 }
 
-StandardWindow* RecordInputWindow::standardWindow() const { return qobject_cast<StandardWindow*>(chain_.next()); }
-
 void RecordInputWindow::setenb(int n) {
     if (n < 1 || n > maxQuakes) return;
     for (int q = 1; q <= maxQuakes; ++q)
@@ -460,17 +457,14 @@ RecordInputWindow::Build RecordInputWindow::buildSeriesAndPlot() {
         return Build::Refused;
     }
     const double v = boxValue(xvalue);
-    if (!(v > 0) || !std::isfinite(v)) {
-        showError(
-            QStringLiteral("\"Change Max Value To\" must be a peak acceleration greater than 0 (in g); "
-                           "the series are not built."));
+    if (!usableMaxValue(v)) {
+        showError(qtext(std::string(maxValueError) + "; the series are not built."));
         return Build::Refused;
     }
     const std::optional<double> s = positiveBoxValue(xscale);
     if (!s) {
         showError(
-            QStringLiteral("\"Scaling Factor\" must be a number greater than 0 (1 keeps the records as they are); "
-                           "the series are not built."));
+            qtext(std::string(scalingFactorError) + " (1 keeps the records as they are); the series are not built."));
         return Build::Refused;
     }
     diagramShown_ = true;
@@ -478,25 +472,21 @@ RecordInputWindow::Build RecordInputWindow::buildSeriesAndPlot() {
 
     try {
         const double f = boxValue(Xfline), l = boxValue(xeline);
-        RecordPeaks changed = peaks_[q];
-        changePeak(changed, v);
-        Build result = Build::Skipped;
+        std::optional<LineRange> lines;
         if (f != 0 && l != 0) {
             lastScale_ = *s;
-            const std::optional<LineRange> lines = lineRange(f, l);
+            lines = lineRange(f, l);
             if (!lines) throw Error(lineRangeError);
-            // Throws before anything changes when the range or a record does not fit.
-            buildSeries(state_, q, *tables_[q][0], *tables_[q][1], changed, *s, lines->first, lines->last);
+        }
+        // Throws before anything changes when the range or a record does not fit.
+        showDiagramStep(state_, q, *tables_[q][0], *tables_[q][1], peaks_[q], v, lastScale_, lines);
+        const Build result = lines ? Build::Built : Build::Skipped;
+        if (lines) {
             for (TextTableModel* shown : models_[q]) shown->showRowRange(lines->first - 1, lines->last - 1);
             built_[q] = *lines;
             builtBoxes_[q] = {Xfline->text(), xeline->text(), QString(), xscale->text(), xvalue->text()};
-            result = Build::Built;
+            plotSelected();
         }
-        peaks_[q] = changed;
-        RecordPeaks& p = peaks_[q];
-        (p.ty > p.tx ? p.ty : p.tx) = v;
-        state_.scaleA = lastScale_ * v;
-        if (result == Build::Built) plotSelected();
         showTargets();
         return result;
     } catch (const std::exception& e) {
@@ -541,10 +531,13 @@ void RecordInputWindow::next() {
     rememberedTy_[q] = boxValue(Text2);
     if (state_.componentTag != "Z") return;
 
-    state_.firstLineOf[q] = built_[q].first;
-    state_.lastLineOf[q] = built_[q].last;
-    state_.layoutRecordOf[q] = layoutRecords(q);
-    state_.stepOf[q] = state_.dtOf[q] = boxValue(xstep);
+    const auto path = [&](Component c) {
+        const RecordSourceFile* file = sourceFile(q, c);
+        return file ? file->path : std::string();
+    };
+    takeQuake(state_, q,
+              {built_[q], boxValue(xstep), layoutRecords(q), leadingNumber(shortestText(rememberedTx_[q])),
+               leadingNumber(shortestText(rememberedTy_[q])), path(Component::X), path(Component::Y)});
     builtBoxes_[q].timeStep = xstep->text();
     taken_[q] = true;
 
@@ -589,8 +582,8 @@ void RecordInputWindow::back() {
 
     plot->clearSurface();
     Xfline->setText(qtext(shortestText(firstDataLine(p))));
-    xeline->setText(qtext(shortestText(state_.lastLineOf[p])));
-    xstep->setText(qtext(shortestText(state_.stepOf[p])));
+    xeline->setText(qtext(shortestText(state_.lastLineOf(p))));
+    xstep->setText(qtext(shortestText(state_.stepOf(p))));
 
     if (p == 1) xBack->setEnabled(false);
     setCaption(p);
@@ -602,23 +595,19 @@ void RecordInputWindow::back() {
 void RecordInputWindow::openStandardWindow() {
     // Only one design spectrum window at a time: one left from an earlier "Next" closes first. It
     // receives peakTargetTexts().
-    auto* window = new StandardWindow(state_, prompts_, host_);
-    window->peakTargets.setTexts(peakTargetTexts());
-    chain_.open(host_, window);
+    chain_.open(host_, ChainWindow::Standard, state_, prompts_, *this, peakTargetTexts());
 }
 
 void RecordInputWindow::openFourierWindow() {
     // One Fourier window per record window: a second click brings the open one to the front. It is
     // a separate top-level window that closes with this window, whose record it reads.
-    for (FourierWindow* open : findChildren<FourierWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (open->isVisible()) {
-            open->raise();
-            open->activateWindow();
-            return;
-        }
+    if (fourierWindow_ && fourierWindow_->isVisible()) {
+        fourierWindow_->raise();
+        fourierWindow_->activateWindow();
+        return;
     }
-    auto* window = new FourierWindow(state_, prompts_, *this, this);
-    window->show();
+    fourierWindow_ = host_.makeFourierWindow(state_, prompts_, *this);
+    if (fourierWindow_) fourierWindow_->show();
 }
 
 void RecordInputWindow::closeEvent(QCloseEvent* event) {

@@ -12,6 +12,7 @@
 #include "ui/FileStamp.h"
 #include "ui/WindowChain.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -95,7 +96,11 @@ public:
     // Sets the boxes as a user types them; an empty maxValue leaves "Change Max Value To" as it is.
     void applyRecordBoxes(const RecordBoxes& boxes);
     // The design spectrum window "Next" opened after the last earthquake, or nullptr.
-    StandardWindow* standardWindow() const;
+    // (A template so that this header needs only the window's name; its callers include its header.)
+    template <class Window = StandardWindow>
+    Window* standardWindow() const {
+        return qobject_cast<Window*>(chain_.next());
+    }
 
     // Shows the table pair of earthquake n (1 to 3) and hides the others; another n changes nothing.
     void setenb(int n);
@@ -215,7 +220,8 @@ private:
     bool activated_ = false;
     bool diagramShown_ = false;
     bool seriesBuilt_ = false;
-    WindowChain chain_;  // to the design spectrum window opened by "Next"
+    WindowChain chain_;                // to the design spectrum window opened by "Next"
+    QPointer<QWidget> fourierWindow_;  // the latest Fourier window "Fourier" opened
 };
 
 }  // namespace quelvar

@@ -158,4 +158,10 @@ void readDesignSpectrum(ProjectState& state, const std::filesystem::path& path, 
     state.designSa = std::move(sa);
 }
 
+void setSpectrumGrid(ProjectState& state, double tStart, double tEnd, double step) {
+    state.specTStart = tStart;
+    state.specTEnd = tEnd;
+    state.specStep = step;
+}
+
 }  // namespace quelvar

@@ -62,4 +62,8 @@ void computeDesignSpectrum(ProjectState& state, Soil soil, Hazard hazard, double
 // it is read), with the reason; the state is unchanged then.
 void readDesignSpectrum(ProjectState& state, const std::filesystem::path& path, double tEnd, double step);
 
+// "Next" of "Standard": the period grid the response spectra are computed on, specTStart = tStart,
+// specTEnd = tEnd, specStep = step (s).
+void setSpectrumGrid(ProjectState& state, double tStart, double tEnd, double step);
+
 }  // namespace quelvar

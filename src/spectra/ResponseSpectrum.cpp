@@ -87,9 +87,9 @@ Quake startQuake(ProjectState& state, int n, std::int32_t specCount) {
     quake.respY = &state.resp(n, Component::Y);
     quake.accX = &state.acc(n, Component::X);
     quake.accY = &state.acc(n, Component::Y);
-    quake.dt = state.dtOf[n];
-    quake.first = state.firstLineOf[n];
-    quake.last = state.lastLineOf[n];
+    quake.dt = state.dtOf(n);
+    quake.first = state.firstLineOf(n);
+    quake.last = state.lastLineOf(n);
     quake.respX->assign(static_cast<std::size_t>(specCount) + 1, 0.0);
     quake.respY->assign(static_cast<std::size_t>(specCount) + 1, 0.0);
     return quake;

@@ -4,7 +4,6 @@
 #include "base/Twips.h"
 #include "plot/PlotData.h"
 #include "plot/PlotView.h"
-#include "spectra/SpecComparingWindow.h"
 #include "spectra/SpectrumExport.h"
 #include "spectra/SpectrumScaling.h"
 #include "text/Numbers.h"
@@ -61,15 +60,6 @@ std::string spectrumAxisName(SpectrumQuantity quantity) {
         case SpectrumQuantity::PseudoAcceleration: break;
     }
     return "Sa (g)";
-}
-
-std::size_t computedSpectrumSlot(const ProjectState& state, std::size_t seriesSize) {
-    try {
-        return lastComputedSlot(seriesSize,
-                                gridPeriodCount(state.specTStart, state.specTEnd, state.specStep, state.specCount));
-    } catch (const std::exception&) {
-        return seriesSize == 0 ? 0 : seriesSize - 1;
-    }
 }
 
 ResponseSpectrumWindow::ResponseSpectrumWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget* parent)
@@ -235,10 +225,6 @@ void ResponseSpectrumWindow::applyInputs(const QString& damping, SpectrumQuantit
     for (QCheckBox* check : {Check1, Check2, Check3}) check->setChecked(check == chosen);
 }
 
-SpecComparingWindow* ResponseSpectrumWindow::comparisonWindow() const {
-    return qobject_cast<SpecComparingWindow*>(chain_.next());
-}
-
 std::optional<double> ResponseSpectrumWindow::damping() const { return numberAtStart(Xbeta->text().toStdString()); }
 
 // The damping, or a message naming the box when it holds no number or a number outside
@@ -314,9 +300,7 @@ void ResponseSpectrumWindow::back() { closeChild(this); }
 
 void ResponseSpectrumWindow::openComparisonWindow() {
     // A comparison window left from an earlier "Next" belongs to this window: it goes without asking.
-    auto* window = new SpecComparingWindow(state_, prompts_, host_, *this);
-    window->peakTargets.copyFrom(peakTargets);
-    chain_.open(host_, window);
+    chain_.open(host_, ChainWindow::SpecComparing, state_, prompts_, *this, peakTargets.texts());
 }
 
 void ResponseSpectrumWindow::closeEvent(QCloseEvent* event) {

@@ -3,10 +3,12 @@
 // earthquakes (computeResponseSpectra), the spectrum of one component in the diagram, the export
 // of the records and spectra as one text table, and "Next" on to the comparison window.
 
+#include "spectra/DampingSource.h"
 #include "ui/PeakTargetBoxes.h"
 #include "ui/ProgressPanel.h"
 #include "ui/WindowChain.h"
 #include "spectra/ResponseSpectrum.h"
+#include "spectra/SpectrumScaling.h"  // computedSpectrumSlot
 
 #include <QString>
 #include <QWidget>
@@ -38,12 +40,7 @@ struct ProjectState;
 // ("PSv (g·s)", "Sv (g·s)") and times seconds squared for the displacement ("Sd (g·s²)").
 std::string spectrumAxisName(SpectrumQuantity quantity);
 
-// The last slot of a response spectrum of `seriesSize` slots that holds a computed period: the
-// period loop over specTStart, + specStep, ... <= specTEnd may stop one slot short of specCount.
-// All slots where the grid cannot be counted.
-std::size_t computedSpectrumSlot(const ProjectState& state, std::size_t seriesSize);
-
-class ResponseSpectrumWindow final : public QWidget {
+class ResponseSpectrumWindow final : public QWidget, public DampingSource {
     Q_OBJECT
 public:
     ResponseSpectrumWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget* parent = nullptr);
@@ -60,7 +57,7 @@ public:
     SpectrumQuantity selectedQuantity() const;
     // The damping ratio typed in "Damping :", or no value when the box does not begin with a number
     // (an empty box, letters). The comparison window computes its spectra with it.
-    std::optional<double> damping() const;
+    std::optional<double> damping() const override;
     // Whether calculate ran since the window was made (successfully or not).
     bool calculated() const { return calculated_; }
     // Whether the latest calculate computed every spectrum.
@@ -71,7 +68,11 @@ public:
     // types and clicks them.
     void applyInputs(const QString& damping, SpectrumQuantity quantity);
     // The comparison window "Next" opened, or nullptr.
-    SpecComparingWindow* comparisonWindow() const;
+    // (A template so that this header needs only the window's name; its callers include its header.)
+    template <class Window = SpecComparingWindow>
+    Window* comparisonWindow() const {
+        return qobject_cast<Window*>(chain_.next());
+    }
     // Whether a calculation is running (its progress lets events through).
     bool running() const;
 

@@ -5,12 +5,12 @@
 #include "plot/PlotData.h"
 #include "plot/PlotView.h"
 #include "spectra/ResponseSpectrum.h"
-#include "spectra/ResponseSpectrumWindow.h"
 #include "text/Numbers.h"
 #include "ui/ComputationRun.h"
 #include "ui/ExportFlow.h"
 #include "ui/FormBuilder.h"
 #include "ui/Prompts.h"
+#include "ui/WindowChain.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -58,8 +58,13 @@ double valueAt(const std::vector<double>& series, double x) {
 }  // namespace
 
 SpecComparingWindow::SpecComparingWindow(ProjectState& state, Prompts& prompts, ChildHost& host,
-                                         ResponseSpectrumWindow& responseWindow, QWidget* parent)
-    : QWidget(parent), state_(state), prompts_(prompts), host_(host), responseWindow_(&responseWindow) {
+                                         QWidget& responseWindow, const DampingSource& damping, QWidget* parent)
+    : QWidget(parent),
+      state_(state),
+      prompts_(prompts),
+      host_(host),
+      responseWindow_(&responseWindow),
+      damping_(damping) {
     setObjectName(QStringLiteral("SpecComparingWindow"));
     setWindowTitle(caption);
     setFixedSize(twips(10800), twips(6240));
@@ -209,10 +214,6 @@ void SpecComparingWindow::showError(const QString& message, const char* title) {
     prompts_.message(message, QString::fromLatin1(title), Buttons::Ok, Icon::Error);
 }
 
-bool SpecComparingWindow::calculatefrm3(double beta, std::int32_t maxnumberfile) {
-    return computeSpectra(state_, beta, maxnumberfile);
-}
-
 bool SpecComparingWindow::computeSpectra(ProjectState& state, double beta, std::int32_t maxnumberfile) {
     ComputationRun run(*this, prompts_, progressPanel);
     if (!run) return false;
@@ -240,7 +241,7 @@ std::optional<ScalingInputs> SpecComparingWindow::usableInputs() {
         return refuse(
             QStringLiteral("The \"Response spectrum\" window, whose \"Damping\" the spectra are computed "
                            "with, is closed"));
-    const std::optional<double> beta = responseWindow_->damping();
+    const std::optional<double> beta = damping_.damping();
     if (!beta)
         return refuse(
             QStringLiteral("\"Damping\" of the \"Response spectrum\" window must be a number: the damping "

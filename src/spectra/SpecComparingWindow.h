@@ -6,6 +6,7 @@
 // records with all spectra are exported as one text table.
 
 #include "base/ProjectState.h"
+#include "spectra/DampingSource.h"
 #include "ui/PeakTargetBoxes.h"
 #include "ui/ProgressPanel.h"
 #include "spectra/SpectrumScaling.h"
@@ -31,7 +32,6 @@ namespace quelvar {
 class ChildHost;
 class PlotView;
 class Prompts;
-class ResponseSpectrumWindow;
 
 // The settings of the "Spec-Comparing" window as its boxes show them.
 struct ComparisonBoxes {
@@ -43,10 +43,10 @@ struct ComparisonBoxes {
 class SpecComparingWindow final : public QWidget {
     Q_OBJECT
 public:
-    // `responseWindow` is the hidden response spectrum window that opened this one: its damping box
-    // gives the damping of the spectra, and it closes after this window.
-    SpecComparingWindow(ProjectState& state, Prompts& prompts, ChildHost& host, ResponseSpectrumWindow& responseWindow,
-                        QWidget* parent = nullptr);
+    // `responseWindow` is the hidden response spectrum window that opened this one, and `damping`
+    // what it offers: its damping box gives the damping of the spectra, and it closes after this window.
+    SpecComparingWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget& responseWindow,
+                        const DampingSource& damping, QWidget* parent = nullptr);
     ~SpecComparingWindow() override;
 
     // Scales the records to the target: the records are rescaled from their base series by 1, their
@@ -55,10 +55,6 @@ public:
     // average (a silent record) is reported under "Error" and leaves the records, their spectra, the
     // arrays and "Scale Factor :" as they were. Refused (false) while a calculation runs.
     bool calculate();
-    // Pseudo-acceleration spectra of earthquakes 1 to maxnumberfile with damping ratio beta, the
-    // progress on pbar; a failure is reported under "Err" and the spectra keep what was stored.
-    // Returns whether the run succeeded.
-    bool calculatefrm3(double beta, std::int32_t maxnumberfile);
 
     // The combination rule "نشريه 360" asks for.
     CombinationRule selectedRule() const;
@@ -144,7 +140,8 @@ private:
     ProjectState& state_;
     Prompts& prompts_;
     ChildHost& host_;
-    QPointer<ResponseSpectrumWindow> responseWindow_;
+    QPointer<QWidget> responseWindow_;
+    const DampingSource& damping_;  // the response window's; read only while responseWindow_ lives
     ComparisonSpectra spectra_;
     ScaleFactor search_;
     LowestRatio lowest_;

@@ -41,11 +41,11 @@ const std::string_view responseSpectrumHeader = headerText;
 
 std::string responseSpectrumTable(const ProjectState& state) {
     std::int32_t rows = 0;
-    for (int n = 1; n <= std::min(state.quakeCount, maxQuakes); ++n) rows = std::max(rows, state.lastLineOf[n]);
+    for (int n = 1; n <= std::min(state.quakeCount, maxQuakes); ++n) rows = std::max(rows, state.lastLineOf(n));
 
     const std::array<const std::vector<double>*, 12> columns = {
-        &state.accX1,  &state.accY1,  &state.accX2,  &state.accY2,  &state.accX3,  &state.accY3,
-        &state.respX1, &state.respY1, &state.respX2, &state.respY2, &state.respX3, &state.respY3};
+        &state.accX1(),  &state.accY1(),  &state.accX2(),  &state.accY2(),  &state.accX3(),  &state.accY3(),
+        &state.respX1(), &state.respY1(), &state.respX2(), &state.respY2(), &state.respX3(), &state.respY3()};
 
     // Most numbers are "0.00000000" or a little longer; the reserve avoids regrowth for those.
     constexpr std::size_t typicalLine = 12 * (decimals + 3) + 11 * separator.size() + crlf.size();

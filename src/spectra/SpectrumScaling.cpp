@@ -1,6 +1,7 @@
 #include "spectra/SpectrumScaling.h"
 
 #include "base/Error.h"
+#include "plot/PlotData.h"
 #include "spectra/DesignSpectrum.h"
 #include "text/Numbers.h"
 #include "text/TextFile.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <cstddef>
 #include <string_view>
 
@@ -93,6 +95,13 @@ std::vector<double> combineSpectra(const std::vector<double>& x, const std::vect
         for (std::int32_t k = 1; k <= specCount; ++k) combined[static_cast<std::size_t>(k)] = at(chosen, k);
     }
     return combined;
+}
+
+std::vector<double> combinePair(const QuakePair& pair, std::int32_t specCount, CombinationRule rule, double tx,
+                                double ty) {
+    // SRSS and the stronger component need only the pair's spectra; a rule on both components'
+    // time histories reads pair.accX and pair.accY here.
+    return combineSpectra(pair.respX, pair.respY, specCount, rule, tx, ty);
 }
 
 std::vector<double> averageSpectra(const std::vector<const std::vector<double>*>& combined, std::int32_t specCount) {
@@ -253,12 +262,21 @@ std::int32_t computedPeriods(const ProjectState& state) {
     return gridPeriodCount(state.specTStart, state.specTEnd, state.specStep, std::max(state.specCount, 0));
 }
 
+std::size_t computedSpectrumSlot(const ProjectState& state, std::size_t seriesSize) {
+    try {
+        return lastComputedSlot(seriesSize,
+                                gridPeriodCount(state.specTStart, state.specTEnd, state.specStep, state.specCount));
+    } catch (const std::exception&) {
+        return seriesSize == 0 ? 0 : seriesSize - 1;
+    }
+}
+
 void rescaleRecords(ProjectState& state, double z) {
     const int quakes = announcedQuakes(state);
     // Every range is checked before any series changes, so a failure leaves the records as they were.
     for (int n = 1; n <= quakes; ++n) {
-        const std::int64_t first = state.firstLineOf[n];
-        const std::int64_t last = std::int64_t(state.lastLineOf[n]) - 1;
+        const std::int64_t first = state.firstLineOf(n);
+        const std::int64_t last = std::int64_t(state.lastLineOf(n)) - 1;
         if (last < first) continue;
         for (const Component component : {Component::X, Component::Y}) {
             const std::size_t size = std::min(state.acc(n, component).size(), state.aux(n, component).size());
@@ -272,8 +290,8 @@ void rescaleRecords(ProjectState& state, double z) {
         }
     }
     for (int n = 1; n <= quakes; ++n) {
-        const std::int64_t first = state.firstLineOf[n];
-        const std::int64_t last = std::int64_t(state.lastLineOf[n]) - 1;
+        const std::int64_t first = state.firstLineOf(n);
+        const std::int64_t last = std::int64_t(state.lastLineOf(n)) - 1;
         for (const Component component : {Component::X, Component::Y}) {
             std::vector<double>& acc = state.acc(n, component);
             const std::vector<double>& aux = state.aux(n, component);
@@ -293,8 +311,7 @@ ComparisonSpectra comparedSpectra(const ProjectState& state, const ScalingInputs
     std::vector<double>* combined[] = {nullptr, &spectra.combined1, &spectra.combined2, &spectra.combined3};
     std::vector<const std::vector<double>*> averaged;
     for (int n = 1; n <= quakes; ++n) {
-        *combined[n] = combineSpectra(state.resp(n, Component::X), state.resp(n, Component::Y), state.specCount,
-                                      inputs.rule, inputs.tx[n], inputs.ty[n]);
+        *combined[n] = combinePair(state.quake(n), state.specCount, inputs.rule, inputs.tx[n], inputs.ty[n]);
         averaged.push_back(combined[n]);
     }
     spectra.combinedAvg = averageSpectra(averaged, state.specCount);
@@ -346,13 +363,13 @@ std::string comparisonHeader(CombinationRule rule) {
 
 std::string comparisonTable(const ProjectState& state, const ComparisonSpectra& spectra, CombinationRule rule) {
     std::int64_t lastLine = 0;
-    for (int n = 1; n <= announcedQuakes(state); ++n) lastLine = std::max<std::int64_t>(lastLine, state.lastLineOf[n]);
+    for (int n = 1; n <= announcedQuakes(state); ++n) lastLine = std::max<std::int64_t>(lastLine, state.lastLineOf(n));
 
     // The first line, rounded half-even; a line below 1 starts at line 1, so the spectra then start
     // at their first period next to record line 1. Records read from a layout start at line 1: their
     // first samples are not left out for a dataFirstLine given for files with header lines.
     bool fromLayout = false;
-    for (int n = 1; n <= announcedQuakes(state); ++n) fromLayout = fromLayout || state.layoutRecordOf[n];
+    for (int n = 1; n <= announcedQuakes(state); ++n) fromLayout = fromLayout || state.layoutRecordOf(n);
     const double wanted = fromLayout ? 1 : state.dataFirstLine;
     if (std::isnan(wanted)) throw Error("The first data line is not a number");
     std::int64_t firstLine = lastLine + 1;  // beyond the last line: a header alone
@@ -363,8 +380,9 @@ std::string comparisonTable(const ProjectState& state, const ComparisonSpectra& 
     }
 
     const std::array<const std::vector<double>*, 16> columns = {
-        &state.accX1,       &state.accY1,       &state.accX2,       &state.accY2,        &state.accX3,  &state.accY3,
-        &state.respX1,      &state.respY1,      &state.respX2,      &state.respY2,       &state.respX3, &state.respY3,
+        &state.accX1(),     &state.accY1(),     &state.accX2(),     &state.accY2(),
+        &state.accX3(),     &state.accY3(),     &state.respX1(),    &state.respY1(),
+        &state.respX2(),    &state.respY2(),    &state.respX3(),    &state.respY3(),
         &spectra.combined1, &spectra.combined2, &spectra.combined3, &spectra.combinedAvg};
     constexpr std::size_t recordColumns = 6;
 

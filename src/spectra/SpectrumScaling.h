@@ -4,6 +4,7 @@
 
 #include "base/ProjectState.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -30,6 +31,11 @@ struct ComparisonSpectra {
 // an index beyond x or y reads 0.
 std::vector<double> combineSpectra(const std::vector<double>& x, const std::vector<double>& y, std::int32_t specCount,
                                    CombinationRule rule, double tx, double ty);
+
+// The combined spectrum of one earthquake's pair (its two series and its two spectra) by `rule`, as
+// combineSpectra gives it from respX and respY; tx, ty its peak targets (g).
+std::vector<double> combinePair(const QuakePair& pair, std::int32_t specCount, CombinationRule rule, double tx,
+                                double ty);
 
 // The average of combined[0..quakeCount-1] at k = 1..specCount (sum / count), index 0 = 0; an index
 // beyond an array reads 0; no arrays give zeros. Throws quelvar::Error for a null entry.
@@ -94,6 +100,11 @@ std::int32_t gridPeriodCount(double specTStart, double specTEnd, double specStep
 
 // The periods the response spectra of `state` reach: gridPeriodCount over its grid, at most specCount.
 std::int32_t computedPeriods(const ProjectState& state);
+
+// The last slot of a response spectrum of `seriesSize` slots that holds a computed period: the
+// period loop over specTStart, + specStep, ... <= specTEnd may stop one slot short of specCount.
+// All slots where the grid cannot be counted.
+std::size_t computedSpectrumSlot(const ProjectState& state, std::size_t seriesSize);
 
 // Sets accXn, accYn at lines firstLineOf(n) .. lastLineOf(n) - 1 to z x the base series auxXn,
 // auxYn (g), for n = 1..quakeCount (at most 3); line lastLineOf(n) keeps its value. Throws

@@ -4,7 +4,6 @@
 #include "base/Twips.h"
 #include "plot/PlotData.h"
 #include "plot/PlotView.h"
-#include "spectra/ResponseSpectrumWindow.h"
 #include "spectra/SpectrumScaling.h"
 #include "text/Numbers.h"
 #include "text/TextFileName.h"
@@ -166,10 +165,6 @@ void StandardWindow::applyDesignBoxes(const DesignBoxes& boxes) {
     Check1->setChecked(boxes.fromFile);
 }
 
-ResponseSpectrumWindow* StandardWindow::responseWindow() const {
-    return qobject_cast<ResponseSpectrumWindow*>(chain_.next());
-}
-
 void StandardWindow::showError(const QString& message) {
     prompts_.message(message, QStringLiteral("Error"), Buttons::Ok, Icon::Error);
 }
@@ -274,9 +269,7 @@ void StandardWindow::drawSpectrum() {
 
 void StandardWindow::next() {
     if (!diagramShown_ && !buildAndDraw()) return;
-    state_.specTStart = boxValue(tstart);
-    state_.specTEnd = boxValue(tend);
-    state_.specStep = boxValue(xstep);
+    setSpectrumGrid(state_, boxValue(tstart), boxValue(tend), boxValue(xstep));
     openResponseSpectrumWindow();
 }
 
@@ -284,9 +277,7 @@ void StandardWindow::openResponseSpectrumWindow() {
     // This window stays open, hidden, with its inputs as they are; the response spectrum window
     // receives the peak targets in its boxes of the same names.
     hideChild(this);
-    auto* window = new ResponseSpectrumWindow(state_, prompts_, host_);
-    window->peakTargets.copyFrom(peakTargets);
-    chain_.open(host_, window);
+    chain_.open(host_, ChainWindow::ResponseSpectrum, state_, prompts_, *this, peakTargets.texts());
 }
 
 void StandardWindow::back() { closeChild(this); }

@@ -63,7 +63,11 @@ public:
     // "Scale (A)", T (end), Step and "From File". T (start) follows Step, as always.
     void applyDesignBoxes(const DesignBoxes& boxes);
     // The response spectrum window "Next" opened, or nullptr.
-    ResponseSpectrumWindow* responseWindow() const;
+    // (A template so that this header needs only the window's name; its callers include its header.)
+    template <class Window = ResponseSpectrumWindow>
+    Window* responseWindow() const {
+        return qobject_cast<Window*>(chain_.next());
+    }
 
     // Controls, named as their objects.
     QGroupBox* Frame1;      // "Input"

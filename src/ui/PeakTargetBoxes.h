@@ -38,6 +38,12 @@ struct PeakTargetBoxes {
         const auto all = boxes();
         for (std::size_t i = 0; i < all.size() && i < std::size_t(texts.size()); ++i) all[i]->setText(texts[int(i)]);
     }
+    // The texts in that order.
+    QStringList texts() const {
+        QStringList all;
+        for (QLineEdit* box : boxes()) all << box->text();
+        return all;
+    }
     // Takes the texts of another window's boxes.
     void copyFrom(const PeakTargetBoxes& from) const {
         const auto source = from.boxes(), target = boxes();

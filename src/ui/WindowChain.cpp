@@ -46,6 +46,11 @@ void hideChild(QWidget* window) {
     if (window) frameOf(window)->hide();
 }
 
+void WindowChain::open(ChildHost& host, ChainWindow which, ProjectState& state, Prompts& prompts, QWidget& owner,
+                       const QStringList& peakTargets) {
+    if (QWidget* next = host.makeChainWindow(which, state, prompts, owner, peakTargets)) open(host, next);
+}
+
 void WindowChain::open(ChildHost& host, QWidget* next) {
     closeNext();
     next_ = next;

@@ -204,7 +204,7 @@ TEST(ProjectWindows, ASavedRunReopensStepByStepWithTheSameBoxesAndExports) {
     clickButton(reopened.comparing, "Command3");
     EXPECT_EQ(readFile(second.file("compare.txt")), readFile(first.file("compare.txt")));
     EXPECT_EQ(second.state.designSa, first.state.designSa);
-    EXPECT_EQ(second.state.accX2, first.state.accX2);
+    EXPECT_EQ(second.state.accX2(), first.state.accX2());
 
     // The run without windows on the same project writes what the windows wrote.
     NullProgress progress;

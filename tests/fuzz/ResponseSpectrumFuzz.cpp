@@ -59,11 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.specCount = periods + in.byte() % 5 - 2;  // may be shorter than the grid, or negative
     const int throwAt = 1 + in.byte() % 8;
     for (int quake = 1; quake <= maxQuakes; ++quake) {
-        state.dtOf[quake] = in.pick({0.01, 0.005, 0.02, 0.0, -0.01, 0.002});
+        state.dtOf(quake) = in.pick({0.01, 0.005, 0.02, 0.0, -0.01, 0.002});
         const int length = in.byte() % 64 + (failingDisplay ? 4000 : 0);
-        state.firstLineOf[quake] = in.byte() % 4;
-        state.lastLineOf[quake] = state.firstLineOf[quake] + in.byte() % 68 - 2;  // may lie beyond the record
-        if (failingDisplay) state.lastLineOf[quake] = length - 1;
+        state.firstLineOf(quake) = in.byte() % 4;
+        state.lastLineOf(quake) = state.firstLineOf(quake) + in.byte() % 68 - 2;  // may lie beyond the record
+        if (failingDisplay) state.lastLineOf(quake) = length - 1;
         for (Component component : {Component::X, Component::Y}) {
             std::vector<double>& acc = state.acc(quake, component);
             acc.resize(static_cast<std::size_t>(length));

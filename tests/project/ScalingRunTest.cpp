@@ -82,6 +82,24 @@ TEST_F(ScalingRunTest, TheSampleProjectReachesTheTargetAtItsGoverningPeriod) {
     EXPECT_NEAR(numbersOf(comparison[8]).at(0), run.scaleFactor * leadingNumber(x1[9]), 5e-9);
 }
 
+TEST_F(ScalingRunTest, EachEarthquakeIsAPairOfTheWorkflow) {
+    const ProjectFile project = readProjectFile(examples / "project/three-quakes.quelvar");
+    NullProgress progress;
+    const ScalingRunResult run = runScaling(project, progress);
+    ASSERT_EQ(run.state.quakes.size(), project.earthquakes.size());
+    for (std::size_t k = 0; k < project.earthquakes.size(); ++k) {
+        const ProjectEarthquake& e = project.earthquakes[k];
+        const QuakePair& pair = run.state.quakes[k];
+        EXPECT_EQ(pair.fileX, e.x.resolved.string());
+        EXPECT_EQ(pair.fileY, e.y.resolved.string());
+        EXPECT_EQ(pair.firstLine, leadingNumber(e.firstLine));
+        EXPECT_EQ(pair.lastLine, leadingNumber(e.lastLine));
+        EXPECT_EQ(pair.dt, leadingNumber(e.timeStep));
+        EXPECT_EQ(pair.factor, leadingNumber(e.scalingFactor));
+        EXPECT_EQ(pair.respX.size(), std::size_t(run.state.specCount) + 1);
+    }
+}
+
 TEST_F(ScalingRunTest, RecordsInADatabaseLayoutTakeTheirSamplesAndComponent) {
     // A PEER NGA pair of 12 samples at 0.01 s.
     const auto peer = [&](const char* name, double amplitude) {
@@ -98,9 +116,9 @@ TEST_F(ScalingRunTest, RecordsInADatabaseLayoutTakeTheirSamplesAndComponent) {
     project.earthquakes[0].lastLine = "12";
     NullProgress progress;
     const ScalingRunResult run = runScaling(project, progress);
-    EXPECT_EQ(run.state.lastLineOf[1], 12);
+    EXPECT_EQ(run.state.lastLineOf(1), 12);
     // Line 3 is the third sample, normalised from the record's peak (at sample 6) to maxValue 0.3.
-    EXPECT_NEAR(run.state.auxX1[3], 0.3 * std::sin(1.8) * 0.3 / (0.3 * std::fabs(std::sin(4.5))), 1e-7);
+    EXPECT_NEAR(run.state.auxX1()[3], 0.3 * std::sin(1.8) * 0.3 / (0.3 * std::fabs(std::sin(4.5))), 1e-7);
 
     // The data's first line is for files with header lines: both exports start at the first
     // sample of a layout record, next to the first period.
@@ -108,16 +126,16 @@ TEST_F(ScalingRunTest, RecordsInADatabaseLayoutTakeTheirSamplesAndComponent) {
         SCOPED_TRACE(dataFirstLine);
         project.dataFirstLine = dataFirstLine;
         const ScalingRunResult layout = runScaling(project, progress);
-        EXPECT_TRUE(layout.state.layoutRecordOf[1]);
+        EXPECT_TRUE(layout.state.layoutRecordOf(1));
         // The response export holds the records as built, the comparison export the scaled ones.
         const std::vector<std::string> response = linesOf(layout.responseExport);
         ASSERT_EQ(response.size(), 13u);
-        EXPECT_NEAR(numbersOf(response[1]).at(0), layout.state.auxX1[1], 5e-9);
+        EXPECT_NEAR(numbersOf(response[1]).at(0), layout.state.auxX1()[1], 5e-9);
         const std::vector<std::string> comparison = linesOf(layout.comparisonExport);
         ASSERT_EQ(comparison.size(), 13u);
-        EXPECT_NEAR(numbersOf(comparison[1]).at(0), layout.state.accX1[1], 5e-9);
-        EXPECT_NEAR(numbersOf(comparison[11]).at(0), layout.state.accX1[11], 5e-9);
-        EXPECT_NEAR(numbersOf(comparison[1]).at(6), layout.state.respX1[1], 5e-8);
+        EXPECT_NEAR(numbersOf(comparison[1]).at(0), layout.state.accX1()[1], 5e-9);
+        EXPECT_NEAR(numbersOf(comparison[11]).at(0), layout.state.accX1()[11], 5e-9);
+        EXPECT_NEAR(numbersOf(comparison[1]).at(6), layout.state.respX1()[1], 5e-8);
     }
     project.dataFirstLine = "1";
 

@@ -216,7 +216,7 @@ TEST(ScalingRunWindows, ALayoutRecordPairStartsEveryExportAtItsFirstSampleWhatev
     ASSERT_NE(records, nullptr);
     EXPECT_EQ(records->Xfline->text(), "1");
     const ProjectState& state = program.state;
-    ASSERT_EQ(state.accX1.size(), 61u);
+    ASSERT_EQ(state.accX1().size(), 61u);
     // Both exports: a row per sample, sample 1 next to the first period; the comparison's records
     // scaled by the factor (except the last line, which the scaling leaves alone).
     const std::vector<std::string> comparison = readLines(program.file("comparison.txt").toStdString());
@@ -224,8 +224,8 @@ TEST(ScalingRunWindows, ALayoutRecordPairStartsEveryExportAtItsFirstSampleWhatev
     const SpecComparingWindow* comparing = onlyWindow<SpecComparingWindow>(*program.main);
     ASSERT_NE(comparing, nullptr);
     const double z = *comparing->scaleFactor();
-    EXPECT_EQ(comparison[1].substr(0, comparison[1].find(' ')), formatPattern(z * state.auxX1[1], 8));
-    EXPECT_EQ(comparison[4].substr(0, comparison[4].find(' ')), formatPattern(z * state.auxX1[4], 8));
+    EXPECT_EQ(comparison[1].substr(0, comparison[1].find(' ')), formatPattern(z * state.auxX1()[1], 8));
+    EXPECT_EQ(comparison[4].substr(0, comparison[4].find(' ')), formatPattern(z * state.auxX1()[4], 8));
     EXPECT_EQ(readLines(program.file("response.txt").toStdString()).size(), 61u);
 
     // Saved, the project gives the same exports without windows.

@@ -336,10 +336,10 @@ TEST_P(RecordSeries, ElementsAreTheValuesOfTheScaledTexts) {
     changePeak(peaks, c.v);
     buildSeries(state, 2, x, y, peaks, c.s, c.first, c.last);
 
-    EXPECT_EQ(state.accX2, c.x);
-    EXPECT_EQ(state.auxX2, c.x);
-    EXPECT_EQ(state.accY2, c.y);
-    EXPECT_EQ(state.auxY2, c.y);
+    EXPECT_EQ(state.accX2(), c.x);
+    EXPECT_EQ(state.auxX2(), c.x);
+    EXPECT_EQ(state.accY2(), c.y);
+    EXPECT_EQ(state.auxY2(), c.y);
     for (int row = 1; row <= 3; ++row) {
         for (const auto* table : {&x, &y}) {
             if (row >= c.first && row <= c.last) {
@@ -350,7 +350,8 @@ TEST_P(RecordSeries, ElementsAreTheValuesOfTheScaledTexts) {
             }
         }
     }
-    EXPECT_TRUE(state.accX1.empty() && state.accY3.empty() && state.auxX1.empty()) << "other earthquakes untouched";
+    EXPECT_TRUE(state.accX1().empty() && state.accY3().empty() && state.auxX1().empty())
+        << "other earthquakes untouched";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -388,8 +389,8 @@ TEST(RecordSeries, RebuildReallocatesWithZeros) {
     buildSeries(state, 3, x, y, peaks, 2, 1, 3);
     ASSERT_EQ(x.scaledText(1), "0.2");
     buildSeries(state, 3, x, y, peaks, 1, 2, 2);
-    EXPECT_EQ(state.accX3, (std::vector<double>{0, 0, -0.3}));
-    EXPECT_EQ(state.auxY3, (std::vector<double>{0, 0, 0.1}));
+    EXPECT_EQ(state.accX3(), (std::vector<double>{0, 0, -0.3}));
+    EXPECT_EQ(state.auxY3(), (std::vector<double>{0, 0, 0.1}));
     EXPECT_EQ(x.scaledText(1), "0.1") << "a row left out of the new range shows its line again";
     EXPECT_EQ(x.scaledText(3), "0.2");
 }
@@ -428,7 +429,7 @@ TEST_P(RecordSeriesRefused, LeavesStateAndTablesAsTheyWere) {
     const BuildRefusedCase& c = GetParam();
     ProjectState state;
     const std::vector<double> old{0, 9, 9, 9};
-    state.accX1 = state.accY1 = state.auxX1 = state.auxY1 = old;
+    state.accX1() = state.accY1() = state.auxX1() = state.auxY1() = old;
     RecordTable x(xText, 1), y(c.y, 1);
     try {
         buildSeries(state, c.quake, x, y, c.peaks, c.s, c.first, c.last);
@@ -440,10 +441,10 @@ TEST_P(RecordSeriesRefused, LeavesStateAndTablesAsTheyWere) {
             EXPECT_STREQ(error.what(), c.message);
         }
     }
-    EXPECT_EQ(state.accX1, old);
-    EXPECT_EQ(state.accY1, old);
-    EXPECT_EQ(state.auxX1, old);
-    EXPECT_EQ(state.auxY1, old);
+    EXPECT_EQ(state.accX1(), old);
+    EXPECT_EQ(state.accY1(), old);
+    EXPECT_EQ(state.auxX1(), old);
+    EXPECT_EQ(state.auxY1(), old);
     for (int row = 1; row <= x.lineCount(); ++row) EXPECT_EQ(x.scaledText(row), x.lineText(row));
     for (int row = 1; row <= y.lineCount(); ++row) EXPECT_EQ(y.scaledText(row), y.lineText(row));
 }

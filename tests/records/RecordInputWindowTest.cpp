@@ -123,30 +123,30 @@ TEST(RecordInputWindow, TypicalRoadWithTwoEarthquakes) {
     typeInto(road.box("xeline"), "3");
     typeInto(road.box("xscale"), "2");
     road.click("Command2");
-    EXPECT_EQ(road.state.accX1, (std::vector<double>{0, 0, -0.6, 0.4}));
-    EXPECT_EQ(road.state.accY1, (std::vector<double>{0, 0, 0.2, -0.3}));
-    EXPECT_EQ(road.state.auxX1, road.state.accX1);
-    EXPECT_EQ(road.state.auxY1, road.state.accY1);
+    EXPECT_EQ(road.state.accX1(), (std::vector<double>{0, 0, -0.6, 0.4}));
+    EXPECT_EQ(road.state.accY1(), (std::vector<double>{0, 0, 0.2, -0.3}));
+    EXPECT_EQ(road.state.auxX1(), road.state.accX1());
+    EXPECT_EQ(road.state.auxY1(), road.state.accY1());
     EXPECT_DOUBLE_EQ(road.state.scaleA, 0.6);
     ASSERT_EQ(rows(gridX), 2);
     EXPECT_EQ(lineOfRow(gridX, 0), "2");
     EXPECT_EQ(cell(gridX, 0, 1), "-0.6");
     EXPECT_EQ(cell(road.grid("grid2"), 1, 1), "-0.3");
-    EXPECT_EQ(window->plot->series(), road.state.accX1);
+    EXPECT_EQ(window->plot->series(), road.state.accX1());
     EXPECT_TRUE(road.enabled("xnext"));
     EXPECT_TRUE(road.enabled("Command2"));
 
     // Choosing the Y component draws it.
     QTest::mouseClick(child<QRadioButton>(window, "Option4"), Qt::LeftButton);
-    EXPECT_EQ(window->plot->series(), road.state.accY1);
+    EXPECT_EQ(window->plot->series(), road.state.accY1());
     EXPECT_EQ(window->selectedComponent(), Component::Y);
 
     typeInto(road.box("xstep"), "0.01");
     road.click("xnext");
-    EXPECT_EQ(road.state.firstLineOf[1], 2);
-    EXPECT_EQ(road.state.lastLineOf[1], 3);
-    EXPECT_DOUBLE_EQ(road.state.stepOf[1], 0.01);
-    EXPECT_DOUBLE_EQ(road.state.dtOf[1], 0.01);
+    EXPECT_EQ(road.state.firstLineOf(1), 2);
+    EXPECT_EQ(road.state.lastLineOf(1), 3);
+    EXPECT_DOUBLE_EQ(road.state.stepOf(1), 0.01);
+    EXPECT_DOUBLE_EQ(road.state.dtOf(1), 0.01);
     EXPECT_EQ(road.state.quakeIndex, 2);
     EXPECT_EQ(road.state.componentTag, "X");
     EXPECT_EQ(window->windowTitle(), "Input file parameters (2)");
@@ -166,16 +166,16 @@ TEST(RecordInputWindow, TypicalRoadWithTwoEarthquakes) {
     EXPECT_EQ(road.box("Text2")->text(), "0.5");
     EXPECT_EQ(road.box("xvalue")->text(), "0.5");
     road.click("Command2");
-    EXPECT_EQ(road.state.accX2, (std::vector<double>{0, 0.8, 0.2}));
-    EXPECT_EQ(road.state.accY2, (std::vector<double>{0, -1, 0.5}));
-    EXPECT_EQ(window->plot->series(), road.state.accY2);
+    EXPECT_EQ(road.state.accX2(), (std::vector<double>{0, 0.8, 0.2}));
+    EXPECT_EQ(road.state.accY2(), (std::vector<double>{0, -1, 0.5}));
+    EXPECT_EQ(window->plot->series(), road.state.accY2());
 
     // Next on the last earthquake stores its values and keeps the targets for the design spectrum.
     road.click("xnext");
     EXPECT_EQ(road.state.quakeIndex, 2);
-    EXPECT_EQ(road.state.firstLineOf[2], 1);
-    EXPECT_EQ(road.state.lastLineOf[2], 2);
-    EXPECT_DOUBLE_EQ(road.state.dtOf[2], 0.01);
+    EXPECT_EQ(road.state.firstLineOf(2), 1);
+    EXPECT_EQ(road.state.lastLineOf(2), 2);
+    EXPECT_DOUBLE_EQ(road.state.dtOf(2), 0.01);
     EXPECT_EQ(window->peakTargetTexts(), (QStringList{"0.3", "0.2", "0.4", "0.5", "0", "0"}));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(road.prompts.messages().empty()) << road.prompts.lastMessage().toStdString();
@@ -365,18 +365,18 @@ TEST(RecordInputWindow, BackShowsTheEarlierEarthquakeAndNextStoresItAgain) {
 
     // Show Diagram builds earthquake 1 again from its tables and its targets.
     road.click("Command2");
-    EXPECT_DOUBLE_EQ(road.state.accX1[2], -0.45);
-    EXPECT_DOUBLE_EQ(road.state.accY1[3], -0.225);
+    EXPECT_DOUBLE_EQ(road.state.accX1()[2], -0.45);
+    EXPECT_DOUBLE_EQ(road.state.accY1()[3], -0.225);
 
     // The second visit's values overwrite the first; earthquake 2 must be loaded again.
     typeInto(road.box("xeline"), "4");
     typeInto(road.box("xstep"), "0.02");
     road.click("xnext");
-    EXPECT_EQ(road.state.firstLineOf[1], 1);
-    EXPECT_EQ(road.state.lastLineOf[1], 4);
-    EXPECT_DOUBLE_EQ(road.state.stepOf[1], 0.02);
-    EXPECT_DOUBLE_EQ(road.state.dtOf[1], 0.02);
-    EXPECT_EQ(road.state.accX1.size(), 5u);  // rebuilt for the edited Last Line
+    EXPECT_EQ(road.state.firstLineOf(1), 1);
+    EXPECT_EQ(road.state.lastLineOf(1), 4);
+    EXPECT_DOUBLE_EQ(road.state.stepOf(1), 0.02);
+    EXPECT_DOUBLE_EQ(road.state.dtOf(1), 0.02);
+    EXPECT_EQ(road.state.accX1().size(), 5u);  // rebuilt for the edited Last Line
     EXPECT_EQ(road.state.quakeIndex, 2);
     EXPECT_EQ(road.state.componentTag, "X");
     EXPECT_EQ(rows(road.grid("Grid3")), 0);
@@ -388,13 +388,13 @@ TEST(RecordInputWindow, NextRebuildsWhenTheLinesWereEditedAfterShowDiagram) {
     RecordRoad road;
     road.loadQuake1();
     road.click("Command2");
-    EXPECT_EQ(road.state.accX1.size(), 5u);
+    EXPECT_EQ(road.state.accX1().size(), 5u);
     typeInto(road.box("Xfline"), "2");
     typeInto(road.box("xeline"), "3");
     road.click("xnext");
-    EXPECT_EQ(road.state.firstLineOf[1], 2);
-    EXPECT_EQ(road.state.lastLineOf[1], 3);
-    EXPECT_EQ(road.state.accX1, (std::vector<double>{0, 0, -0.3, 0.2}));
+    EXPECT_EQ(road.state.firstLineOf(1), 2);
+    EXPECT_EQ(road.state.lastLineOf(1), 3);
+    EXPECT_EQ(road.state.accX1(), (std::vector<double>{0, 0, -0.3, 0.2}));
     EXPECT_EQ(road.state.quakeIndex, 2);
 }
 
@@ -561,13 +561,13 @@ TEST(RecordInputWindow, ALineRangeOutsideEitherRecordIsRefused) {
         EXPECT_TRUE(road.enabled("Command2"));
         if (c.refused) {
             EXPECT_EQ(road.errors(), QStringList{"Error|Error In First line or Last line"});
-            EXPECT_TRUE(road.state.accX1.empty());
-            EXPECT_TRUE(road.state.accY1.empty());
+            EXPECT_TRUE(road.state.accX1().empty());
+            EXPECT_TRUE(road.state.accY1().empty());
             EXPECT_EQ(rows(road.grid("Grid1")), 4);
         } else {
             EXPECT_TRUE(road.errors().empty());
-            EXPECT_EQ(road.state.accY1.size(), road.state.accX1.size());
-            EXPECT_FALSE(road.state.accX1.empty());
+            EXPECT_EQ(road.state.accY1().size(), road.state.accX1().size());
+            EXPECT_FALSE(road.state.accX1().empty());
         }
     }
 }
@@ -578,12 +578,12 @@ TEST(RecordInputWindow, AZeroLineBuildsNothingAndNextAsksForTheLines) {
     typeInto(road.box("xeline"), "0");
     road.click("Command2");
     EXPECT_TRUE(road.errors().empty());
-    EXPECT_TRUE(road.state.accX1.empty());
+    EXPECT_TRUE(road.state.accX1().empty());
     EXPECT_TRUE(road.window()->plot->series().empty());
     road.click("xnext");
     EXPECT_EQ(road.errors().size(), 1);
     EXPECT_EQ(road.state.quakeIndex, 1);
-    EXPECT_EQ(road.state.lastLineOf[1], 0);
+    EXPECT_EQ(road.state.lastLineOf(1), 0);
 }
 
 TEST(RecordInputWindow, AChangeMaxValueOrScalingFactorThatIsNoPositiveNumberIsRefused) {
@@ -609,7 +609,7 @@ TEST(RecordInputWindow, AChangeMaxValueOrScalingFactorThatIsNoPositiveNumberIsRe
         ASSERT_EQ(road.errors().size(), 1);
         EXPECT_TRUE(road.errors()[0].startsWith(c.message)) << road.errors()[0].toStdString();
         EXPECT_EQ(road.box(c.box)->text(), c.text);
-        EXPECT_TRUE(road.state.accX1.empty());
+        EXPECT_TRUE(road.state.accX1().empty());
         EXPECT_DOUBLE_EQ(road.state.scaleA, 0.3);
         EXPECT_EQ(road.box("Text1")->text(), "0.3");
         EXPECT_FALSE(road.enabled("xnext"));
@@ -634,8 +634,8 @@ TEST(RecordInputWindow, ChangeMaxValueKeepsTheRatioOfTheRecordPeaks) {
         EXPECT_EQ(road.box("Text1")->text(), c.tx);
         EXPECT_EQ(road.box("Text2")->text(), c.ty);
         const double v = std::stod(c.v);
-        EXPECT_NEAR(road.state.accX1[2], -0.3 * v / 0.3, 1e-14);  // X peak line reaches v
-        EXPECT_NEAR(road.state.accY1[1], 0.2 * v / 0.3, 1e-14);   // same factor for Y
+        EXPECT_NEAR(road.state.accX1()[2], -0.3 * v / 0.3, 1e-14);  // X peak line reaches v
+        EXPECT_NEAR(road.state.accY1()[1], 0.2 * v / 0.3, 1e-14);   // same factor for Y
         EXPECT_DOUBLE_EQ(road.state.scaleA, v);
     }
 
@@ -659,7 +659,7 @@ TEST(RecordInputWindow, ShowDiagramBeforeTheYRecordAsksForIt) {
     // Choosing a component runs Show Diagram as well.
     QTest::mouseClick(child<QRadioButton>(road.window(), "Option4"), Qt::LeftButton);
     EXPECT_EQ(road.errors(), (QStringList{"Error|enter File y", "Error|enter File y"}));
-    EXPECT_TRUE(road.state.accX1.empty());
+    EXPECT_TRUE(road.state.accX1().empty());
 }
 
 TEST(RecordInputWindow, AThirdFileForAnEarthquakeIsNotRead) {
@@ -688,13 +688,13 @@ TEST(RecordInputWindow, SampleRecordWithHeaderLines) {
     road.click("Command2");
     const RecordTable* x = road.window()->table(1, Component::X);
     ASSERT_NE(x, nullptr);
-    ASSERT_EQ(road.state.accX1.size(), 3001u);
-    EXPECT_EQ(road.state.accX1[1], 0);
-    EXPECT_EQ(road.state.accX1[2], 0);
+    ASSERT_EQ(road.state.accX1().size(), 3001u);
+    EXPECT_EQ(road.state.accX1()[1], 0);
+    EXPECT_EQ(road.state.accX1()[2], 0);
     double peak = 0;
     for (int i = 3; i <= 3000; ++i) {
-        EXPECT_NEAR(road.state.accX1[i], x->sample(i) * 1.5, 1e-14) << i;
-        peak = std::max(peak, std::abs(road.state.accX1[i]));
+        EXPECT_NEAR(road.state.accX1()[i], x->sample(i) * 1.5, 1e-14) << i;
+        peak = std::max(peak, std::abs(road.state.accX1()[i]));
     }
     EXPECT_NEAR(peak, 0.375, 1e-12);
     EXPECT_EQ(rows(road.grid("Grid1")), 2998);
@@ -716,8 +716,8 @@ TEST(RecordInputWindow, ClosingResetsTheWizard) {
     EXPECT_EQ(road.state.quakeCount, 0);
     EXPECT_EQ(road.state.componentTag, "X");
     EXPECT_EQ(road.state.quakeIndex, 2);     // kept until overwritten
-    EXPECT_EQ(road.state.lastLineOf[1], 4);  // kept
-    EXPECT_EQ(road.state.accX1.size(), 5u);  // kept
+    EXPECT_EQ(road.state.lastLineOf(1), 4);  // kept
+    EXPECT_EQ(road.state.accX1().size(), 5u);  // kept
 
     // "Open/Add Record" asks again and starts at earthquake 1 in a new window.
     road.prompts.clearCalls();
@@ -827,12 +827,12 @@ TEST(RecordInputWindow, ARecognisedRecordIsReadAsOneSamplePerRowWithItsTimeStep)
     std::vector<double> x = valuesOf(peerX), y = valuesOf(peerY);
     x.insert(x.begin(), 0);
     y.insert(y.begin(), 0);
-    EXPECT_EQ(road.state.accX1, x);
-    EXPECT_EQ(road.state.accY1, y);
+    EXPECT_EQ(road.state.accX1(), x);
+    EXPECT_EQ(road.state.accY1(), y);
     road.click("xnext");
-    EXPECT_EQ(road.state.firstLineOf[1], 1);
-    EXPECT_EQ(road.state.lastLineOf[1], 7);
-    EXPECT_DOUBLE_EQ(road.state.dtOf[1], 0.005);
+    EXPECT_EQ(road.state.firstLineOf(1), 1);
+    EXPECT_EQ(road.state.lastLineOf(1), 7);
+    EXPECT_DOUBLE_EQ(road.state.dtOf(1), 0.005);
     EXPECT_EQ(road.layoutLine(), "");
 
     // Text files for earthquake 2 keep the first data line; "Back" shows earthquake 1's again.
@@ -1032,10 +1032,10 @@ TEST(RecordInputWindow, UsgsAndCesmdRecordsAreReadWithTheirTimeStepAndNamed) {
     EXPECT_THAT(tip, testing::HasSubstr("Y: cesmd-1-channel.V2c — COSMOS V2c, 20 points, dt 0.005 s, unit cm/s^2, "
                                         "station CE-36529, component 360 deg"));
     road.click("Command2");
-    ASSERT_EQ(road.state.accY1.size(), 21u);
-    EXPECT_EQ(road.state.accY1[1], 5.7531);
+    ASSERT_EQ(road.state.accY1().size(), 21u);
+    EXPECT_EQ(road.state.accY1()[1], 5.7531);
     road.click("xnext");
-    EXPECT_DOUBLE_EQ(road.state.dtOf[1], 0.005);
+    EXPECT_DOUBLE_EQ(road.state.dtOf(1), 0.005);
 
     // Earthquake 2: two channels of one CESMD V2 file, picked as for BHRC.
     road.prompts.clearCalls();

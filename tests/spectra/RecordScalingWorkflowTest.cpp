@@ -160,9 +160,9 @@ TEST(RecordScalingWorkflow, TwoEarthquakesFromTheirFilesToTheScaledExport) {
     typeInto(child<QLineEdit>(recordWindow, "xstep"), "0.02");
     clickButton(recordWindow, "Command2");
     clickButton(recordWindow, "xnext");
-    EXPECT_EQ(state.lastLineOf[1], 30);
-    EXPECT_EQ(state.lastLineOf[2], 40);
-    EXPECT_EQ(state.accX2, records[2].values);
+    EXPECT_EQ(state.lastLineOf(1), 30);
+    EXPECT_EQ(state.lastLineOf(2), 40);
+    EXPECT_EQ(state.accX2(), records[2].values);
     const QStringList peakTargets = recordWindow->peakTargetTexts();
 
     // "Standard": the period grid 0.1 to 1 s and the spectrum from the file.

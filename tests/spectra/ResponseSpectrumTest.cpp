@@ -281,9 +281,9 @@ ProjectState threeQuakes() {
     for (int n = 1; n <= 3; ++n) {
         state.acc(n, Component::X) = randomRecord(samples[n], 10 * n);
         state.acc(n, Component::Y) = randomRecord(samples[n], 10 * n + 1);
-        state.firstLineOf[n] = n;  // first > 1 for earthquakes 2 and 3
-        state.lastLineOf[n] = samples[n];
-        state.dtOf[n] = dt[n];
+        state.firstLineOf(n) = n;  // first > 1 for earthquakes 2 and 3
+        state.lastLineOf(n) = samples[n];
+        state.dtOf(n) = dt[n];
         // Old spectra that a run must replace or, where it does not reach, keep.
         state.resp(n, Component::X).assign(7, 100.0 + n);
         state.resp(n, Component::Y).assign(7, 200.0 + n);
@@ -333,16 +333,16 @@ protected:
 };
 
 TEST_P(ResponseSpectra, GiveTheFourQuantitiesOfAUnitPulse) {
-    state.accX1 = {0, 0, 1, 0};
-    state.accY1 = {0, 0, -2, 0};
-    state.firstLineOf[1] = 1;
-    state.lastLineOf[1] = 3;
+    state.accX1() = {0, 0, 1, 0};
+    state.accY1() = {0, 0, -2, 0};
+    state.firstLineOf(1) = 1;
+    state.lastLineOf(1) = 3;
     const double beta = 0.05;
     for (SpectrumQuantity quantity : {SpectrumQuantity::PseudoAcceleration, SpectrumQuantity::Displacement,
                                       SpectrumQuantity::PseudoVelocity, SpectrumQuantity::Velocity}) {
         ASSERT_EQ(runCatching(beta, 1, quantity), "");
-        ASSERT_EQ(state.respX1.size(), 21u);
-        EXPECT_EQ(state.respX1[0], 0.0);
+        ASSERT_EQ(state.respX1().size(), 21u);
+        EXPECT_EQ(state.respX1()[0], 0.0);
         double T = 0.05;
         for (int k = 1; k <= 20; ++k, T += 0.05) {
             const StepCoefficients c = makeStepCoefficients(T, beta, 0.01);
@@ -354,8 +354,8 @@ TEST_P(ResponseSpectra, GiveTheFourQuantitiesOfAUnitPulse) {
                 case SpectrumQuantity::PseudoVelocity: x = wd * std::fabs(c.b12); break;
                 case SpectrumQuantity::Velocity: x = std::fabs(c.b22); break;
             }
-            expectRelativelyNear(state.respX1[k], x, 1e-14, "period " + std::to_string(k));
-            EXPECT_EQ(state.respY1[k], 2 * state.respX1[k]) << "period " << k;
+            expectRelativelyNear(state.respX1()[k], x, 1e-14, "period " + std::to_string(k));
+            EXPECT_EQ(state.respY1()[k], 2 * state.respX1()[k]) << "period " << k;
         }
     }
 }
@@ -370,7 +370,7 @@ TEST_P(ResponseSpectra, ReplaceTheRequestedEarthquakesAndReportEveryPeriod) {
             for (int k = 1; k <= 20; ++k) EXPECT_GT(resp[k], 0.0) << n << " " << k;
         }
     }
-    EXPECT_EQ(state.respX3, std::vector<double>(7, 103.0)) << "earthquake 3 was not asked for";
+    EXPECT_EQ(state.respX3(), std::vector<double>(7, 103.0)) << "earthquake 3 was not asked for";
     EXPECT_EQ(progress.calls, RecordingProgress::expected(20, {20, 20}));
     EXPECT_FALSE(progress.otherThread);
 }
@@ -404,8 +404,8 @@ TEST_P(ResponseSpectra, WithoutDampingAreTheUndampedResponse) {
     ASSERT_EQ(runCatching(0.0, 1, SpectrumQuantity::Displacement), "");
     double T = 0.05;
     for (int k = 1; k <= 20; ++k, T += 0.05) {
-        const PeakResponse exact = exactPeaks(state.accX1, 1, 300, T, 0.0, 0.01);
-        expectRelativelyNear(state.respX1[k], exact.sd, 1e-9, "period " + std::to_string(k));
+        const PeakResponse exact = exactPeaks(state.accX1(), 1, 300, T, 0.0, 0.01);
+        expectRelativelyNear(state.respX1()[k], exact.sd, 1e-9, "period " + std::to_string(k));
     }
 }
 
@@ -437,8 +437,8 @@ TEST_P(ResponseSpectra, RefuseADampingOutsideZeroToOne) {
         progress.calls.clear();
         EXPECT_THAT(runCatching(beta, 3), HasSubstr("damping ratio")) << beta;
         // The first earthquake was begun and its arrays created anew; nothing else changed.
-        EXPECT_EQ(state.respX1, std::vector<double>(21, 0.0));
-        EXPECT_EQ(state.respX2, std::vector<double>(7, 102.0));
+        EXPECT_EQ(state.respX1(), std::vector<double>(21, 0.0));
+        EXPECT_EQ(state.respX2(), std::vector<double>(7, 102.0));
         EXPECT_EQ(progress.calls, RecordingProgress::expected(20, {0}, false));
     }
 }
@@ -455,40 +455,40 @@ TEST_P(ResponseSpectra, KeepTheEarthquakesDoneWhenALaterOneFails) {
     RecordingProgress ignored;
     computeResponseSpectraReference(expected, 0.05, 1, SpectrumQuantity::PseudoAcceleration, ignored);
 
-    state.dtOf[2] = 0;
+    state.dtOf(2) = 0;
     EXPECT_THAT(runCatching(0.05, 3), HasSubstr("time step"));
-    EXPECT_EQ(state.respX1, expected.respX1);
-    EXPECT_EQ(state.respY1, expected.respY1);
-    EXPECT_EQ(state.respX2, std::vector<double>(21, 0.0)) << "begun, then failed at its first period";
-    EXPECT_EQ(state.respY3, std::vector<double>(7, 203.0)) << "never begun";
+    EXPECT_EQ(state.respX1(), expected.respX1());
+    EXPECT_EQ(state.respY1(), expected.respY1());
+    EXPECT_EQ(state.respX2(), std::vector<double>(21, 0.0)) << "begun, then failed at its first period";
+    EXPECT_EQ(state.respY3(), std::vector<double>(7, 203.0)) << "never begun";
     EXPECT_EQ(progress.calls, RecordingProgress::expected(20, {20, 0}, false));
 }
 
 TEST_P(ResponseSpectra, StopWhereTheGridOutgrowsTheSpectrum) {
     state.specCount = 5;  // the grid has 20 periods
     EXPECT_THAT(runCatching(0.05, 3), HasSubstr("more than 5 periods"));
-    ASSERT_EQ(state.respX1.size(), 6u);
+    ASSERT_EQ(state.respX1().size(), 6u);
     for (int k = 1; k <= 5; ++k) {
-        EXPECT_GT(state.respX1[k], 0.0);
-        EXPECT_GT(state.respY1[k], 0.0);
+        EXPECT_GT(state.respX1()[k], 0.0);
+        EXPECT_GT(state.respY1()[k], 0.0);
     }
-    EXPECT_EQ(state.respX2, std::vector<double>(7, 102.0));
+    EXPECT_EQ(state.respX2(), std::vector<double>(7, 102.0));
     EXPECT_EQ(progress.calls, RecordingProgress::expected(5, {5}, false));
 }
 
 TEST_P(ResponseSpectra, RefuseARecordBeyondItsSeries) {
-    state.accY2.resize(100);  // lines 2 to 257 announced
+    state.accY2().resize(100);  // lines 2 to 257 announced
     EXPECT_THAT(runCatching(0.05, 3), HasSubstr("earthquake 2, component Y"));
     // X of the first period is stored before Y fails, as the loop does it.
-    EXPECT_GT(state.respX2[1], 0.0);
-    EXPECT_EQ(state.respX2[2], 0.0);
-    EXPECT_EQ(state.respY2, std::vector<double>(21, 0.0));
+    EXPECT_GT(state.respX2()[1], 0.0);
+    EXPECT_EQ(state.respX2()[2], 0.0);
+    EXPECT_EQ(state.respY2(), std::vector<double>(21, 0.0));
     EXPECT_EQ(progress.calls, RecordingProgress::expected(20, {20, 0}, false));
 }
 
 TEST_P(ResponseSpectra, RefuseAnEarthquakeBeyondTheThird) {
     EXPECT_THAT(runCatching(0.05, 4), HasSubstr("Earthquake 4"));
-    EXPECT_GT(state.respX3[20], 0.0);
+    EXPECT_GT(state.respX3()[20], 0.0);
     EXPECT_EQ(progress.calls, RecordingProgress::expected(20, {20, 20, 20, 0}, false));
 }
 
@@ -525,9 +525,9 @@ ProjectState scenarioState(const Scenario& s) {
     for (int n = 1; n <= 3; ++n) {
         state.acc(n, Component::X) = randomRecord(s.samples[n] + n, 7 * n);
         state.acc(n, Component::Y) = randomRecord(s.samples[n] + n, 7 * n + 3);
-        state.firstLineOf[n] = n + 1;
-        state.lastLineOf[n] = s.samples[n] + n;
-        state.dtOf[n] = 0.005 * n;
+        state.firstLineOf(n) = n + 1;
+        state.lastLineOf(n) = s.samples[n] + n;
+        state.dtOf(n) = 0.005 * n;
         state.resp(n, Component::X).assign(3, -1.0 * n);
         state.resp(n, Component::Y).assign(3, -2.0 * n);
     }
@@ -603,8 +603,8 @@ TEST(ResponseSharedPool, GivesTheReferenceSpectra) {
     NullProgress progress;
     computeResponseSpectra(fast, 0.05, 3, SpectrumQuantity::PseudoAcceleration, progress);
     computeResponseSpectraReference(reference, 0.05, 3, SpectrumQuantity::PseudoAcceleration, progress);
-    EXPECT_TRUE(sameBits(fast.respX3, reference.respX3));
-    EXPECT_TRUE(sameBits(fast.respY1, reference.respY1));
+    EXPECT_TRUE(sameBits(fast.respX3(), reference.respX3()));
+    EXPECT_TRUE(sameBits(fast.respY1(), reference.respY1()));
 }
 
 }  // namespace

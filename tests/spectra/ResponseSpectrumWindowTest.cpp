@@ -9,6 +9,7 @@
 
 #include "plot/PlotView.h"
 #include "support/DiagramMenuSupport.h"
+#include "support/QuakeFields.h"
 #include "support/WindowTestSupport.h"
 #include "text/Numbers.h"
 
@@ -66,13 +67,13 @@ struct ResponseWindow : Program {
 
     void loadRecords() {
         state.quakeCount = 2;
-        state.accX1 = {0, 0, 1, 0};
-        state.accY1 = {0, 0, -0.5, 0};
-        state.accX2 = {0, 0, 2, 0, 0};
-        state.accY2 = {0, 0.25, 0, 0, 0};
-        state.firstLineOf = {0, 1, 1, 0};
-        state.lastLineOf = {0, 3, 4, 0};
-        state.dtOf = {0, 0.02, 0.02, 0};
+        state.accX1() = {0, 0, 1, 0};
+        state.accY1() = {0, 0, -0.5, 0};
+        state.accX2() = {0, 0, 2, 0, 0};
+        state.accY2() = {0, 0.25, 0, 0, 0};
+        setEach(state, &ProjectState::firstLineOf, {0, 1, 1, 0});
+        setEach(state, &ProjectState::lastLineOf, {0, 3, 4, 0});
+        setEach(state, &ProjectState::dtOf, {0, 0.02, 0.02, 0});
         state.startDir = folder.path().toStdString();
     }
 
@@ -151,7 +152,7 @@ TEST(ResponseSpectrumWindow, LoadsWithItsControlsAndDefaults) {
     for (const char* name : {"Text2", "Text3", "Text4", "Text5", "Text6", "Text7"})
         EXPECT_FALSE(child<QLineEdit>(window, name)->isVisible()) << name;
     EXPECT_FALSE(window->calculated());
-    EXPECT_TRUE(w.state.respX1.empty()) << "loading computes nothing";
+    EXPECT_TRUE(w.state.respX1().empty()) << "loading computes nothing";
 }
 
 TEST(ResponseSpectrumWindow, CalculateRunsWithItsButtonsDisabledAndDrawsTheSelectedSpectrum) {
@@ -185,8 +186,8 @@ TEST(ResponseSpectrumWindow, CalculateRunsWithItsButtonsDisabledAndDrawsTheSelec
     EXPECT_EQ(during.barMaximum, 5);
     EXPECT_TRUE(w.prompts.messages().empty()) << w.prompts.lastMessage().toStdString();
 
-    EXPECT_EQ(formatted(w.state.respX1, 1, 5), pseudoAccelerationX1);
-    ASSERT_EQ(w.state.respY2.size(), 6u);
+    EXPECT_EQ(formatted(w.state.respX1(), 1, 5), pseudoAccelerationX1);
+    ASSERT_EQ(w.state.respY2().size(), 6u);
     EXPECT_FALSE(window->progressPanel.frame->isVisible());
     EXPECT_EQ(window->progressPanel.bar->value(), 0);
     EXPECT_EQ(window->progressPanel.bar->maximum(), 5);
@@ -195,7 +196,7 @@ TEST(ResponseSpectrumWindow, CalculateRunsWithItsButtonsDisabledAndDrawsTheSelec
     EXPECT_FALSE(window->Command3->isVisible());
     EXPECT_EQ(window->Label4->text(), "(Pseudo.Acceleration)");
     EXPECT_TRUE(window->calculated());
-    EXPECT_EQ(window->plot->series(), w.state.respX1);
+    EXPECT_EQ(window->plot->series(), w.state.respX1());
     EXPECT_DOUBLE_EQ(window->plot->step(), 0.25);
 }
 
@@ -225,7 +226,7 @@ TEST(ResponseSpectrumWindow, CheckBoxesExcludeEachOtherAndChooseTheQuantity) {
         if (c.check) w.clickWidget(w.check(c.check));
         w.click("Command1");
         EXPECT_EQ(w.window->Label4->text(), c.caption);
-        EXPECT_EQ(formatted(w.state.respX1, 1, 5), *c.ordinates) << c.caption;
+        EXPECT_EQ(formatted(w.state.respX1(), 1, 5), *c.ordinates) << c.caption;
     }
 }
 
@@ -235,27 +236,27 @@ TEST(ResponseSpectrumWindow, OptionsAndEarthquakeChooseTheDrawnSpectrum) {
 
     // Before any calculation, choosing the earthquake draws nothing and computes nothing.
     window->Combo1->setCurrentIndex(1);
-    EXPECT_TRUE(w.state.respX1.empty());
+    EXPECT_TRUE(w.state.respX1().empty());
     window->Combo1->setCurrentIndex(0);
 
     // "Acceleration Y" before any calculation calculates first.
     w.clickWidget(window->Option2);
     EXPECT_TRUE(window->calculated());
-    ASSERT_EQ(w.state.respY1.size(), 6u);
-    EXPECT_EQ(window->plot->series(), w.state.respY1);
+    ASSERT_EQ(w.state.respY1().size(), 6u);
+    EXPECT_EQ(window->plot->series(), w.state.respY1());
     EXPECT_TRUE(window->Command4->isEnabled());
     EXPECT_TRUE(window->Command5->isEnabled());
     EXPECT_EQ(window->Label4->text(), "(Pseudo.Acceleration)");
 
     window->Combo1->setCurrentIndex(1);
-    EXPECT_EQ(window->plot->series(), w.state.respY2);
+    EXPECT_EQ(window->plot->series(), w.state.respY2());
     w.clickWidget(window->Option1);
-    EXPECT_EQ(window->plot->series(), w.state.respX2);
+    EXPECT_EQ(window->plot->series(), w.state.respX2());
 
     // The zoom draws the selected spectrum again at its new width.
     window->plot->Slider1->setValue(3);
     EXPECT_EQ(window->plot->zoom(), 3);
-    EXPECT_EQ(window->plot->series(), w.state.respX2);
+    EXPECT_EQ(window->plot->series(), w.state.respX2());
     EXPECT_TRUE(window->plot->HScroll1->isEnabled());
 
     // Y labels: a tick at every tenth up to Ymax = 1.2 x 0.4596 = 0.55, a label every G = 1 + 1 tenths.
@@ -281,7 +282,7 @@ TEST(ResponseSpectrumWindow, FailedRunReportsItsErrorAndKeepsExportAsItWas) {
     ResponseWindow w;
     ResponseSpectrumWindow* window = w.window;
     // A record time step of 0: the computation refuses the run.
-    w.state.dtOf[2] = 0;
+    w.state.dtOf(2) = 0;
     w.click("Command1");
     const std::vector<PromptCall> shown = w.prompts.messages();
     ASSERT_EQ(shown.size(), 1u);
@@ -299,10 +300,10 @@ TEST(ResponseSpectrumWindow, FailedRunReportsItsErrorAndKeepsExportAsItWas) {
     // after it leaves "Export" enabled.
     window->calculate(0.05, 2);
     EXPECT_FALSE(window->Command4->isEnabled());
-    w.state.dtOf[2] = 0.02;
+    w.state.dtOf(2) = 0.02;
     w.click("Command1");
     EXPECT_TRUE(window->Command5->isEnabled());
-    w.state.dtOf[2] = 0;
+    w.state.dtOf(2) = 0;
     w.click("Command1");
     EXPECT_TRUE(window->Command5->isEnabled());
     EXPECT_TRUE(window->Command4->isEnabled());
@@ -411,7 +412,7 @@ TEST(ResponseSpectrumWindow, DampingThatIsNoNumberOrNoRatioIsRefusedAndNothingRu
         w.click("Command1");
         w.clickWidget(window->Option2);
         EXPECT_EQ(w.errors(), QStringList(2, refusal));
-        EXPECT_TRUE(w.state.respX1.empty()) << "nothing computed";
+        EXPECT_TRUE(w.state.respX1().empty()) << "nothing computed";
         EXPECT_FALSE(window->calculated());
         EXPECT_EQ(window->Label4->text(), "(Default : Pseudo.Acceleration)");
         EXPECT_TRUE(window->plot->series().empty());
@@ -423,13 +424,13 @@ TEST(ResponseSpectrumWindow, DampingThatIsNoNumberOrNoRatioIsRefusedAndNothingRu
         // After a calculation the spectra, "Next" and "Export" stay as that calculation left them.
         typeInto(window->Xbeta, "0.05");
         w.click("Command1");
-        const std::vector<double> computed = w.state.respX1;
+        const std::vector<double> computed = w.state.respX1();
         ASSERT_EQ(computed.size(), 6u);
         typeInto(window->Xbeta, damping);
         w.prompts.clearCalls();
         w.click("Command1");
         EXPECT_EQ(w.errors(), QStringList{refusal});
-        EXPECT_EQ(w.state.respX1, computed);
+        EXPECT_EQ(w.state.respX1(), computed);
         EXPECT_TRUE(window->calculationSucceeded());
         EXPECT_TRUE(window->Command4->isEnabled());
         EXPECT_TRUE(window->Command5->isEnabled());
@@ -448,7 +449,7 @@ TEST(ResponseSpectrumWindow, DampingThatIsNoNumberOrNoRatioIsRefusedAndNothingRu
     typeInto(w.window->Xbeta, "0");
     w.click("Command1");
     EXPECT_TRUE(w.prompts.messages().empty()) << w.prompts.lastMessage().toStdString();
-    EXPECT_EQ(w.state.respX1.size(), 6u);
+    EXPECT_EQ(w.state.respX1().size(), 6u);
     EXPECT_TRUE(w.window->calculated());
 }
 
@@ -486,7 +487,7 @@ TEST(ResponseSpectrumWindow, NextCalculatesFirstHidesTheWindowAndFreezesIt) {
     // "Next" before any calculation (the button itself is enabled by the first run).
     w.window->next();
     EXPECT_TRUE(w.window->calculated());
-    EXPECT_EQ(formatted(w.state.respX1, 1, 5), pseudoAccelerationX1);
+    EXPECT_EQ(formatted(w.state.respX1(), 1, 5), pseudoAccelerationX1);
     EXPECT_FALSE(w.frame()->isVisible());
     EXPECT_TRUE(w.frozen());
     EXPECT_EQ(w.window->Label4->text(), "(Pseudo.Acceleration)");
@@ -509,7 +510,7 @@ TEST(ResponseSpectrumWindow, BackClosesAndAClosingDuringARunWaitsForItsEnd) {
     w.click("Command1");
     EXPECT_TRUE(stillOpen);
     ASSERT_FALSE(w.window.isNull()) << "the window outlives its run";
-    EXPECT_EQ(w.state.respX1.size(), 6u);
+    EXPECT_EQ(w.state.respX1().size(), 6u);
     QTest::qWait(10);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.window.isNull()) << "closed once the run ended";
@@ -550,7 +551,7 @@ TEST(ResponseSpectrumWindow, OpensFromTheDesignSpectrumWindowWithItsGridAndPeakT
 
     // The spectra are computed on the grid that "Next" handed on.
     clickButton(first, "Command1");
-    EXPECT_EQ(formatted(w.state.respX1, 1, 5), pseudoAccelerationX1);
+    EXPECT_EQ(formatted(w.state.respX1(), 1, 5), pseudoAccelerationX1);
     EXPECT_TRUE(w.prompts.messages().empty()) << w.prompts.lastMessage().toStdString();
 
     // "Back" here shows nothing new; the design spectrum window's "Next" again replaces the window.
@@ -582,13 +583,13 @@ TEST(ResponseSpectrumWindow, CalculateWaitsForTheRunOfAnotherWindow) {
         ScriptedPrompts otherPrompts;
         const ComputationRun otherWindowRun(otherWindow, otherPrompts, ProgressPanel{});
         road.click("Command1");
-        EXPECT_TRUE(road.state.respX1.empty()) << "no spectrum is computed while another run is in progress";
+        EXPECT_TRUE(road.state.respX1().empty()) << "no spectrum is computed while another run is in progress";
         ASSERT_EQ(road.prompts.messages().size(), 1u);
         EXPECT_EQ(road.prompts.lastMessage(), ComputationRun::busyText());
     }
     road.prompts.clearCalls();
     road.click("Command1");
-    EXPECT_EQ(road.state.respX1.size(), 6u);
+    EXPECT_EQ(road.state.respX1().size(), 6u);
     EXPECT_TRUE(road.prompts.messages().empty());
 }
 
@@ -615,7 +616,7 @@ TEST(ResponseSpectrumWindow, TheDiagramNamesItsQuantityEndsAtTheLastPeriodAndGiv
         w.click("Command1");
         ASSERT_TRUE(w.prompts.messages().empty()) << w.prompts.lastMessage().toStdString();
         EXPECT_EQ(plot->yAxisName(), c.name);
-        const std::vector<double>& series = w.state.respX1;
+        const std::vector<double>& series = w.state.respX1();
         ASSERT_EQ(series.size(), 176u);
         ASSERT_GT(series[174], 0);
         EXPECT_EQ(series[175], 0) << "the empty last slot";

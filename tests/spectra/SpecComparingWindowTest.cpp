@@ -7,6 +7,7 @@
 #include "plot/PlotView.h"
 #include "spectra/ResponseSpectrumWindow.h"
 #include "support/DiagramMenuSupport.h"
+#include "support/QuakeFields.h"
 #include "support/WindowTestSupport.h"
 #include "text/Numbers.h"
 
@@ -71,17 +72,17 @@ struct ComparingRoad : Program {
     explicit ComparingRoad(int periods = 5, const std::vector<double>& design = deficitDesign, double step = 0.25) {
         state.quakeCount = 2;
         state.dataFirstLine = 1;
-        state.auxX1 = {0, 0, 1, 0};
-        state.auxY1 = {0, 0, -0.5, 0};
-        state.auxX2 = {0, 0, 2, 0, 0};
-        state.auxY2 = {0, 0.25, 0, 0, 0};
-        state.accX1 = {0, 0, 3, 0.7};
-        state.accY1 = {0, 0, -1.5, 0};
-        state.accX2 = {0, 0, 6, 0, 0};
-        state.accY2 = {0, 0.75, 0, 0, 0.3};
-        state.firstLineOf = {0, 1, 1, 0};
-        state.lastLineOf = {0, 3, 4, 0};
-        state.dtOf = {0, 0.02, 0.02, 0};
+        state.auxX1() = {0, 0, 1, 0};
+        state.auxY1() = {0, 0, -0.5, 0};
+        state.auxX2() = {0, 0, 2, 0, 0};
+        state.auxY2() = {0, 0.25, 0, 0, 0};
+        state.accX1() = {0, 0, 3, 0.7};
+        state.accY1() = {0, 0, -1.5, 0};
+        state.accX2() = {0, 0, 6, 0, 0};
+        state.accY2() = {0, 0.75, 0, 0, 0.3};
+        setEach(state, &ProjectState::firstLineOf, {0, 1, 1, 0});
+        setEach(state, &ProjectState::lastLineOf, {0, 3, 4, 0});
+        setEach(state, &ProjectState::dtOf, {0, 0.02, 0.02, 0});
         state.specTStart = state.specStep = step;
         state.specTEnd = step * periods;
         state.specCount = periods;
@@ -299,20 +300,20 @@ TEST(SpecComparingWindow, CalculateAppliesTheFactorToTheBaseRecordsAndComputesTh
         EXPECT_EQ(window->xzarib->text(), c.shown);
         // Rescaled from the base series; the last line of each record keeps its value.
         const double z = c.z;
-        EXPECT_EQ(road.state.accX1, (std::vector<double>{0, 0, z, 0.7}));
-        EXPECT_EQ(road.state.accY1, (std::vector<double>{0, 0, -0.5 * z, 0}));
-        EXPECT_EQ(road.state.accX2, (std::vector<double>{0, 0, 2 * z, 0, 0}));
-        EXPECT_EQ(road.state.accY2, (std::vector<double>{0, 0.25 * z, 0, 0, 0.3}));
+        EXPECT_EQ(road.state.accX1(), (std::vector<double>{0, 0, z, 0.7}));
+        EXPECT_EQ(road.state.accY1(), (std::vector<double>{0, 0, -0.5 * z, 0}));
+        EXPECT_EQ(road.state.accX2(), (std::vector<double>{0, 0, 2 * z, 0, 0}));
+        EXPECT_EQ(road.state.accY2(), (std::vector<double>{0, 0.25 * z, 0, 0, 0.3}));
 
         const ComparisonSpectra& spectra = window->spectra();
-        ASSERT_EQ(road.state.respX1.size(), 6u);
+        ASSERT_EQ(road.state.respX1().size(), 6u);
         ASSERT_EQ(spectra.combinedAvg.size(), 6u);
         ASSERT_EQ(spectra.targetSpectrum.size(), 6u);
         EXPECT_TRUE(spectra.combined3.empty()) << "only the announced earthquakes are combined";
         for (int k = 1; k <= 5; ++k) {
             const std::size_t i = std::size_t(k - 1);
-            EXPECT_NEAR(road.state.respX1[std::size_t(k)], z * refX1[i], 1e-9) << k;
-            EXPECT_NEAR(road.state.respY2[std::size_t(k)], z * refY2[i], 1e-9) << k;
+            EXPECT_NEAR(road.state.respX1()[std::size_t(k)], z * refX1[i], 1e-9) << k;
+            EXPECT_NEAR(road.state.respY2()[std::size_t(k)], z * refY2[i], 1e-9) << k;
             EXPECT_NEAR(spectra.combinedAvg[std::size_t(k)], z * referenceAverage(k), 1e-9) << k;
             EXPECT_DOUBLE_EQ(spectra.targetSpectrum[std::size_t(k)], 1.17 * c.design[std::size_t(k)]) << k;
         }
@@ -333,7 +334,7 @@ TEST(SpecComparingWindow, CalculateAppliesTheFactorToTheBaseRecordsAndComputesTh
         // The same inputs give the same result: every calculation starts from the base series.
         road.click("Command1");
         EXPECT_EQ(window->xzarib->text(), c.shown);
-        EXPECT_EQ(road.state.accX1, (std::vector<double>{0, 0, z, 0.7}));
+        EXPECT_EQ(road.state.accX1(), (std::vector<double>{0, 0, z, 0.7}));
     }
 }
 
@@ -377,7 +378,7 @@ TEST(SpecComparingWindow, ASpectrumFailureIsReportedUnderErrAndTheComparisonGoes
     // A damping that cannot be used stops the run at the first earthquake, whose spectra are
     // started anew; the second keeps those of the response spectrum window, computed from the
     // working series (three times the base).
-    const std::vector<double> before = road.state.respX2;
+    const std::vector<double> before = road.state.respX2();
     road.response->Xbeta->setText("1");
     road.click("Command1");
 
@@ -388,12 +389,12 @@ TEST(SpecComparingWindow, ASpectrumFailureIsReportedUnderErrAndTheComparisonGoes
         EXPECT_EQ(call.icon, Icon::Error);
         EXPECT_FALSE(call.text.isEmpty());
     }
-    EXPECT_EQ(road.state.respX1, std::vector<double>(6, 0.0));
-    EXPECT_EQ(road.state.respX2, before);
+    EXPECT_EQ(road.state.respX1(), std::vector<double>(6, 0.0));
+    EXPECT_EQ(road.state.respX2(), before);
     // Half of three times the second earthquake's spectra lies above the target: factor 1, records
     // at their base.
     EXPECT_EQ(window->xzarib->text(), "1");
-    EXPECT_EQ(road.state.accX2, road.state.auxX2);
+    EXPECT_EQ(road.state.accX2(), road.state.auxX2());
     EXPECT_FALSE(window->progressPanel.frame->isVisible());
     EXPECT_TRUE(window->Command3->isEnabled());
     EXPECT_EQ(window->plot->series(), window->spectra().combinedAvg);
@@ -409,7 +410,8 @@ TEST(SpecComparingWindow, ASilentRecordIsRefusedAndEverythingKeepsItsValues) {
         const ComparisonSpectra spectraBefore = window->spectra();
 
         // Both earthquakes silent: the average is 0 where the target is not.
-        for (std::vector<double>* aux : {&road.state.auxX1, &road.state.auxY1, &road.state.auxX2, &road.state.auxY2})
+        for (std::vector<double>* aux :
+             {&road.state.auxX1(), &road.state.auxY1(), &road.state.auxX2(), &road.state.auxY2()})
             std::fill(aux->begin(), aux->end(), 0.0);
         road.click("Command1");
 
@@ -426,12 +428,13 @@ TEST(SpecComparingWindow, ASilentRecordIsRefusedAndEverythingKeepsItsValues) {
     }
     // Refused at the first calculation: there is nothing to export yet.
     ComparingRoad road;
-    for (std::vector<double>* aux : {&road.state.auxX1, &road.state.auxY1, &road.state.auxX2, &road.state.auxY2})
+    for (std::vector<double>* aux :
+         {&road.state.auxX1(), &road.state.auxY1(), &road.state.auxX2(), &road.state.auxY2()})
         std::fill(aux->begin(), aux->end(), 0.0);
     road.click("Command1");
     EXPECT_EQ(road.prompts.messages().size(), 1u);
     EXPECT_EQ(road.window->xzarib->text(), "1.0");
-    EXPECT_EQ(road.state.accX1, (std::vector<double>{0, 0, 3, 0.7}));
+    EXPECT_EQ(road.state.accX1(), (std::vector<double>{0, 0, 3, 0.7}));
     EXPECT_FALSE(road.window->Command3->isEnabled());
     EXPECT_TRUE(road.window->Command1->isEnabled());
 }
@@ -481,15 +484,15 @@ TEST(SpecComparingWindow, OutlivingADestroyedResponseSpectrumWindowItRefusesToCa
     // The response spectrum window is destroyed without being closed, as when the program ends
     // and the document area deletes it first; its events pass this window's event filter meanwhile.
     ComparingRoad road;
-    const std::vector<double> accBefore = road.state.accX1, respBefore = road.state.respX1;
+    const std::vector<double> accBefore = road.state.accX1(), respBefore = road.state.respX1();
     delete road.responseFrame();
     ASSERT_TRUE(road.response.isNull());
     ASSERT_FALSE(road.window.isNull());
     road.click("Command1");
     EXPECT_EQ(road.errors(), QStringList{"Error|The \"Response spectrum\" window, whose \"Damping\" the spectra are "
                                          "computed with, is closed; nothing is calculated."});
-    EXPECT_EQ(road.state.accX1, accBefore);
-    EXPECT_EQ(road.state.respX1, respBefore);
+    EXPECT_EQ(road.state.accX1(), accBefore);
+    EXPECT_EQ(road.state.respX1(), respBefore);
     EXPECT_EQ(road.window->xzarib->text(), "1.0");
 }
 
@@ -683,7 +686,7 @@ TEST(SpecComparingWindow, TheFactorReachesTheTargetAtTheTypedEndOfTheRangeWhichT
         EXPECT_EQ(window->xzarib->text(), c.shown);
         const double z = leadingNumber(c.shown);
         EXPECT_EQ(window->scaleFactor(), z);
-        EXPECT_EQ(road.state.accX1, (std::vector<double>{0, 0, z, 0.7}));
+        EXPECT_EQ(road.state.accX1(), (std::vector<double>{0, 0, z, 0.7}));
         EXPECT_EQ(window->search().lastIndex, 150) << "the typed end is searched";
         EXPECT_NEAR(window->search().largestRatio, c.ratio, 1e-12);
         EXPECT_EQ(window->search().governingIndex, 150);

@@ -3,6 +3,8 @@
 #include "text/TextFile.h"
 #include "text/TextFileName.h"
 
+#include "support/QuakeFields.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,16 +34,16 @@ std::vector<std::string> lines(const std::string& text) {
 ProjectState smallState() {
     ProjectState state;
     state.quakeCount = 2;
-    state.lastLineOf = {0, 3, 2, 9};
-    state.accX1 = {9, 0.1, -0.25, 0.123456785};
-    state.accY1 = {9, 1e-9, -4e-9, 2};
-    state.accX2 = {9, 0.5, -0.5};
-    state.accY2 = {9, -0.0, 12.3456789012};
-    state.accX3 = {9, 7};
-    state.respX1 = {0, 1.5, 0.75};  // shorter than the rows: row 3 reads 0
-    state.respY1 = {0, 0.0000000149, 0.00000001};
-    state.respX2 = {0, 3, 4, 5, 6};  // ordinates beyond the last row are not written
-    state.respY2 = {0, 0.2};
+    setEach(state, &ProjectState::lastLineOf, {0, 3, 2, 9});
+    state.accX1() = {9, 0.1, -0.25, 0.123456785};
+    state.accY1() = {9, 1e-9, -4e-9, 2};
+    state.accX2() = {9, 0.5, -0.5};
+    state.accY2() = {9, -0.0, 12.3456789012};
+    state.accX3() = {9, 7};
+    state.respX1() = {0, 1.5, 0.75};  // shorter than the rows: row 3 reads 0
+    state.respY1() = {0, 0.0000000149, 0.00000001};
+    state.respX2() = {0, 3, 4, 5, 6};  // ordinates beyond the last row are not written
+    state.respY2() = {0, 0.2};
     return state;
 }
 
@@ -87,8 +89,8 @@ TEST(SpectrumExport, RowCountIsTheLongestAnnouncedRecord) {
     for (const Case& c : cases) {
         ProjectState state;
         state.quakeCount = c.quakeCount;
-        state.lastLineOf = c.lastLines;
-        state.accX1 = {0, 1};  // rows beyond every array are zeros
+        setEach(state, &ProjectState::lastLineOf, c.lastLines);
+        state.accX1() = {0, 1};  // rows beyond every array are zeros
         const std::string text = responseSpectrumTable(state);
         const std::vector<std::string> got = lines(text);
         ASSERT_EQ(got.size(), c.lines) << "quakeCount " << c.quakeCount;
@@ -105,12 +107,12 @@ TEST(SpectrumExport, TableOfTheDefaultWorkloadShape) {
     // One earthquake of 3,500 lines and a 400-period grid: 3,501 lines, spectrum columns 0 from row 401.
     ProjectState state;
     state.quakeCount = 1;
-    state.lastLineOf[1] = 3500;
-    state.accX1.assign(3501, -0.125);
-    state.accY1.assign(3501, 0.25);
-    state.respX1.assign(401, 1.0);
-    state.respY1.assign(401, 2.0);
-    state.respX1[0] = state.respY1[0] = 0;
+    state.lastLineOf(1) = 3500;
+    state.accX1().assign(3501, -0.125);
+    state.accY1().assign(3501, 0.25);
+    state.respX1().assign(401, 1.0);
+    state.respY1().assign(401, 2.0);
+    state.respX1()[0] = state.respY1()[0] = 0;
     const std::vector<std::string> got = lines(responseSpectrumTable(state));
     ASSERT_EQ(got.size(), 3501u);
     const std::string zeros4 = "0.00000000    0.00000000    0.00000000    0.00000000";

@@ -4,6 +4,8 @@
 #include "spectra/DesignSpectrum.h"
 #include "text/Numbers.h"
 
+#include "support/QuakeFields.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -334,18 +336,18 @@ TEST(GridPeriodCount, CountsAsTheRepeatedAdditionDoesAndStopsAtTheLimit) {
 ProjectState twoRecords() {
     ProjectState state;
     state.quakeCount = 2;
-    state.firstLineOf = {0, 2, 1, 1};
-    state.lastLineOf = {0, 4, 2, 2};
-    state.auxX1 = {0, 0.1, 0.2, 0.3, 0.4, 0.5};
-    state.auxY1 = {0, -0.1, -0.2, -0.3, -0.4, -0.5};
-    state.accX1 = state.auxX1;
-    state.accY1 = state.auxY1;
-    state.auxX2 = {0, 1, 2};
-    state.auxY2 = {0, 3, 4};
-    state.accX2 = state.auxX2;
-    state.accY2 = state.auxY2;
-    state.auxX3 = {0, 7, 7};  // earthquake 3 is not announced
-    state.accX3 = {0, 5, 5};
+    setEach(state, &ProjectState::firstLineOf, {0, 2, 1, 1});
+    setEach(state, &ProjectState::lastLineOf, {0, 4, 2, 2});
+    state.auxX1() = {0, 0.1, 0.2, 0.3, 0.4, 0.5};
+    state.auxY1() = {0, -0.1, -0.2, -0.3, -0.4, -0.5};
+    state.accX1() = state.auxX1();
+    state.accY1() = state.auxY1();
+    state.auxX2() = {0, 1, 2};
+    state.auxY2() = {0, 3, 4};
+    state.accX2() = state.auxX2();
+    state.accY2() = state.auxY2();
+    state.auxX3() = {0, 7, 7};  // earthquake 3 is not announced
+    state.accX3() = {0, 5, 5};
     return state;
 }
 
@@ -353,28 +355,28 @@ TEST(RescaleRecords, ScalesFromTheBaseSeriesUpToTheLineBeforeTheLast) {
     ProjectState state = twoRecords();
     rescaleRecords(state, 2);
     rescaleRecords(state, 3);  // from the base series again, not from the first result
-    EXPECT_EQ(state.accX1, (std::vector<double>{0, 0.1, 3 * 0.2, 3 * 0.3, 0.4, 0.5}));
-    EXPECT_EQ(state.accY1, (std::vector<double>{0, -0.1, 3 * -0.2, 3 * -0.3, -0.4, -0.5}));
-    EXPECT_EQ(state.accX2, (std::vector<double>{0, 3, 2}));
-    EXPECT_EQ(state.accY2, (std::vector<double>{0, 9, 4}));
-    EXPECT_EQ(state.accX3, (std::vector<double>{0, 5, 5}));
-    EXPECT_EQ(state.auxX1, (std::vector<double>{0, 0.1, 0.2, 0.3, 0.4, 0.5}));
+    EXPECT_EQ(state.accX1(), (std::vector<double>{0, 0.1, 3 * 0.2, 3 * 0.3, 0.4, 0.5}));
+    EXPECT_EQ(state.accY1(), (std::vector<double>{0, -0.1, 3 * -0.2, 3 * -0.3, -0.4, -0.5}));
+    EXPECT_EQ(state.accX2(), (std::vector<double>{0, 3, 2}));
+    EXPECT_EQ(state.accY2(), (std::vector<double>{0, 9, 4}));
+    EXPECT_EQ(state.accX3(), (std::vector<double>{0, 5, 5}));
+    EXPECT_EQ(state.auxX1(), (std::vector<double>{0, 0.1, 0.2, 0.3, 0.4, 0.5}));
 }
 
 TEST(RescaleRecords, RangeOutsideASeriesIsRefusedBeforeAnythingChanges) {
     ProjectState state = twoRecords();
-    state.lastLineOf[2] = 5;  // lines 1 to 4 of a series of lines 0 to 2
+    state.lastLineOf(2) = 5;  // lines 1 to 4 of a series of lines 0 to 2
     const ProjectState before = state;
     EXPECT_THROW(rescaleRecords(state, 2), Error);
-    EXPECT_EQ(state.accX1, before.accX1);  // earthquake 1 was valid but is not touched either
-    EXPECT_EQ(state.accX2, before.accX2);
+    EXPECT_EQ(state.accX1(), before.accX1());  // earthquake 1 was valid but is not touched either
+    EXPECT_EQ(state.accX2(), before.accX2());
 
     state = twoRecords();
-    state.auxY1.resize(3);  // the base copy shorter than the working series
+    state.auxY1().resize(3);  // the base copy shorter than the working series
     EXPECT_THROW(rescaleRecords(state, 2), Error);
 
     state = twoRecords();
-    state.firstLineOf[1] = -1;
+    state.firstLineOf(1) = -1;
     EXPECT_THROW(rescaleRecords(state, 2), Error);
 }
 
@@ -384,7 +386,7 @@ TEST(RescaleRecords, RangeOutsideASeriesIsRefusedBeforeAnythingChanges) {
 void firstLineSpectra(ProjectState& state, double) {
     for (int n = 1; n <= state.quakeCount; ++n) {
         for (const Component c : {Component::X, Component::Y}) {
-            std::vector<double> resp(std::size_t(state.specCount) + 1, std::abs(state.acc(n, c)[state.firstLineOf[n]]));
+            std::vector<double> resp(std::size_t(state.specCount) + 1, std::abs(state.acc(n, c)[state.firstLineOf(n)]));
             resp[0] = 0;
             state.resp(n, c) = std::move(resp);
         }
@@ -417,7 +419,7 @@ TEST(ScaleToTarget, ScalesByOneFindsTheFactorAndScalesTheBaseRecordsByIt) {
     std::vector<double> passes;
     const ScalingResult result = scaleToTarget(state, srssTo(2.5), [&](ProjectState& work, double beta) {
         EXPECT_NE(&work, &state) << "the passes work on a copy";
-        passes.push_back(work.accX2[1]);
+        passes.push_back(work.accX2()[1]);
         firstLineSpectra(work, beta);
     });
     // Averages of the first pass: (0.2 sqrt 2 + sqrt 10) / 2 under a target of 2.5.
@@ -433,10 +435,10 @@ TEST(ScaleToTarget, ScalesByOneFindsTheFactorAndScalesTheBaseRecordsByIt) {
     EXPECT_NEAR(result.lowest.ratio, factor * average / 2.5, 1e-12);
     EXPECT_GE(result.lowest.ratio, 1);
     EXPECT_EQ(passes, (std::vector<double>{1, factor}));
-    EXPECT_EQ(state.accX2, (std::vector<double>{0, factor, 2})) << "committed: scaled from the base series";
-    EXPECT_EQ(state.auxX2, (std::vector<double>{0, 1, 2}));
-    ASSERT_EQ(state.respY2.size(), 6u);
-    EXPECT_DOUBLE_EQ(state.respY2[3], 3 * factor);
+    EXPECT_EQ(state.accX2(), (std::vector<double>{0, factor, 2})) << "committed: scaled from the base series";
+    EXPECT_EQ(state.auxX2(), (std::vector<double>{0, 1, 2}));
+    ASSERT_EQ(state.respY2().size(), 6u);
+    EXPECT_DOUBLE_EQ(state.respY2()[3], 3 * factor);
     ASSERT_EQ(result.spectra.combinedAvg.size(), 6u);
     EXPECT_NEAR(result.spectra.combinedAvg[2], factor * average, 1e-12);
     EXPECT_DOUBLE_EQ(result.spectra.targetSpectrum[2], 2.5);
@@ -445,11 +447,11 @@ TEST(ScaleToTarget, ScalesByOneFindsTheFactorAndScalesTheBaseRecordsByIt) {
 
 TEST(ScaleToTarget, AFailedSearchChangesNothing) {
     ProjectState state = gridOfTwoRecords(1);
-    state.auxX1.assign(6, 0.0);  // a silent earthquake 1 and 2: the average is 0 under the target
-    state.auxY1.assign(6, 0.0);
-    state.auxX2.assign(3, 0.0);
-    state.auxY2.assign(3, 0.0);
-    state.respX1 = {7, 7};
+    state.auxX1().assign(6, 0.0);  // a silent earthquake 1 and 2: the average is 0 under the target
+    state.auxY1().assign(6, 0.0);
+    state.auxX2().assign(3, 0.0);
+    state.auxY2().assign(3, 0.0);
+    state.respX1() = {7, 7};
     const ProjectState before = state;
     int passes = 0;
     EXPECT_THROW(scaleToTarget(state, srssTo(1),
@@ -459,10 +461,10 @@ TEST(ScaleToTarget, AFailedSearchChangesNothing) {
                                }),
                  Error);
     EXPECT_EQ(passes, 1);
-    EXPECT_EQ(state.accX1, before.accX1);
-    EXPECT_EQ(state.accX2, before.accX2);
-    EXPECT_EQ(state.respX1, before.respX1);
-    EXPECT_TRUE(state.respY2.empty());
+    EXPECT_EQ(state.accX1(), before.accX1());
+    EXPECT_EQ(state.accX2(), before.accX2());
+    EXPECT_EQ(state.respX1(), before.respX1());
+    EXPECT_TRUE(state.respY2().empty());
 }
 
 // ---------------------------------------------------------------- the comparison export
@@ -516,16 +518,16 @@ struct SmallComparison {
     ComparisonSpectra spectra;
     SmallComparison() {
         state.quakeCount = 2;
-        state.lastLineOf = {0, 3, 2, 9};
+        setEach(state, &ProjectState::lastLineOf, {0, 3, 2, 9});
         state.dataFirstLine = 1;
-        state.accX1 = {9, 0.1, -0.25, 0.123456785};
-        state.accY1 = {9, 1, 2, 3};
-        state.accX2 = {9, 0.5, -0.5};
-        state.accX3 = {9, 7, 8, 9};
-        state.respX1 = {0, 1.5, 0.75};
-        state.respY1 = {0, 2, 1, 0.5};
-        state.respX2 = {0, 3, 4, 5};
-        state.respY2 = {0, 0.2};
+        state.accX1() = {9, 0.1, -0.25, 0.123456785};
+        state.accY1() = {9, 1, 2, 3};
+        state.accX2() = {9, 0.5, -0.5};
+        state.accX3() = {9, 7, 8, 9};
+        state.respX1() = {0, 1.5, 0.75};
+        state.respY1() = {0, 2, 1, 0.5};
+        state.respX2() = {0, 3, 4, 5};
+        state.respY2() = {0, 0.2};
         spectra.combined1 = {0, 2.5, 1.25, 0.5};
         spectra.combined2 = {0, 3.1, 4.2, -5.3};
         spectra.combinedAvg = {0, 2.8, 2.725, 2.9};
@@ -562,9 +564,9 @@ TEST(ComparisonTable, RecordsStartAtTheFirstDataLineAndSpectraAtTheFirstPeriod) 
     // One earthquake of six lines: accX1[i] = i and respX1[j] = j / 100.
     ProjectState state;
     state.quakeCount = 1;
-    state.lastLineOf = {0, 6, 0, 0};
-    state.accX1 = {0, 1, 2, 3, 4, 5, 6};
-    state.respX1 = {0, 0.01, 0.02, 0.03, 0.04, 0.05, 0.06};
+    setEach(state, &ProjectState::lastLineOf, {0, 6, 0, 0});
+    state.accX1() = {0, 1, 2, 3, 4, 5, 6};
+    state.respX1() = {0, 0.01, 0.02, 0.03, 0.04, 0.05, 0.06};
     const ComparisonSpectra spectra;
 
     struct Case {
@@ -599,10 +601,10 @@ TEST(ComparisonTable, RecordsStartAtTheFirstDataLineAndSpectraAtTheFirstPeriod) 
     // says, also where another earthquake's file has header lines (its lines before them are 0).
     state.dataFirstLine = 5;
     state.quakeCount = 2;
-    state.lastLineOf = {0, 6, 6, 0};
-    state.accY2 = {0, 0, 0, 0, 0, 7, 8};
+    setEach(state, &ProjectState::lastLineOf, {0, 6, 6, 0});
+    state.accY2() = {0, 0, 0, 0, 0, 7, 8};
     for (const std::array<bool, 2>& layouts : {std::array{true, false}, std::array{false, true}}) {
-        state.layoutRecordOf = {false, layouts[0], layouts[1], false};
+        setEach(state, &ProjectState::layoutRecordOf, {false, layouts[0], layouts[1], false});
         const std::vector<std::string> lines = crlfLines(comparisonTable(state, spectra, CombinationRule::Srss));
         ASSERT_EQ(lines.size(), 7u);
         EXPECT_EQ(fields(lines[1])[0], "1.00000000");
@@ -611,7 +613,7 @@ TEST(ComparisonTable, RecordsStartAtTheFirstDataLineAndSpectraAtTheFirstPeriod) 
     }
     // An earthquake beyond the announced ones does not count.
     state.quakeCount = 1;
-    state.layoutRecordOf = {false, false, true, false};
+    setEach(state, &ProjectState::layoutRecordOf, {false, false, true, false});
     EXPECT_EQ(crlfLines(comparisonTable(state, spectra, CombinationRule::Srss)).size(), 3u);
 }
 

@@ -4,6 +4,8 @@
 
 #include "spectra/StandardWindow.h"
 
+#include "spectra/ResponseSpectrumWindow.h"  // responseWindow() gives this window
+
 #include "plot/PlotView.h"
 #include "records/RecordInputWindow.h"
 #include "support/DiagramMenuSupport.h"
