@@ -54,10 +54,8 @@ ScalingInputs comparisonInputs(const ProjectState& state, double beta, Combinati
     ScalingInputs inputs;
     inputs.beta = beta;
     inputs.rule = rule;
-    for (int n = 1; n <= std::min(state.quakeCount, maxQuakes); ++n) {
-        inputs.tx[std::size_t(n)] = state.quake(n).tx;
-        inputs.ty[std::size_t(n)] = state.quake(n).ty;
-    }
+    for (int n = 1; n <= std::min(state.quakeCount, maxQuakes); ++n)
+        inputs.targets.push_back({state.quake(n).tx, state.quake(n).ty});
     inputs.saScale = saScale;
     inputs.tStart = tStart;
     inputs.tEnd = tEnd;

@@ -258,10 +258,7 @@ std::optional<ScalingInputs> SpecComparingWindow::usableInputs() {
             QStringLiteral("\"T (end)\" must be a period greater than 0 (in seconds): the end of the range "
                            "where the average is compared with the target"));
     inputs.rule = selectedRule();
-    for (int n = 1; n <= maxQuakes; ++n) {
-        inputs.tx[n] = peakTargets.tx(n);
-        inputs.ty[n] = peakTargets.ty(n);
-    }
+    for (int n = 1; n <= maxQuakes; ++n) inputs.targets.push_back({peakTargets.tx(n), peakTargets.ty(n)});
     inputs.tStart = tstart->text().toStdString();
     inputs.tEnd = tend->text().toStdString();
     // A range without a period is said before the spectra are computed; its message names the boxes.

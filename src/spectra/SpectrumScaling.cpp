@@ -71,13 +71,10 @@ constexpr int decimals = 8;
 
 }  // namespace
 
-const std::vector<double>& ComparisonSpectra::combined(int quake) const {
-    switch (quake) {
-        case 1: return combined1;
-        case 2: return combined2;
-        case 3: return combined3;
-        default: throw Error("Earthquake " + std::to_string(quake) + " does not exist (1 to 3)");
-    }
+const std::vector<double>& ComparisonSpectra::combinedOf(int quake) const {
+    if (quake < 1) throw Error("Earthquake " + std::to_string(quake) + " does not exist");
+    static const std::vector<double> none;
+    return std::size_t(quake) <= combined.size() ? combined[std::size_t(quake) - 1] : none;
 }
 
 std::vector<double> combineSpectra(const std::vector<double>& x, const std::vector<double>& y, std::int32_t specCount,
@@ -272,14 +269,15 @@ std::size_t computedSpectrumSlot(const ProjectState& state, std::size_t seriesSi
 }
 
 void rescaleRecords(ProjectState& state, double z) {
-    const int quakes = announcedQuakes(state);
+    const int quakes = std::max(state.quakeCount, 0);
     // Every range is checked before any series changes, so a failure leaves the records as they were.
     for (int n = 1; n <= quakes; ++n) {
-        const std::int64_t first = state.firstLineOf(n);
-        const std::int64_t last = std::int64_t(state.lastLineOf(n)) - 1;
+        const QuakePair& pair = state.quake(n);
+        const std::int64_t first = pair.firstLine;
+        const std::int64_t last = std::int64_t(pair.lastLine) - 1;
         if (last < first) continue;
         for (const Component component : {Component::X, Component::Y}) {
-            const std::size_t size = std::min(state.acc(n, component).size(), state.aux(n, component).size());
+            const std::size_t size = std::min(pair.acc(component).size(), pair.aux(component).size());
             if (first >= 0 && static_cast<std::size_t>(last) < size) continue;
             throw Error(
                 "The record of earthquake " + std::to_string(n) + ", component " +
@@ -290,11 +288,12 @@ void rescaleRecords(ProjectState& state, double z) {
         }
     }
     for (int n = 1; n <= quakes; ++n) {
-        const std::int64_t first = state.firstLineOf(n);
-        const std::int64_t last = std::int64_t(state.lastLineOf(n)) - 1;
+        QuakePair& pair = state.quake(n);
+        const std::int64_t first = pair.firstLine;
+        const std::int64_t last = std::int64_t(pair.lastLine) - 1;
         for (const Component component : {Component::X, Component::Y}) {
-            std::vector<double>& acc = state.acc(n, component);
-            const std::vector<double>& aux = state.aux(n, component);
+            std::vector<double>& acc = pair.acc(component);
+            const std::vector<double>& aux = pair.aux(component);
             for (std::int64_t i = first; i <= last; ++i) {
                 acc[static_cast<std::size_t>(i)] = z * aux[static_cast<std::size_t>(i)];
             }
@@ -302,31 +301,29 @@ void rescaleRecords(ProjectState& state, double z) {
     }
 }
 
-namespace {
-
-// The combined spectra of each earthquake, their average and the target of one pass.
-ComparisonSpectra comparedSpectra(const ProjectState& state, const ScalingInputs& inputs) {
-    const int quakes = std::clamp(state.quakeCount, 0, maxQuakes);
+ComparisonSpectra compareSpectra(const ProjectState& state, const ScalingInputs& inputs) {
     ComparisonSpectra spectra;
-    std::vector<double>* combined[] = {nullptr, &spectra.combined1, &spectra.combined2, &spectra.combined3};
+    const int quakes = std::max(state.quakeCount, 0);
+    spectra.combined.reserve(std::size_t(quakes));
     std::vector<const std::vector<double>*> averaged;
     for (int n = 1; n <= quakes; ++n) {
-        *combined[n] = combinePair(state.quake(n), state.specCount, inputs.rule, inputs.tx[n], inputs.ty[n]);
-        averaged.push_back(combined[n]);
+        const PairTargets targets =
+            std::size_t(n) <= inputs.targets.size() ? inputs.targets[std::size_t(n) - 1] : PairTargets{};
+        spectra.combined.push_back(
+            combinePair(state.quake(n), state.specCount, inputs.rule, targets.tx, targets.ty));
     }
+    for (const std::vector<double>& combined : spectra.combined) averaged.push_back(&combined);
     spectra.combinedAvg = averageSpectra(averaged, state.specCount);
     spectra.targetSpectrum = targetSpectrum(state.designSa, inputs.saScale, state.specCount);
     return spectra;
 }
-
-}  // namespace
 
 ScalingResult scaleToTarget(ProjectState& state, const ScalingInputs& inputs, const SpectraPass& spectra) {
     ProjectState work = state;
     const auto pass = [&](double z) {
         rescaleRecords(work, z);
         spectra(work, inputs.beta);
-        return comparedSpectra(work, inputs);
+        return compareSpectra(work, inputs);
     };
     const std::int32_t computed = computedPeriods(work);
     // A range without a period is refused before the spectra are computed for nothing.
@@ -340,10 +337,13 @@ ScalingResult scaleToTarget(ProjectState& state, const ScalingInputs& inputs, co
     result.spectra = pass(result.factor);
     result.lowest = lowestRatio(result.spectra.combinedAvg, result.spectra.targetSpectrum, inputs.tStart, inputs.tEnd,
                                 work.specStep, work.specCount, computed);
-    for (int n = 1; n <= maxQuakes; ++n) {
+    // The state's list reaches at least the three earthquakes of the 2800 windows, as their names do.
+    for (int n = 1; n <= std::max(maxQuakes, work.quakeCount); ++n) {
+        QuakePair& to = state.quake(n);
+        QuakePair& from = work.quake(n);
         for (const Component c : {Component::X, Component::Y}) {
-            state.acc(n, c).swap(work.acc(n, c));
-            state.resp(n, c).swap(work.resp(n, c));
+            to.acc(c).swap(from.acc(c));
+            to.resp(c).swap(from.resp(c));
         }
     }
     return result;
@@ -383,7 +383,7 @@ std::string comparisonTable(const ProjectState& state, const ComparisonSpectra& 
         &state.accX1(),     &state.accY1(),     &state.accX2(),     &state.accY2(),
         &state.accX3(),     &state.accY3(),     &state.respX1(),    &state.respY1(),
         &state.respX2(),    &state.respY2(),    &state.respX3(),    &state.respY3(),
-        &spectra.combined1, &spectra.combined2, &spectra.combined3, &spectra.combinedAvg};
+        &spectra.combinedOf(1), &spectra.combinedOf(2), &spectra.combinedOf(3), &spectra.combinedAvg};
     constexpr std::size_t recordColumns = 6;
 
     const std::string header = comparisonHeader(rule);

@@ -21,9 +21,11 @@ enum class CombinationRule {
 
 // The arrays of one comparison, each 0..specCount with index 0 = 0.
 struct ComparisonSpectra {
-    std::vector<double> combined1, combined2, combined3, combinedAvg, targetSpectrum;
-    // combined1, combined2 or combined3 for quake 1, 2 or 3; throws quelvar::Error for another number.
-    const std::vector<double>& combined(int quake) const;
+    std::vector<std::vector<double>> combined;  // combined[n - 1]: the combined spectrum of earthquake n
+    std::vector<double> combinedAvg, targetSpectrum;
+    // The combined spectrum of earthquake n (1, 2, ...); empty beyond the list; throws
+    // quelvar::Error for n < 1.
+    const std::vector<double>& combinedOf(int quake) const;
 };
 
 // K[k], k = 1..specCount, of one earthquake from its spectra x and y (same unit as they), index 0 = 0:
@@ -106,20 +108,29 @@ std::int32_t computedPeriods(const ProjectState& state);
 // All slots where the grid cannot be counted.
 std::size_t computedSpectrumSlot(const ProjectState& state, std::size_t seriesSize);
 
-// Sets accXn, accYn at lines firstLineOf(n) .. lastLineOf(n) - 1 to z x the base series auxXn,
-// auxYn (g), for n = 1..quakeCount (at most 3); line lastLineOf(n) keeps its value. Throws
+// Sets accX, accY of earthquake n at lines firstLine .. lastLine - 1 to z x its base series auxX,
+// auxY (g), for n = 1..quakeCount; line lastLine keeps its value. Throws
 // quelvar::Error, before changing anything, when a line range does not lie inside both series.
 void rescaleRecords(ProjectState& state, double z);
 
+// The peak targets TX and TY of one earthquake (g).
+struct PairTargets {
+    double tx = 0, ty = 0;
+};
+
 // What a scaling to the target needs: the damping of the spectra, the combination rule, the peak
-// targets TX and TY of earthquakes 1 to 3 (g), Sa Scale and the period range as typed.
+// targets of each earthquake, Sa Scale and the period range as typed.
 struct ScalingInputs {
     double beta = 0;
     CombinationRule rule = CombinationRule::Srss;
-    PerQuake<double> tx{}, ty{};
+    std::vector<PairTargets> targets;  // targets[n - 1] of earthquake n; 0 and 0 beyond the list
     double saScale = 0;
     std::string tStart, tEnd;
 };
+
+// One comparison without the spectra pass: the combined spectrum of each earthquake 1..quakeCount
+// of `state` by combinePair (from respX, respY), their average and the target Sa Scale x designSa.
+ComparisonSpectra compareSpectra(const ProjectState& state, const ScalingInputs& inputs);
 
 struct ScalingResult {
     double factor = 1;          // the applied factor
@@ -128,7 +139,8 @@ struct ScalingResult {
     LowestRatio lowest;         // of the scaled average to the target over the range searched
 };
 
-// The spectra of one pass: computes respX1 .. respY3 of the state it is given with damping beta.
+// The spectra of one pass: computes respX, respY of each earthquake of the state it is given with
+// damping beta.
 // A failure it reports itself leaves the spectra as they are and the pass goes on with them.
 using SpectraPass = std::function<void(ProjectState& state, double beta)>;
 
@@ -148,7 +160,7 @@ std::string comparisonHeader(CombinationRule rule);
 // then for line i = first .. M (M = largest lastLineOf over 1..quakeCount, 0 when none; first =
 // dataFirstLine rounded half-even, at least 1, or 1 when an earthquake's records come from a
 // recognised layout, whose samples start at line 1) accX1[i] .. accY3[i], respX1[j] .. respY3[j],
-// combined1..3[j], combinedAvg[j] with j = i - first + 1, "0.00000000" joined by five spaces, CR LF
+// combinedOf(1..3)[j], combinedAvg[j] with j = i - first + 1, "0.00000000" joined by five spaces, CR LF
 // after every line; an index beyond an array's end gives 0.
 std::string comparisonTable(const ProjectState& state, const ComparisonSpectra& spectra, CombinationRule rule);
 

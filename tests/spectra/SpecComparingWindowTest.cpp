@@ -309,7 +309,7 @@ TEST(SpecComparingWindow, CalculateAppliesTheFactorToTheBaseRecordsAndComputesTh
         ASSERT_EQ(road.state.respX1().size(), 6u);
         ASSERT_EQ(spectra.combinedAvg.size(), 6u);
         ASSERT_EQ(spectra.targetSpectrum.size(), 6u);
-        EXPECT_TRUE(spectra.combined3.empty()) << "only the announced earthquakes are combined";
+        EXPECT_TRUE(spectra.combinedOf(3).empty()) << "only the announced earthquakes are combined";
         for (int k = 1; k <= 5; ++k) {
             const std::size_t i = std::size_t(k - 1);
             EXPECT_NEAR(road.state.respX1()[std::size_t(k)], z * refX1[i], 1e-9) << k;

@@ -409,8 +409,7 @@ ScalingInputs srssTo(double saScale) {
     inputs.saScale = saScale;
     inputs.tStart = "0.1";
     inputs.tEnd = "0.5";
-    inputs.tx = {0, 1, 1, 0};
-    inputs.ty = {0, 1, 1, 0};
+    inputs.targets = {{1, 1}, {1, 1}};
     return inputs;
 }
 
@@ -442,7 +441,94 @@ TEST(ScaleToTarget, ScalesByOneFindsTheFactorAndScalesTheBaseRecordsByIt) {
     ASSERT_EQ(result.spectra.combinedAvg.size(), 6u);
     EXPECT_NEAR(result.spectra.combinedAvg[2], factor * average, 1e-12);
     EXPECT_DOUBLE_EQ(result.spectra.targetSpectrum[2], 2.5);
-    EXPECT_TRUE(result.spectra.combined3.empty());
+    EXPECT_TRUE(result.spectra.combinedOf(3).empty());
+}
+
+// Four earthquakes of one scaled line each (line 2 keeps its value), their spectra |line 1| at
+// every period: the pairs combine by SRSS to 5, 10, 0 and 13 (3-4-5, 6-8-10, silence, 5-12-13).
+ProjectState fourPairs() {
+    ProjectState state;
+    state.quakeCount = 4;
+    state.specStep = state.specTStart = 0.1;
+    state.specTEnd = 0.2;
+    state.specCount = 2;
+    state.designSa = {0, 7, 7};
+    const double lines[][2] = {{3, 4}, {6, 8}, {0, 0}, {5, 12}};
+    for (int n = 1; n <= 4; ++n) {
+        QuakePair& pair = state.quake(n);
+        pair.firstLine = 1;
+        pair.lastLine = 2;
+        pair.auxX = pair.accX = {0, lines[n - 1][0], 9};
+        pair.auxY = pair.accY = {0, lines[n - 1][1], 9};
+        pair.respX = {0, lines[n - 1][0], 1};
+        pair.respY = {0, lines[n - 1][1], 0};
+    }
+    state.quake(3).respX = {0, 0, 2};
+    state.quake(4).respY = {0, 12, 4};
+    return state;
+}
+
+TEST(CompareSpectra, FourPairsCombineAndAverageByHand) {
+    // At T = 0.1 s and 0.2 s: X 3, 6, 0, 5 and 1, 1, 2, 1; Y 4, 8, 0, 12 and 0, 0, 0, 4.
+    const ProjectState state = fourPairs();
+    struct Case {
+        const char* name;
+        CombinationRule rule;
+        std::vector<PairTargets> targets;
+        std::vector<std::vector<double>> combined;
+        std::vector<double> average;
+    };
+    const Case cases[] = {
+        // (5 + 10 + 0 + 13) / 4 = 7; (1 + sqrt 1 + 2 + sqrt 17) / 4 at 0.2 s.
+        {"SRSS", CombinationRule::Srss, {}, {{0, 5, 1}, {0, 10, 1}, {0, 0, 2}, {0, 13, std::sqrt(17.0)}},
+         {0, 7, (4 + std::sqrt(17.0)) / 4}},
+        // X of pair 1 (TX > TY), Y of the others (TY >= TX; pair 4 lies beyond the targets: 0 and 0):
+        // (3 + 8 + 0 + 12) / 4 = 5.75 and (1 + 0 + 0 + 4) / 4 = 1.25.
+        {"stronger component", CombinationRule::StrongerComponent, {{0.3, 0.2}, {0.1, 0.4}, {0.2, 0.2}},
+         {{0, 3, 1}, {0, 8, 0}, {0, 0, 0}, {0, 12, 4}}, {0, 5.75, 1.25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScalingInputs inputs;
+        inputs.rule = c.rule;
+        inputs.targets = c.targets;
+        inputs.saScale = 2;
+        const ComparisonSpectra spectra = compareSpectra(state, inputs);
+        EXPECT_EQ(spectra.combined, c.combined);
+        EXPECT_EQ(spectra.combinedOf(4), c.combined[3]);
+        EXPECT_TRUE(spectra.combinedOf(5).empty());
+        EXPECT_THROW(spectra.combinedOf(0), Error);
+        ASSERT_EQ(spectra.combinedAvg.size(), 3u);
+        EXPECT_DOUBLE_EQ(spectra.combinedAvg[1], c.average[1]);
+        EXPECT_DOUBLE_EQ(spectra.combinedAvg[2], c.average[2]);
+        EXPECT_EQ(spectra.targetSpectrum, (std::vector<double>{0, 14, 14}));
+    }
+}
+
+TEST(ScaleToTarget, FourPairsAreScaledToTheTargetTogether) {
+    ProjectState state = fourPairs();
+    ScalingInputs inputs;
+    inputs.targets = {{1, 1}, {1, 1}, {1, 1}, {1, 1}};
+    inputs.saScale = 2;
+    inputs.tStart = "0.1";
+    inputs.tEnd = "0.2";
+    const ScalingResult result = scaleToTarget(state, inputs, [](ProjectState& work, double) {
+        for (QuakePair& pair : work.quakes) {
+            pair.respX.assign(3, std::abs(pair.accX[1]));
+            pair.respY.assign(3, std::abs(pair.accY[1]));
+            pair.respX[0] = pair.respY[0] = 0;
+        }
+    });
+    // The average (5 + 10 + 0 + 13) / 4 = 7 under a target of 14: the factor 2.
+    EXPECT_EQ(result.search.largestRatio, 2);
+    EXPECT_EQ(result.factor, 2);
+    EXPECT_EQ(result.spectra.combinedAvg, (std::vector<double>{0, 14, 14}));
+    EXPECT_EQ(result.lowest.ratio, 1);
+    ASSERT_EQ(state.quakes.size(), 4u);
+    EXPECT_EQ(state.quake(4).accX, (std::vector<double>{0, 10, 9})) << "line 2 keeps its value";
+    EXPECT_EQ(state.quake(4).accY, (std::vector<double>{0, 24, 9}));
+    EXPECT_EQ(state.quake(4).respY, (std::vector<double>{0, 24, 24}));
+    EXPECT_EQ(state.quake(1).auxX, (std::vector<double>{0, 3, 9})) << "the base series stay";
 }
 
 TEST(ScaleToTarget, AFailedSearchChangesNothing) {
@@ -528,8 +614,7 @@ struct SmallComparison {
         state.respY1() = {0, 2, 1, 0.5};
         state.respX2() = {0, 3, 4, 5};
         state.respY2() = {0, 0.2};
-        spectra.combined1 = {0, 2.5, 1.25, 0.5};
-        spectra.combined2 = {0, 3.1, 4.2, -5.3};
+        spectra.combined = {{0, 2.5, 1.25, 0.5}, {0, 3.1, 4.2, -5.3}};
         spectra.combinedAvg = {0, 2.8, 2.725, 2.9};
     }
 };
