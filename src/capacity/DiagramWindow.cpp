@@ -4,6 +4,7 @@
 #include "plot/PlotData.h"
 #include "plot/PlotView.h"
 #include "text/Numbers.h"
+#include "ui/DiagramExport.h"
 #include "ui/FormBuilder.h"
 #include "ui/Prompts.h"
 #include "ui/WindowChain.h"
@@ -211,7 +212,7 @@ void DiagramWindow::layOut() {
     plot->setFixedSize(twips(containerTwips.width()), twips(containerHeightTwips));
     plot->setXLabelRule(diagramXAxis);
     // "Copy data": every drawn series with its own Sd column.
-    plot->enableDiagramMenu(prompts_, [this] { return plotDataText(shown_); });
+    enableDiagramMenu(*plot, prompts_, [this] { return plotDataText(shown_); });
     plot->setReadoutRule([this](double x, double) {
         return Readout{diagramReadoutValue(diagram_, x), diagramReadoutText(diagram_, x)};
     });

@@ -9,6 +9,7 @@
 #include "records/RecordSource.h"
 #include "text/Numbers.h"
 #include "ui/ComputationRun.h"
+#include "ui/DiagramExport.h"
 #include "ui/ExportFlow.h"
 #include "ui/FormBuilder.h"
 #include "ui/Prompts.h"
@@ -210,7 +211,7 @@ void FourierWindow::layOut() {
     // The amplitude of a record in g is in g·s (the sum of a Δt); the unit follows the shown record.
     amplitudeName_ = amplitudeAxisName(records_.shownUnit());
     plot->setAxisNames(QStringLiteral("ω (rad/s)"), qtext(amplitudeName_));
-    plot->enableDiagramMenu(prompts_, [this] {
+    enableDiagramMenu(*plot, prompts_, [this] {
         const std::vector<double>& amp = spectrum_.amp;
         if (plot->drawnCurves().empty() || amp.size() < 2) return std::string();
         return plotDataText({indexedSeries("", "ω (rad/s)", amplitudeName_, amp, plottedDeltaOmega_, amp.size() - 1)});

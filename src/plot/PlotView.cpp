@@ -613,10 +613,7 @@ void PlotView::setLegend(std::vector<LegendEntry> entries) {
     plotOverlay->update();
 }
 
-void PlotView::enableDiagramMenu(Prompts& prompts, DiagramDataText dataText) {
-    installDiagramMenu(picContainer, prompts, std::move(dataText));
-    diagramMenu_ = true;
-}
+bool PlotView::diagramMenuEnabled() const { return picContainer->contextMenuPolicy() == Qt::CustomContextMenu; }
 
 namespace {
 

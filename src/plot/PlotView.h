@@ -10,13 +10,12 @@
 //     plot->setRecordScale(std::max(tx, ty), v, s);
 //     plot->drawCurve(state.accX1(), dt);
 //     plot->setAxisNames("T (s)", "Sa (g)");
-//     plot->enableDiagramMenu(prompts, [this] { return plotDataText(...); });
+//     enableDiagramMenu(*plot, prompts, [this] { return plotDataText(...); });  // ui/DiagramExport.h
 // Zoom and scroll are handled by the view itself; it redraws its curves at the new width and
 // then emits zoomChanged, so a window that draws from fresh inputs can draw again there.
 
 #include "plot/PlotAxes.h"
 #include "plot/PlotData.h"
-#include "ui/DiagramExport.h"
 
 #include <QColor>
 #include <QImage>
@@ -39,8 +38,6 @@ class QScrollBar;
 class QSlider;
 
 namespace quelvar {
-
-class Prompts;
 
 // lastSlot of an indexed series that draws all of it.
 inline constexpr std::size_t allSlots = std::numeric_limits<std::size_t>::max();
@@ -184,11 +181,9 @@ public:
     QRect xNameRect() const;
     QRect yNameRect() const;
 
-    // Gives the container (strips, plot window and all) the right-click menu of a diagram: "Copy
-    // image", "Save image…" and, when `dataText` is given, "Copy data" (see installDiagramMenu).
-    // `prompts` must outlive the view.
-    void enableDiagramMenu(Prompts& prompts, DiagramDataText dataText = {});
-    bool diagramMenuEnabled() const { return diagramMenu_; }
+    // Whether the container has been given a right-click menu of its own (the diagram menu of
+    // enableDiagramMenu in ui/DiagramExport.h).
+    bool diagramMenuEnabled() const;
 
     // The series of the latest drawCurve as it is shown, for "Copy data": x = i x step and y = the
     // element for i = 1 to its last slot. No points when nothing was drawn by drawCurve.
@@ -293,7 +288,6 @@ private:
     QImage image_;
     QString xName_, yName_;
     std::vector<LegendEntry> legend_;
-    bool diagramMenu_ = false;
 };
 
 }  // namespace quelvar

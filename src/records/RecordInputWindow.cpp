@@ -6,6 +6,7 @@
 #include "records/QuakeSteps.h"
 #include "records/RecordLayouts.h"
 #include "text/Numbers.h"
+#include "ui/DiagramExport.h"
 #include "ui/FormBuilder.h"
 #include "ui/Prompts.h"
 #include "ui/TextTableModel.h"
@@ -136,7 +137,7 @@ void RecordInputWindow::layOut() {
     plot->move(twips(300), twips(5040));
     plot->setStepSource([this] { return localeNumber(xstep->text().toStdString()); });
     // Its right-click menu copies or saves the image and copies the shown record as t and a.
-    plot->enableDiagramMenu(prompts_, [this] {
+    enableDiagramMenu(*plot, prompts_, [this] {
         return plot->series().size() < 2
                    ? std::string()
                    : plotDataText({plot->shownSeries("", "t (s)", plot->yAxisName().toStdString())});

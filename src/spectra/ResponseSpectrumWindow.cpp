@@ -8,6 +8,7 @@
 #include "spectra/SpectrumScaling.h"
 #include "text/Numbers.h"
 #include "ui/ComputationRun.h"
+#include "ui/DiagramExport.h"
 #include "ui/ExportFlow.h"
 #include "ui/FormBuilder.h"
 #include "ui/Prompts.h"
@@ -136,7 +137,7 @@ void ResponseSpectrumWindow::layOut() {
                                      frame.labelHeight);
     });
     plot->setAxisNames(QStringLiteral("T (s)"), QString::fromStdString(spectrumAxisName(shownQuantity_)));
-    plot->enableDiagramMenu(prompts_, [this] {
+    enableDiagramMenu(*plot, prompts_, [this] {
         if (plot->series().empty()) return std::string();
         return plotDataText({indexedSeries("", "T (s)", spectrumAxisName(shownQuantity_), plot->series(), plot->step(),
                                            computedSpectrumSlot(state_, plot->series().size()))});

@@ -7,6 +7,7 @@
 #include "spectra/ResponseSpectrum.h"
 #include "text/Numbers.h"
 #include "ui/ComputationRun.h"
+#include "ui/DiagramExport.h"
 #include "ui/ExportFlow.h"
 #include "ui/FormBuilder.h"
 #include "ui/Prompts.h"
@@ -123,7 +124,7 @@ void SpecComparingWindow::layOut() {
                                      frame.labelHeight);
     });
     plot->setAxisNames(QStringLiteral("T (s)"), QStringLiteral("Sa (g)"));
-    plot->enableDiagramMenu(prompts_, [this] {
+    enableDiagramMenu(*plot, prompts_, [this] {
         if (plot->series().empty()) return std::string();
         const std::size_t last = computedSpectrumSlot(state_, spectra_.combinedAvg.size());
         return plotDataText(

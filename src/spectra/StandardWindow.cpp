@@ -7,6 +7,7 @@
 #include "spectra/SpectrumScaling.h"
 #include "text/Numbers.h"
 #include "text/TextFileName.h"
+#include "ui/DiagramExport.h"
 #include "ui/FormBuilder.h"
 #include "ui/Prompts.h"
 #include "ui/SpectrumPanel.h"
@@ -114,7 +115,7 @@ void StandardWindow::layOut() {
     plot->move(twips(180), twips(1680));
     plot->setStepSource([this] { return localeNumber(xstep->text().toStdString()); });
     plot->setAxisNames(QStringLiteral("T (s)"), QStringLiteral("Sa (g)"));
-    plot->enableDiagramMenu(prompts_, [this] {
+    enableDiagramMenu(*plot, prompts_, [this] {
         if (plot->series().empty()) return std::string();
         return plotDataText({indexedSeries("", "T (s)", "Sa (g)", plot->series(), plot->step(),
                                            lastComputedSlot(plot->series().size(), computedPeriods_))});

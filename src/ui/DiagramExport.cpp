@@ -1,6 +1,7 @@
 #include "ui/DiagramExport.h"
 
 #include "base/Error.h"
+#include "plot/PlotView.h"
 #include "text/Numbers.h"
 #include "ui/ExportFlow.h"
 #include "ui/Prompts.h"
@@ -192,6 +193,10 @@ void installDiagramMenu(QWidget* diagram, Prompts& prompts, DiagramDataText data
                          addDiagramActions(menu, *diagram, prompts, dataText);
                          menu.exec(diagram->mapToGlobal(position));
                      });
+}
+
+void enableDiagramMenu(PlotView& plot, Prompts& prompts, DiagramDataText dataText) {
+    installDiagramMenu(plot.picContainer, prompts, std::move(dataText));
 }
 
 }  // namespace quelvar

@@ -19,6 +19,7 @@ class QWidget;
 
 namespace quelvar {
 
+class PlotView;
 class Prompts;
 
 // The "Copy data" text of a diagram (see plotDataText); empty when nothing is drawn.
@@ -73,5 +74,9 @@ void addDiagramActions(QMenu& menu, QWidget& diagram, Prompts& prompts, DiagramD
 // Gives `diagram` (and the children that do not handle a right-click themselves) a right-click
 // menu with the actions of addDiagramActions.
 void installDiagramMenu(QWidget* diagram, Prompts& prompts, DiagramDataText dataText = {});
+
+// Gives the plot view's container (strips, plot window and all) the menu of installDiagramMenu.
+// `prompts` must outlive the view.
+void enableDiagramMenu(PlotView& plot, Prompts& prompts, DiagramDataText dataText = {});
 
 }  // namespace quelvar

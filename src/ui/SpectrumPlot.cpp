@@ -2,6 +2,7 @@
 
 #include "plot/PlotAxes.h"
 #include "plot/PlotData.h"
+#include "ui/DiagramExport.h"
 
 #include <QSlider>
 
@@ -24,7 +25,7 @@ void prepareSpectrumPlot(PlotView& plot, Prompts& prompts, std::function<Readout
     });
     plot.setReadoutRule([readout = std::move(readout)](double x, double) { return readout(x); });
     plot.setAxisNames(QStringLiteral("T (s)"), QStringLiteral("Sa (g)"));
-    plot.enableDiagramMenu(prompts, [&plot] {
+    enableDiagramMenu(plot, prompts, [&plot] {
         const std::vector<PlotCurve> drawn = plot.drawnCurves();
         if (drawn.empty()) return std::string();
         return plotDataText({{"", "T (s)", "Sa (g)", drawn.front().x, drawn.front().y}});

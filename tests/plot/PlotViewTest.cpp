@@ -758,7 +758,7 @@ TEST(PlotView, TheDiagramMenuCopiesTheImageAndTheData) {
     EXPECT_FALSE(plot.view.diagramMenuEnabled());
 
     test::ScriptedPrompts prompts;
-    plot.view.enableDiagramMenu(prompts,
+    enableDiagramMenu(plot.view, prompts,
                                 [&] { return plotDataText({indexedSeries("", "T (s)", "Sa (g)", series, 0.1, 2)}); });
     EXPECT_TRUE(plot.view.diagramMenuEnabled());
     const QStringList all{QStringLiteral("Copy image"), QStringLiteral("Save image…"), QStringLiteral("Copy data")};
