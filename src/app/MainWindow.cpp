@@ -19,6 +19,7 @@
 #include "text/Numbers.h"
 #include "ui/ComputationRun.h"
 #include "ui/Prompts.h"
+#include "ui/WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -131,7 +132,7 @@ QWidget* MainWindow::makeFourierWindow(ProjectState& state, Prompts& prompts, QW
 }
 
 QMdiSubWindow* MainWindow::showchild(QWidget* window) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor wait;
     QApplication::processEvents();
 
     QMdiSubWindow* sub = subWindowOf(window);
@@ -146,8 +147,6 @@ QMdiSubWindow* MainWindow::showchild(QWidget* window) {
     sub->show();
     window->show();
     mdiArea_->setActiveSubWindow(sub);
-
-    QApplication::restoreOverrideCursor();
     return sub;
 }
 

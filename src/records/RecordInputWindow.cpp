@@ -59,11 +59,11 @@ QString recordFileFilter() {
 }
 
 RecordInputWindow::RecordInputWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget* parent)
-    : QWidget(parent), state_(state), prompts_(prompts), host_(host) {
-    setObjectName(QStringLiteral("RecordInputWindow"));
-    setWindowTitle(caption);
-    setFixedSize(twips(10800), twips(9540));
-    useCaptionFont(this);
+    : WindowBase(
+          {.name = "RecordInputWindow", .title = caption, .width = 10800, .height = 9540, .deleteOnClose = false},
+          prompts, parent),
+      state_(state),
+      host_(host) {
     layOut();
     setenb(1);
 
@@ -307,12 +307,8 @@ void RecordInputWindow::setenb(int n) {
 
 void RecordInputWindow::setCaption(int quake) { setWindowTitle(caption + " (" + qtext(shortestText(quake)) + ")"); }
 
-void RecordInputWindow::showError(const QString& message) {
-    prompts_.message(message, QStringLiteral("Error"), Buttons::Ok, Icon::Error);
-}
-
 void RecordInputWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    WindowBase::showEvent(event);
     activate();
 }
 
@@ -320,14 +316,16 @@ void RecordInputWindow::activate() {
     if (activated_) return;
     activated_ = true;
     xnext->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    enterStartDir(state_);
-    setCaption(state_.quakeIndex);
-    setenb(state_.quakeIndex);
-    QApplication::processEvents();
-    if (state_.quakeIndex == 1) xBack->setEnabled(false);
-    const QString refusal = readRecord();
-    QApplication::restoreOverrideCursor();
+    QString refusal;
+    {
+        const WaitCursor wait;
+        enterStartDir(state_);
+        setCaption(state_.quakeIndex);
+        setenb(state_.quakeIndex);
+        QApplication::processEvents();
+        if (state_.quakeIndex == 1) xBack->setEnabled(false);
+        refusal = readRecord();
+    }
     if (!refusal.isEmpty()) showError(refusal);
 }
 
@@ -615,7 +613,7 @@ void RecordInputWindow::closeEvent(QCloseEvent* event) {
     // The design spectrum window closes the windows that follow it.
     chain_.closeNext();
     resetOnRecordWindowClose(state_);
-    event->accept();
+    WindowBase::closeEvent(event);
     emit closed();
 }
 

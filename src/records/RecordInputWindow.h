@@ -10,11 +10,11 @@
 #include "records/RecordFormats.h"
 #include "records/RecordSource.h"
 #include "ui/FileStamp.h"
+#include "ui/WindowBase.h"
 #include "ui/WindowChain.h"
 
 #include <QPointer>
 #include <QStringList>
-#include <QWidget>
 
 #include <array>
 #include <optional>
@@ -56,7 +56,7 @@ struct RecordSourceFile {
     FileStamp stamp;
 };
 
-class RecordInputWindow final : public QWidget, public RecordSource {
+class RecordInputWindow final : public WindowBase, public RecordSource {
     Q_OBJECT
 public:
     RecordInputWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget* parent = nullptr);
@@ -197,12 +197,10 @@ private:
     void plotSelected();
     void showTargets();
     void setCaption(int quake);
-    void showError(const QString& text);
     void openStandardWindow();
     void openFourierWindow();
 
     ProjectState& state_;
-    Prompts& prompts_;
     ChildHost& host_;
     // Per earthquake, X then Y: the records as read and the grids' tables over them.
     PerQuake<std::array<std::optional<RecordTable>, 2>> tables_{};

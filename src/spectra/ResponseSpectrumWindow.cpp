@@ -64,11 +64,11 @@ std::string spectrumAxisName(SpectrumQuantity quantity) {
 }
 
 ResponseSpectrumWindow::ResponseSpectrumWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget* parent)
-    : QWidget(parent), state_(state), prompts_(prompts), host_(host) {
-    setObjectName(QStringLiteral("ResponseSpectrumWindow"));
-    setWindowTitle(caption);
-    setFixedSize(twips(10800), twips(6240));
-    useCaptionFont(this);
+    : WindowBase(
+          {.name = "ResponseSpectrumWindow", .title = caption, .width = 10800, .height = 6240, .deleteOnClose = false},
+          prompts, parent),
+      state_(state),
+      host_(host) {
     layOut();
 
     connect(Command1, &QPushButton::clicked, this, &ResponseSpectrumWindow::calculateClicked);
@@ -189,31 +189,26 @@ void ResponseSpectrumWindow::checkClicked(QCheckBox* clicked) {
 }
 
 void ResponseSpectrumWindow::calculate(double beta, std::int32_t maxnumberfile) {
-    if (running()) return;
+    bool ran = false;
+    SpectrumQuantity quantity = SpectrumQuantity::PseudoAcceleration;
     // The table is not written from half-filled spectra; a failed run gives "Export" back as it was.
-    ComputationRun run(*this, prompts_, progressPanel, {Command5});
-    if (!run) return;
-    const SpectrumQuantity quantity = selectedQuantity();
-    // The spectra hold this quantity from now on, also those a failed run left half filled.
-    shownQuantity_ = quantity;
-    succeeded_ = false;
-    try {
+    compute(progressPanel, {Command5}, [&](ComputationRun& run) {
+        ran = true;
+        quantity = selectedQuantity();
+        // The spectra hold this quantity from now on, also those a failed run left half filled.
+        shownQuantity_ = quantity;
+        succeeded_ = false;
         computeResponseSpectra(state_, beta, maxnumberfile, quantity, run.progress());
         succeeded_ = true;
         progressPanel.bar->setRange(0, state_.specCount);
         run.end();
         Command4->setEnabled(true);
         Command5->setEnabled(true);
-    } catch (const std::exception& e) {
-        // The run is over: the panel does not go on asking to wait behind the message.
-        run.end();
-        prompts_.message(QString::fromStdString(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);
-        Command4->setEnabled(false);
-    }
+    });
+    if (!ran) return;
+    if (!succeeded_) Command4->setEnabled(false);
     Label4->setText(QString::fromLatin1(quantityCaption(quantity)));
 }
-
-bool ResponseSpectrumWindow::running() const { return ComputationRun::running(*this); }
 
 QString ResponseSpectrumWindow::dampingText() const { return Xbeta->text(); }
 
@@ -233,16 +228,15 @@ std::optional<double> ResponseSpectrumWindow::damping() const { return numberAtS
 std::optional<double> ResponseSpectrumWindow::dampingOrRefusal() {
     const std::optional<double> beta = damping();
     if (!beta) {
-        prompts_.message(QStringLiteral("\"Damping\" must be a number: the damping ratio, at least 0 and less than 1 "
-                                        "(0.05 for 5 %); nothing is calculated."),
-                         QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+        showError(
+            QStringLiteral("\"Damping\" must be a number: the damping ratio, at least 0 and less than 1 "
+                           "(0.05 for 5 %); nothing is calculated."));
         return std::nullopt;
     }
     if (!(*beta >= 0 && *beta < 1)) {
-        prompts_.message(QStringLiteral("\"Damping\" must be a damping ratio of at least 0 and less than 1 (0.05 for "
-                                        "5 %), not \"%1\"; nothing is calculated.")
-                             .arg(Xbeta->text()),
-                         QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+        showError(QStringLiteral("\"Damping\" must be a damping ratio of at least 0 and less than 1 (0.05 for "
+                                 "5 %), not \"%1\"; nothing is calculated.")
+                      .arg(Xbeta->text()));
         return std::nullopt;
     }
     return beta;
@@ -305,10 +299,9 @@ void ResponseSpectrumWindow::openComparisonWindow() {
 }
 
 void ResponseSpectrumWindow::closeEvent(QCloseEvent* event) {
-    // The run still uses the window; it closes when the run ends.
-    if (ComputationRun::deferClose(*this, event)) return;
-    chain_.closeNext();
-    event->accept();
+    // While the run still uses the window the base defers the close; it closes when the run ends.
+    WindowBase::closeEvent(event);
+    if (event->isAccepted()) chain_.closeNext();
 }
 
 }  // namespace quelvar

@@ -6,12 +6,12 @@
 #include "spectra/DampingSource.h"
 #include "ui/PeakTargetBoxes.h"
 #include "ui/ProgressPanel.h"
+#include "ui/WindowBase.h"
 #include "ui/WindowChain.h"
 #include "spectra/ResponseSpectrum.h"
 #include "spectra/SpectrumScaling.h"  // computedSpectrumSlot
 
 #include <QString>
-#include <QWidget>
 
 #include <cstddef>
 #include <optional>
@@ -40,7 +40,7 @@ struct ProjectState;
 // ("PSv (g·s)", "Sv (g·s)") and times seconds squared for the displacement ("Sd (g·s²)").
 std::string spectrumAxisName(SpectrumQuantity quantity);
 
-class ResponseSpectrumWindow final : public QWidget, public DampingSource {
+class ResponseSpectrumWindow final : public WindowBase, public DampingSource {
     Q_OBJECT
 public:
     ResponseSpectrumWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget* parent = nullptr);
@@ -73,9 +73,6 @@ public:
     Window* comparisonWindow() const {
         return qobject_cast<Window*>(chain_.next());
     }
-    // Whether a calculation is running (its progress lets events through).
-    bool running() const;
-
     // Controls, named as their objects.
     QGroupBox* Frame1;            // "Input"
     QLabel* Label1;               // " Damping :"
@@ -119,7 +116,6 @@ private:
     void openComparisonWindow();
 
     ProjectState& state_;
-    Prompts& prompts_;
     ChildHost& host_;
     bool calculated_ = false;
     bool succeeded_ = false;

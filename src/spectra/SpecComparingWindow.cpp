@@ -60,16 +60,13 @@ double valueAt(const std::vector<double>& series, double x) {
 
 SpecComparingWindow::SpecComparingWindow(ProjectState& state, Prompts& prompts, ChildHost& host,
                                          QWidget& responseWindow, const DampingSource& damping, QWidget* parent)
-    : QWidget(parent),
+    : WindowBase(
+          {.name = "SpecComparingWindow", .title = caption, .width = 10800, .height = 6240, .deleteOnClose = false},
+          prompts, parent),
       state_(state),
-      prompts_(prompts),
       host_(host),
       responseWindow_(&responseWindow),
       damping_(damping) {
-    setObjectName(QStringLiteral("SpecComparingWindow"));
-    setWindowTitle(caption);
-    setFixedSize(twips(10800), twips(6240));
-    useCaptionFont(this);
     layOut();
 
     connect(Command1, &QPushButton::clicked, this, &SpecComparingWindow::calculateClicked);
@@ -162,7 +159,7 @@ void SpecComparingWindow::layOut() {
 }
 
 void SpecComparingWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    WindowBase::showEvent(event);
     activate();
 }
 
@@ -211,7 +208,7 @@ void SpecComparingWindow::limitRangeEnd() {
     limiting_ = false;
 }
 
-void SpecComparingWindow::showError(const QString& message, const char* title) {
+void SpecComparingWindow::showError(const QString& message, const char* title) const {
     prompts_.message(message, QString::fromLatin1(title), Buttons::Ok, Icon::Error);
 }
 
@@ -369,8 +366,6 @@ void SpecComparingWindow::exportTable() {
     exportText(state_, prompts_, [this] { return comparisonTable(state_, spectra_, selectedRule()); });
 }
 
-bool SpecComparingWindow::running() const { return ComputationRun::running(*this); }
-
 void SpecComparingWindow::back() { closeChild(this); }
 
 void SpecComparingWindow::closeEvent(QCloseEvent* event) {
@@ -378,8 +373,9 @@ void SpecComparingWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // The calculation still uses the window; the close follows when it ends.
-    if (ComputationRun::deferClose(*this, event)) return;
+    // The calculation still uses the window: the base defers the close until it ends.
+    WindowBase::closeEvent(event);
+    if (!event->isAccepted()) return;
     // Closed by the windows before it, it asks nothing.
     const bool byChain = WindowChain::closedByChain(this);
     if (!byChain) {

@@ -9,11 +9,11 @@
 #include "spectra/DampingSource.h"
 #include "ui/PeakTargetBoxes.h"
 #include "ui/ProgressPanel.h"
+#include "ui/WindowBase.h"
 #include "spectra/SpectrumScaling.h"
 
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
 #include <optional>
@@ -40,7 +40,7 @@ struct ComparisonBoxes {
     QString tStart = QStringLiteral("0.01"), tEnd = QStringLiteral("4");
 };
 
-class SpecComparingWindow final : public QWidget {
+class SpecComparingWindow final : public WindowBase {
     Q_OBJECT
 public:
     // `responseWindow` is the hidden response spectrum window that opened this one, and `damping`
@@ -73,9 +73,6 @@ public:
     const LowestRatio& lowest() const { return lowest_; }
     // Whether the window was activated (export runs only then).
     bool activated() const { return activated_; }
-    // Whether a calculation is running (its progress lets events through).
-    bool running() const;
-
     // A horizontal line on the plot surface at the value under the mouse.
     struct LevelLine {
         double level = 0;
@@ -135,10 +132,11 @@ private:
     // The names of the drawn series in the legend and in the data.
     std::string averageName() const;
     std::string targetName() const;
-    void showError(const QString& text, const char* title);
+    // A message under `title` with the error icon: "Err" for spectra that could not be computed.
+    void showError(const QString& text, const char* title) const;
+    using WindowBase::showError;
 
     ProjectState& state_;
-    Prompts& prompts_;
     ChildHost& host_;
     QPointer<QWidget> responseWindow_;
     const DampingSource& damping_;  // the response window's; read only while responseWindow_ lives

@@ -12,7 +12,6 @@
 #include "ui/Prompts.h"
 #include "ui/SpectrumPanel.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -36,11 +35,15 @@ QString tEndRefusal(const char* consequence) {
 }  // namespace
 
 StandardWindow::StandardWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget* parent)
-    : QWidget(parent), state_(state), prompts_(prompts), host_(host), computedPeriods_(state.specCount) {
-    setObjectName(QStringLiteral("StandardWindow"));
-    setWindowTitle(QStringLiteral("Standard"));
-    setFixedSize(twips(10620), twips(6120));
-    useCaptionFont(this);
+    : WindowBase({.name = "StandardWindow",
+                  .title = QStringLiteral("Standard"),
+                  .width = 10620,
+                  .height = 6120,
+                  .deleteOnClose = false},
+                 prompts, parent),
+      state_(state),
+      host_(host),
+      computedPeriods_(state.specCount) {
     layOut();
 
     // Each hazard level brings its own A.
@@ -166,10 +169,6 @@ void StandardWindow::applyDesignBoxes(const DesignBoxes& boxes) {
     Check1->setChecked(boxes.fromFile);
 }
 
-void StandardWindow::showError(const QString& message) {
-    prompts_.message(message, QStringLiteral("Error"), Buttons::Ok, Icon::Error);
-}
-
 void StandardWindow::fromFileToggled(bool checked) {
     Command3->setEnabled(checked);
     for (QWidget* input : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Frame2), static_cast<QWidget*>(Frame3),
@@ -189,7 +188,7 @@ void StandardWindow::browse() {
     QString refusal;
     if (!noFileChosen(path.toStdString())) {
         const std::string chosen = path.toStdString();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const WaitCursor wait;
         enterStartDir(state_);
         try {
             const Grid grid = boxGrid();
@@ -207,7 +206,6 @@ void StandardWindow::browse() {
         } catch (const std::exception& e) {
             refusal = QString::fromStdString(e.what());
         }
-        QApplication::restoreOverrideCursor();
     }
     drawSpectrum();
     if (!refusal.isEmpty()) showError(refusal);
@@ -286,7 +284,7 @@ void StandardWindow::back() { closeChild(this); }
 void StandardWindow::closeEvent(QCloseEvent* event) {
     // The windows that follow this one close with it.
     chain_.closeNext();
-    event->accept();
+    WindowBase::closeEvent(event);
 }
 
 }  // namespace quelvar

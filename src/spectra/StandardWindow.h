@@ -8,10 +8,10 @@
 #include "spectra/DesignSpectrum.h"
 #include "ui/FileStamp.h"
 #include "ui/PeakTargetBoxes.h"
+#include "ui/WindowBase.h"
 #include "ui/WindowChain.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
 #include <optional>
@@ -40,7 +40,7 @@ struct DesignBoxes {
     bool fromFile = false;  // "From File"
 };
 
-class StandardWindow final : public QWidget {
+class StandardWindow final : public WindowBase {
     Q_OBJECT
 public:
     StandardWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget* parent = nullptr);
@@ -124,12 +124,10 @@ private:
     // Show Diagram; false when the spectrum was refused (the message is shown, nothing changed).
     bool buildAndDraw();
     Grid boxGrid() const;
-    void showError(const QString& text);
     // Leaves this window for the response spectrum window, which receives Text2 ... Text7.
     void openResponseSpectrumWindow();
 
     ProjectState& state_;
-    Prompts& prompts_;
     ChildHost& host_;
     bool diagramShown_ = false;
     bool fromFile_ = false;

@@ -32,16 +32,12 @@ public:
     virtual QMdiSubWindow* showAt(QWidget* window, int left, int top) = 0;
     // Makes the chain window `which` that `previous` opens, over `state` and `prompts`, with the
     // peak target texts TX1, TY1, ... TY3 in its hidden boxes; not shown yet. A host that makes no
-    // windows (a test's) gives nullptr.
-    virtual QWidget* makeChainWindow(ChainWindow /*which*/, ProjectState& /*state*/, Prompts& /*prompts*/,
-                                     QWidget& /*previous*/, const QStringList& /*peakTargets*/) {
-        return nullptr;
-    }
+    // windows (a test's) says so by giving nullptr.
+    virtual QWidget* makeChainWindow(ChainWindow which, ProjectState& state, Prompts& prompts, QWidget& previous,
+                                     const QStringList& peakTargets) = 0;
     // Makes the Fourier window over the record window's record: a top-level window that
     // `recordWindow` owns; not shown yet. nullptr from a host that makes no windows.
-    virtual QWidget* makeFourierWindow(ProjectState& /*state*/, Prompts& /*prompts*/, QWidget& /*recordWindow*/) {
-        return nullptr;
-    }
+    virtual QWidget* makeFourierWindow(ProjectState& state, Prompts& prompts, QWidget& recordWindow) = 0;
 };
 
 // The window's frame in the document area, or the window itself outside one.

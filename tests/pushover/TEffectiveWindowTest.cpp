@@ -157,6 +157,11 @@ struct NoHost final : ChildHost {
         return nullptr;
     }
     QMdiSubWindow* showAt(QWidget* window, int, int) override { return showchild(window); }
+    // It makes no windows of the record scaling chain.
+    QWidget* makeChainWindow(quelvar::ChainWindow, ProjectState&, Prompts&, QWidget&, const QStringList&) override {
+        return nullptr;
+    }
+    QWidget* makeFourierWindow(ProjectState&, Prompts&, QWidget&) override { return nullptr; }
 };
 
 TEST(TEffectiveWindow, ItsPrinterListHoldsThePrintersAndPdfFileAsSoonAsItShows) {

@@ -21,6 +21,11 @@ public:
         return sub;
     }
     QMdiSubWindow* showAt(QWidget* window, int, int) override { return showchild(window); }
+    // The chain windows here are made by the tests themselves.
+    QWidget* makeChainWindow(ChainWindow, ProjectState&, Prompts&, QWidget&, const QStringList&) override {
+        return nullptr;
+    }
+    QWidget* makeFourierWindow(ProjectState&, Prompts&, QWidget&) override { return nullptr; }
 };
 
 // A window of a chain that asks its question unless the window before it closes it.
