@@ -208,10 +208,6 @@ void SpecComparingWindow::limitRangeEnd() {
     limiting_ = false;
 }
 
-void SpecComparingWindow::showError(const QString& message, const char* title) const {
-    prompts_.message(message, QString::fromLatin1(title), Buttons::Ok, Icon::Error);
-}
-
 bool SpecComparingWindow::computeSpectra(ProjectState& state, double beta, std::int32_t maxnumberfile) {
     ComputationRun run(*this, prompts_, progressPanel);
     if (!run) return false;
@@ -222,14 +218,15 @@ bool SpecComparingWindow::computeSpectra(ProjectState& state, double beta, std::
         // The run is over: the panel does not go on asking to wait behind the message.
         progressPanel.bar->setValue(0);
         progressPanel.hide();
-        showError(qtext(e.what()), "Err");
+        // Spectra that could not be computed are reported under "Err".
+        prompts_.message(qtext(e.what()), QStringLiteral("Err"), Buttons::Ok, Icon::Error);
         return false;
     }
 }
 
 std::optional<ScalingInputs> SpecComparingWindow::usableInputs() {
     const auto refuse = [this](const QString& text) {
-        showError(text + QStringLiteral("; nothing is calculated."), "Error");
+        showError(text + QStringLiteral("; nothing is calculated."));
         return std::nullopt;
     };
     ScalingInputs inputs;
@@ -263,7 +260,7 @@ std::optional<ScalingInputs> SpecComparingWindow::usableInputs() {
     try {
         searchRange(inputs.tStart, inputs.tEnd, state_.specStep, state_.specCount, computedPeriods(state_));
     } catch (const std::exception& e) {
-        showError(qtext(e.what()), "Error");
+        showError(qtext(e.what()));
         return std::nullopt;
     }
     return inputs;
@@ -302,7 +299,7 @@ bool SpecComparingWindow::calculate() {
         xzarib->setText(factorBefore);
         if (drawnBefore) draw();
         run.end();
-        showError(qtext(e.what()), "Error");
+        showError(qtext(e.what()));
         return false;
     }
 }

@@ -132,9 +132,6 @@ private:
     // The names of the drawn series in the legend and in the data.
     std::string averageName() const;
     std::string targetName() const;
-    // A message under `title` with the error icon: "Err" for spectra that could not be computed.
-    void showError(const QString& text, const char* title) const;
-    using WindowBase::showError;
 
     ProjectState& state_;
     ChildHost& host_;
