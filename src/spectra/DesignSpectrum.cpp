@@ -24,14 +24,11 @@ constexpr std::uintmax_t maxDesignSpectrumBytes = std::uintmax_t{64} << 20;
 // The finest grid the program builds; a finer one would exhaust memory in the response spectra.
 constexpr double maxPeriods = 100000;
 
-// Corner periods T0 and Ts (s) and the factors S and S0 of the spectrum.
-struct SpectrumConstants {
-    double t0, ts, s, s0;
-};
-
 bool highHazard(Hazard hazard) { return hazard == Hazard::High || hazard == Hazard::VeryHigh; }
 
-SpectrumConstants constantsOf(Soil soil, Hazard hazard) {
+}  // namespace
+
+SpectrumConstants spectrumConstants(Soil soil, Hazard hazard) {
     switch (soil) {
         case Soil::I: return {0.1, 0.4, 1.5, 1};
         case Soil::II: return {0.1, 0.5, 1.5, 1};
@@ -42,6 +39,8 @@ SpectrumConstants constantsOf(Soil soil, Hazard hazard) {
     }
     throw Error("Unknown soil type");
 }
+
+namespace {
 
 // The period factor N: 1 up to Ts, rising linearly to 1.4 (low, moderate) or 1.7 (high, very high)
 // at 4 s and constant beyond.
@@ -99,7 +98,7 @@ double defaultScaleA(Hazard hazard) {
 }
 
 double designAcceleration(Soil soil, Hazard hazard, double a, double t) {
-    const SpectrumConstants c = constantsOf(soil, hazard);
+    const SpectrumConstants c = spectrumConstants(soil, hazard);
     return periodFactor(t, c.ts, hazard) * baseAcceleration(t, c, a);
 }
 

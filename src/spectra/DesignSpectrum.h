@@ -15,6 +15,14 @@ namespace quelvar {
 enum class Soil { I, II, III, IV };
 enum class Hazard { Low, Moderate, High, VeryHigh };
 
+// Corner periods T0 and Ts (s) and the factors S and S0 of the code spectrum for a soil type; soil
+// IV takes S = 1.75 at the high and very high levels, 2.25 below. Throws quelvar::Error for a soil
+// that is none of the four.
+struct SpectrumConstants {
+    double t0, ts, s, s0;
+};
+SpectrumConstants spectrumConstants(Soil soil, Hazard hazard);
+
 // Default design base acceleration ratio A of a hazard level: 0.2, 0.25, 0.3, 0.35.
 double defaultScaleA(Hazard hazard);
 

@@ -34,13 +34,9 @@ double checkedBoxValue(std::string_view text, std::string_view caption) {
 }
 
 DemandSoil demandSoil(Soil soil, Hazard level) {
-    switch (soil) {
-        case Soil::I: return {1.5, 0.1, 0.4};
-        case Soil::II: return {1.5, 0.1, 0.5};
-        case Soil::III: return {1.75, 0.15, 0.7};
-        case Soil::IV: return {level == Hazard::Low ? 2.25 : 1.75, 0.15, 1.0};
-    }
-    return {1.5, 0.1, 0.4};
+    // The demand's two levels are the code's low and high.
+    const SpectrumConstants c = spectrumConstants(soil, level == Hazard::Low ? Hazard::Low : Hazard::High);
+    return {c.s, c.t0, c.ts};
 }
 
 double demandAcceleration(Soil soil, Hazard level, double a, double t) {
