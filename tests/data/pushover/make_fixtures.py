@@ -80,6 +80,14 @@ def connect():
     return office, desktop
 
 
+def disconnect(office, desktop):
+    try:
+        desktop.terminate()
+    except Exception:
+        pass
+    office.wait(timeout=30)
+
+
 def fill(sheet, rows):
     for r, row in enumerate(rows):
         for c, value in enumerate(row):
@@ -133,11 +141,7 @@ def main():
                 store(doc, "encrypted.xls", "MS Excel 97", prop("Password", "quelvar"))
             doc.close(True)
     finally:
-        try:
-            desktop.terminate()
-        except Exception:
-            pass
-        office.wait(timeout=30)
+        disconnect(office, desktop)
 
 
 if __name__ == "__main__":

@@ -281,7 +281,7 @@ def with_xlsxwriter():
 def with_libreoffice():
     # LibreOffice is driven as make_fixtures.py drives it (its UNO modules come with it).
     import uno
-    from make_fixtures import connect, prop
+    from make_fixtures import connect, disconnect, prop
 
     office, desktop = connect()
     try:
@@ -310,11 +310,7 @@ def with_libreoffice():
                            (prop("FilterName", filter_name), prop("Overwrite", True)))
         doc.close(True)
     finally:
-        try:
-            desktop.terminate()
-        except Exception:
-            pass
-        office.wait(timeout=30)
+        disconnect(office, desktop)
 
 
 def declares_huge_xls():
