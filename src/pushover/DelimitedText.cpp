@@ -104,8 +104,8 @@ SheetCells delimitedCells(std::string_view content) {
     if (detail::startsWith(content, "\xFF\xFE") || detail::startsWith(content, "\xFE\xFF")) {
         decoded = utf16ToUtf8(content.substr(2), content[0] == '\xFE');
         content = decoded;
-    } else if (detail::startsWith(content, "\xEF\xBB\xBF")) {
-        content.remove_prefix(3);
+    } else {
+        content = withoutByteOrderMark(content);
     }
     if (content.find('\0') != std::string_view::npos) {
         throw Error("The file is neither a workbook nor a text export of one (it holds NUL bytes).");

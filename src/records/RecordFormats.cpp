@@ -68,8 +68,7 @@ std::optional<std::string> knownUnit(std::string_view written) {
 }
 
 std::vector<LayoutRecord> readRecordLayouts(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    const Lines lines(text);
+    const Lines lines(withoutByteOrderMark(text));
     for (const LayoutReader reader : readersInOrder()) {
         if (std::optional<std::vector<LayoutRecord>> records = reader(lines)) return std::move(*records);
     }

@@ -41,9 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     PeriodSaSpectrum spectrum;
     const auto failure = fuzz::failureOf([&] { spectrum = readPeriodSaFile(file.write(content)); });
-    std::string_view text = content;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    const auto lines = splitLines(text);
+    const auto lines = splitLines(withoutByteOrderMark(content));
     bool anyNumber = false;
     for (const std::string_view line : lines) {
         std::size_t start = 0;

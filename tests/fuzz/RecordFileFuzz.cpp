@@ -25,8 +25,7 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // What reading guarantees of a table: one row per line, the sample of the text before the tab,
 // the peak of the lines that count, all read as the general leading-number rule reads them.
 void checkTable(const RecordTable& table, std::string_view text, double dataFirstLine) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    const auto lines = splitLines(text);
+    const auto lines = splitLines(withoutByteOrderMark(text));
     require(table.lineCount() == static_cast<int>(lines.size()), "one row per line");
     double peak = 0;
     for (int row = 1; row <= table.lineCount(); ++row) {

@@ -18,7 +18,7 @@ namespace {
 // before the first line is not part of it, as for every reader.
 std::vector<double> firstColumn(std::string_view text) {
     using namespace quelvar;
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    text = withoutByteOrderMark(text);
     std::vector<double> column;
     bool data = false;
     for (const std::string_view line : splitLines(text)) {
