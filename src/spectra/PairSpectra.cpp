@@ -519,15 +519,6 @@ PairSpectra computePairSpectraReference(const RecordPair& pair, const PairSpectr
     return spectra;
 }
 
-PairSpectra computePairSpectra(const RecordPair& pair, const PairSpectraOptions& options, ProgressSink& progress,
-                               WorkerPool& /*pool*/) {
-    return computePairSpectraReference(pair, options, progress);
-}
-
-PairSpectra computePairSpectra(const RecordPair& pair, const PairSpectraOptions& options, ProgressSink& progress) {
-    return computePairSpectra(pair, options, progress, WorkerPool::shared());
-}
-
 std::vector<double> rotatedPeaks(const RecordPair& pair, double period, double damping, ShortPeriods refine) {
     PairSpectraOptions options;
     options.damping = damping;
