@@ -299,10 +299,12 @@ ComponentPeaks integrateHistory(const std::vector<double>& a, const StepCoeffici
 double circularFrequency(double period) { return 6.28318530717958 / period; }
 
 double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     if (n == 0) return 0;
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(n / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    if (n % 2 == 1) return *middle;
+    return (*std::max_element(values.begin(), middle) + *middle) / 2;  // the two middle values
 }
 
 RotatedSummary summarise(const std::array<double, angles>& d) {

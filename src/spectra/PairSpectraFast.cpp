@@ -55,7 +55,7 @@ Kernels kernels(ResponseKernel choice) {
 }
 
 // Steps per chunk of the rotation: its histories stay in the processor's cache.
-constexpr std::int64_t chunkSteps = 2048;
+constexpr std::int64_t chunkSteps = 512;
 constexpr double radiusMargin = 1 + 1e-12;
 constexpr double hullTolerance = 1e-12;
 
@@ -84,23 +84,82 @@ double lowerBound(const Point* points, int count) {
 bool safelyInside(const Point& o, const Point& a, const Point& b, double tolerance) {
     const double bx = b.x - o.x, by = b.y - o.y;
     const double cross = (a.x - o.x) * by - (a.y - o.y) * bx;
-    return cross < -tolerance * std::hypot(bx, by) && std::abs(a.x - o.x) > tolerance &&
+    // |bx| + |by| is at least the chord's length: the test is at least as strict as the distance.
+    return cross < -tolerance * (std::abs(bx) + std::abs(by)) && std::abs(a.x - o.x) > tolerance &&
            std::abs(b.x - a.x) > tolerance;
 }
 
-// D(theta) at every angle from the samples that can be a peak (see the top of the file).
-std::array<double, angles> hullPeaks(std::vector<Point>& samples, std::vector<Point>& points,
-                                     std::vector<int>& chain, std::vector<char>& kept) {
+// Drops the points lying more than `tolerance` inside the convex polygon of `corners` (samples and
+// mirrors of samples, so the polygon lies inside the hull of the whole set): Akl and Toussaint's
+// heuristic. The polygon is the plain monotone chain of the corners; a point is dropped only when
+// it is that far inside every edge's line.
+void dropInsidePolygon(std::vector<Point>& points, std::vector<Point> corners, double tolerance) {
+    std::sort(corners.begin(), corners.end(),
+              [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const auto cross = [](const Point& o, const Point& a, const Point& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<Point> hull;  // counter-clockwise
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::size_t base = hull.size();
+        for (std::size_t step = 0; step < corners.size(); ++step) {
+            const Point& b = corners[pass == 0 ? step : corners.size() - 1 - step];
+            while (hull.size() >= base + 2 && cross(hull[hull.size() - 2], hull.back(), b) <= 0) hull.pop_back();
+            hull.push_back(b);
+        }
+        hull.pop_back();  // the last point starts the other chain
+    }
+    if (hull.size() < 3) return;
+    // The polygon is symmetric about the origin (its corners come with their mirrors): the edge
+    // from a to b and its mirror bound the slab |(b - a) x q - (b - a) x a| < ... around the
+    // origin; a point is inside both by the margin when |n . q| < n . a - margin, n the normal.
+    struct Slab {
+        double nx, ny, limit;
+    };
+    std::vector<Slab> slabs;
+    // Where the hull came out exactly symmetric, the first half of its edges gives every slab.
+    const std::size_t half = hull.size() / 2;
+    bool symmetric = hull.size() % 2 == 0;
+    for (std::size_t i = 0; symmetric && i < half; ++i)
+        symmetric = hull[i + half].x == -hull[i].x && hull[i + half].y == -hull[i].y;
+    for (std::size_t i = 0; i < (symmetric ? half : hull.size()); ++i) {
+        const Point& a = hull[i];
+        const Point& b = hull[(i + 1) % hull.size()];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        // The inner side of the edge a -> b (counter-clockwise) is where dx (q.y - a.y) - dy (q.x - a.x) > 0,
+        // that is n . q < n . a with n = (dy, -dx).
+        const double offset = dy * a.x - dx * a.y;
+        const double margin = tolerance * (std::abs(dx) + std::abs(dy));
+        if (!(offset > margin)) return;  // the origin not safely inside: no polygon to drop by
+        slabs.push_back({dy, -dx, offset - margin});
+    }
+    points.erase(std::remove_if(points.begin(), points.end(),
+                                [&](const Point& q) {
+                                    for (const Slab& e : slabs)
+                                        if (!(std::abs(e.nx * q.x + e.ny * q.y) < e.limit)) return false;
+                                    return true;
+                                }),
+                 points.end());
+}
+
+// D(theta) at every angle from the samples that can be a peak (see the top of the file); `corners`
+// are the four extreme samples.
+std::array<double, angles> hullPeaks(std::vector<Point>& samples, const Point* extremes, std::vector<int>& chain,
+                                     std::vector<char>& kept) {
     std::array<double, angles> d{};
     double radius2 = 0;
-    points.clear();
-    for (const Point& q : samples) {
-        points.push_back(q);
-        points.push_back({-q.x, -q.y});
-        radius2 = std::max(radius2, q.x * q.x + q.y * q.y);
-    }
+    for (const Point& q : samples) radius2 = std::max(radius2, q.x * q.x + q.y * q.y);
     if (!(radius2 > 0)) return d;
     const double tolerance = hullTolerance * std::sqrt(radius2);
+    std::vector<Point> corners;
+    for (int e = 0; e < 4; ++e) {
+        corners.push_back(extremes[e]);
+        corners.push_back({-extremes[e].x, -extremes[e].y});
+    }
+    dropInsidePolygon(samples, corners, tolerance);
+    // The hull of the survivors alone: a point safely inside it is safely inside the hull of the
+    // survivors and their mirrors, whose vertices |P| reaches.
+    std::vector<Point>& points = samples;
     std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) {
         return a.x < b.x || (a.x == b.x && a.y < b.y);
     });
@@ -117,16 +176,19 @@ std::array<double, angles> hullPeaks(std::vector<Point>& samples, std::vector<Po
         }
         for (int index : chain) kept[index] = 1;
     }
+    std::size_t last = 0;
+    for (int p = 0; p < n; ++p)
+        if (kept[p]) points[last++] = points[p];
+    points.resize(last);
+    // Point after point, every angle: the inner loop runs over the angles in SIMD lanes, each lane
+    // with the brute force's operations.
     const Rotation& r = rotation();
-    for (int k = 0; k < angles; ++k) {
-        const double c = r.c[k], s = r.s[k];
-        double peak = 0;
-        for (int p = 0; p < n; ++p) {
-            if (!kept[p]) continue;
-            const double projection = points[p].x * c + points[p].y * s;
-            if (projection > peak) peak = projection;
+    for (const Point& q : points) {
+        const double x = q.x, y = q.y;
+        for (int k = 0; k < angles; ++k) {
+            const double projection = std::abs(x * r.c[k] + y * r.s[k]);
+            d[k] = projection > d[k] ? projection : d[k];
         }
-        d[k] = peak;
     }
     return d;
 }
@@ -227,7 +289,7 @@ void runBlock(const Run& run, const Block& block, Scratch& scratch) {
                                          [&](const Point& q) { return !((q.x * q.x + q.y * q.y) * radiusMargin >= limit); }),
                           samples.end());
             run.results[block.periods[j]].rotated =
-                summarise(hullPeaks(samples, scratch.points, scratch.chain, scratch.kept));
+                summarise(hullPeaks(samples, extremes[j], scratch.chain, scratch.kept));
         }
     }
     for (int j = 0; j < count; ++j) {
