@@ -89,11 +89,21 @@ bool safelyInside(const Point& o, const Point& a, const Point& b, double toleran
            std::abs(b.x - a.x) > tolerance;
 }
 
-// Drops the points lying more than `tolerance` inside the convex polygon of `corners` (samples and
-// mirrors of samples, so the polygon lies inside the hull of the whole set): Akl and Toussaint's
-// heuristic. The polygon is the plain monotone chain of the corners; a point is dropped only when
-// it is that far inside every edge's line.
-void dropInsidePolygon(std::vector<Point>& points, std::vector<Point> corners, double tolerance) {
+// The inner polygon of a set symmetric about the origin: the convex polygon of the four extreme
+// samples and their mirrors (so it lies inside the hull of the whole set), as slabs
+// |n . q| < limit, each the pair of an edge and its mirror, with `tolerance` taken off: a point
+// inside every slab lies more than `tolerance` inside the polygon (Akl and Toussaint's
+// heuristic). None where the polygon is not exactly symmetric or does not hold the origin safely.
+struct Slab {
+    double nx, ny, limit;
+};
+
+std::vector<Slab> innerSlabs(const Point* extremes, double tolerance) {
+    std::vector<Point> corners;
+    for (int e = 0; e < 4; ++e) {
+        corners.push_back(extremes[e]);
+        corners.push_back({-extremes[e].x, -extremes[e].y});
+    }
     std::sort(corners.begin(), corners.end(),
               [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     const auto cross = [](const Point& o, const Point& a, const Point& b) {
@@ -109,30 +119,29 @@ void dropInsidePolygon(std::vector<Point>& points, std::vector<Point> corners, d
         }
         hull.pop_back();  // the last point starts the other chain
     }
-    if (hull.size() < 3) return;
-    // The polygon is symmetric about the origin (its corners come with their mirrors): the edge
-    // from a to b and its mirror bound the slab |(b - a) x q - (b - a) x a| < ... around the
-    // origin; a point is inside both by the margin when |n . q| < n . a - margin, n the normal.
-    struct Slab {
-        double nx, ny, limit;
-    };
     std::vector<Slab> slabs;
-    // Where the hull came out exactly symmetric, the first half of its edges gives every slab.
     const std::size_t half = hull.size() / 2;
-    bool symmetric = hull.size() % 2 == 0;
+    bool symmetric = hull.size() >= 4 && hull.size() % 2 == 0;
     for (std::size_t i = 0; symmetric && i < half; ++i)
         symmetric = hull[i + half].x == -hull[i].x && hull[i + half].y == -hull[i].y;
-    for (std::size_t i = 0; i < (symmetric ? half : hull.size()); ++i) {
+    if (!symmetric) return slabs;
+    for (std::size_t i = 0; i < half; ++i) {
         const Point& a = hull[i];
-        const Point& b = hull[(i + 1) % hull.size()];
+        const Point& b = hull[i + 1];
         const double dx = b.x - a.x, dy = b.y - a.y;
-        // The inner side of the edge a -> b (counter-clockwise) is where dx (q.y - a.y) - dy (q.x - a.x) > 0,
-        // that is n . q < n . a with n = (dy, -dx).
+        // The inner side of a -> b is where dx (q.y - a.y) - dy (q.x - a.x) > 0: n . q < n . a with
+        // n = (dy, -dx); |dx| + |dy| is at least the edge's length.
         const double offset = dy * a.x - dx * a.y;
         const double margin = tolerance * (std::abs(dx) + std::abs(dy));
-        if (!(offset > margin)) return;  // the origin not safely inside: no polygon to drop by
+        if (!(offset > margin)) return {};
         slabs.push_back({dy, -dx, offset - margin});
     }
+    return slabs;
+}
+
+void dropInsidePolygon(std::vector<Point>& points, const Point* extremes, double tolerance) {
+    const std::vector<Slab> slabs = innerSlabs(extremes, tolerance);
+    if (slabs.empty()) return;
     points.erase(std::remove_if(points.begin(), points.end(),
                                 [&](const Point& q) {
                                     for (const Slab& e : slabs)
@@ -145,18 +154,14 @@ void dropInsidePolygon(std::vector<Point>& points, std::vector<Point> corners, d
 // D(theta) at every angle from the samples that can be a peak (see the top of the file); `corners`
 // are the four extreme samples.
 std::array<double, angles> hullPeaks(std::vector<Point>& samples, const Point* extremes, std::vector<int>& chain,
-                                     std::vector<char>& kept) {
+                                     std::vector<char>& kept, std::vector<double>& xs, std::vector<double>& ys,
+                                     pairsimd::ProjectPoints* project) {
     std::array<double, angles> d{};
     double radius2 = 0;
     for (const Point& q : samples) radius2 = std::max(radius2, q.x * q.x + q.y * q.y);
     if (!(radius2 > 0)) return d;
     const double tolerance = hullTolerance * std::sqrt(radius2);
-    std::vector<Point> corners;
-    for (int e = 0; e < 4; ++e) {
-        corners.push_back(extremes[e]);
-        corners.push_back({-extremes[e].x, -extremes[e].y});
-    }
-    dropInsidePolygon(samples, corners, tolerance);
+    dropInsidePolygon(samples, extremes, tolerance);
     // The hull of the survivors alone: a point safely inside it is safely inside the hull of the
     // survivors and their mirrors, whose vertices |P| reaches.
     std::vector<Point>& points = samples;
@@ -180,16 +185,16 @@ std::array<double, angles> hullPeaks(std::vector<Point>& samples, const Point* e
     for (int p = 0; p < n; ++p)
         if (kept[p]) points[last++] = points[p];
     points.resize(last);
-    // Point after point, every angle: the inner loop runs over the angles in SIMD lanes, each lane
-    // with the brute force's operations.
-    const Rotation& r = rotation();
+    // Point after point, every angle: the angles in SIMD lanes, each lane with the brute force's
+    // operations.
+    xs.clear();
+    ys.clear();
     for (const Point& q : points) {
-        const double x = q.x, y = q.y;
-        for (int k = 0; k < angles; ++k) {
-            const double projection = std::abs(x * r.c[k] + y * r.s[k]);
-            d[k] = projection > d[k] ? projection : d[k];
-        }
+        xs.push_back(q.x);
+        ys.push_back(q.y);
     }
+    const Rotation& r = rotation();
+    project(xs.data(), ys.data(), static_cast<std::int64_t>(xs.size()), r.c.data(), r.s.data(), d.data());
     return d;
 }
 
@@ -206,6 +211,7 @@ struct Scratch {
     std::vector<Point> points;
     std::vector<int> chain;
     std::vector<char> kept;
+    std::vector<double> xs, ys;
 };
 
 struct Run {
@@ -257,6 +263,7 @@ void runBlock(const Run& run, const Block& block, Scratch& scratch) {
         std::int64_t extremeSeen[pairsimd::maxLanes][4] = {};
         for (int j = 0; j < count; ++j) scratch.lanePoints[j].clear();
         alignas(64) double bound2[pairsimd::maxLanes];
+        alignas(64) double slabs[3 * pairsimd::slabCount * pairsimd::maxLanes] = {};
         std::int64_t found[pairsimd::maxLanes];
         for (std::int64_t start = 0; start < steps; start += chunkSteps) {
             const std::int64_t rows = std::min(chunkSteps, steps - start);
@@ -272,8 +279,17 @@ void runBlock(const Run& run, const Block& block, Scratch& scratch) {
                 }
                 const double bound = lowerBound(extremes[j], 4);
                 bound2[j] = bound * bound;
+                // The samples so far lie within |ux| <= |x of extreme 0|, |uy| <= |y of extreme 1|.
+                const double radius = std::abs(extremes[j][0].x) + std::abs(extremes[j][1].y);
+                const std::vector<Slab> inner = innerSlabs(extremes[j], hullTolerance * radius);
+                for (int k = 0; k < pairsimd::slabCount; ++k) {
+                    const Slab slab = inner.empty() ? Slab{0, 0, 0} : inner[std::min<std::size_t>(k, inner.size() - 1)];
+                    slabs[(3 * k + 0) * lanes + j] = slab.nx;
+                    slabs[(3 * k + 1) * lanes + j] = slab.ny;
+                    slabs[(3 * k + 2) * lanes + j] = slab.limit;
+                }
             }
-            filter(scratch.histX.data(), scratch.histY.data(), rows, bound2, scratch.survivors.data(), found);
+            filter(scratch.histX.data(), scratch.histY.data(), rows, bound2, slabs, scratch.survivors.data(), found);
             for (int j = 0; j < count; ++j)
                 for (std::int64_t c = 0; c < found[j]; ++c) {
                     const std::int64_t row = scratch.survivors[j * rows + c];
@@ -289,7 +305,8 @@ void runBlock(const Run& run, const Block& block, Scratch& scratch) {
                                          [&](const Point& q) { return !((q.x * q.x + q.y * q.y) * radiusMargin >= limit); }),
                           samples.end());
             run.results[block.periods[j]].rotated =
-                summarise(hullPeaks(samples, extremes[j], scratch.chain, scratch.kept));
+                summarise(hullPeaks(samples, extremes[j], scratch.chain, scratch.kept, scratch.xs, scratch.ys,
+                                    run.kernels.set->project));
         }
     }
     for (int j = 0; j < count; ++j) {

@@ -35,11 +35,20 @@ constexpr int stateCount = 10;
 using IntegratePair = void(const double* ax, const double* ay, std::int64_t start, std::int64_t steps,
                            const double* coef, double* state, std::int64_t* extremeAt, double* histX, double* histY);
 
-// For every lane, the rows i of hist whose radius can reach bound2[j]: ux^2 + uy^2 times
-// (1 + 1e-12) at least bound2[j]. Writes their row numbers to survivors[j * rows + ...] and their
-// count to count[j].
+// The slabs of a lane's inner polygon: a sample q with |nx qx + ny qy| < limit for every slab is
+// inside the polygon; limit 0 drops nothing.
+constexpr int slabCount = 4;
+
+// For every lane, the rows i of hist that can hold a peak: ux^2 + uy^2 times (1 + 1e-12) at least
+// bound2[j], and outside at least one of the lane's slabs (slab k of lane j: nx, ny, limit at
+// slabs[(3 k + 0, 1, 2) * lanes + j]). Writes their row numbers to survivors[j * rows + ...] and
+// their count to count[j].
 using FilterPair = void(const double* histX, const double* histY, std::int64_t rows, const double* bound2,
-                        std::int32_t* survivors, std::int64_t* count);
+                        const double* slabs, std::int32_t* survivors, std::int64_t* count);
+
+// For each point, |x c[k] + y s[k]| at every angle k, each larger than peak[k] replacing it.
+using ProjectPoints = void(const double* x, const double* y, std::int64_t count, const double* c, const double* s,
+                           double* peak);
 
 constexpr int maxVectors = 2;
 constexpr int maxLanes = 4 * maxVectors;
@@ -48,6 +57,7 @@ constexpr int maxLanes = 4 * maxVectors;
 struct KernelSet {
     IntegratePair* integrate[3][2][2][maxVectors];
     FilterPair* filter[maxVectors];
+    ProjectPoints* project;
 };
 
 // The AVX2 instances (PairSpectraAvx2.cpp), 4 doubles per vector; call them only where the
@@ -184,22 +194,30 @@ void integratePair(const double* ax, const double* ay, std::int64_t start, std::
 
 template <class V, class VI, int vectors>
 void filterPair(const double* histX, const double* histY, std::int64_t rows, const double* bound2,
-                std::int32_t* survivors, std::int64_t* count) {
+                const double* slabs, std::int32_t* survivors, std::int64_t* count) {
     constexpr int width = sizeof(V) / sizeof(double);
     constexpr int lanes = width * vectors;
     const V margin = broadcast<V>(1 + 1e-12);
-    V bound[vectors];
+    V bound[vectors], n[slabCount][3][vectors];
     std::int64_t found[lanes];
     for (int j = 0; j < lanes; ++j) found[j] = 0;
 #pragma GCC unroll 8
-    for (int j = 0; j < vectors; ++j) bound[j] = loadVector<V>(bound2 + j * width);
+    for (int j = 0; j < vectors; ++j) {
+        bound[j] = loadVector<V>(bound2 + j * width);
+        for (int k = 0; k < slabCount; ++k)
+            for (int m = 0; m < 3; ++m) n[k][m][j] = loadVector<V>(slabs + (3 * k + m) * lanes + j * width);
+    }
     for (std::int64_t i = 0; i < rows; ++i) {
 #pragma GCC unroll 8
         for (int j = 0; j < vectors; ++j) {
             const V x = loadVector<V>(histX + i * lanes + j * width);
             const V y = loadVector<V>(histY + i * lanes + j * width);
             const V r2 = x * x + y * y;
-            const VI reach = (r2 * margin) >= bound[j];
+            VI outside = magnitude<V, VI>(n[0][0][j] * x + n[0][1][j] * y) >= n[0][2][j];
+#pragma GCC unroll 4
+            for (int k = 1; k < slabCount; ++k)
+                outside |= magnitude<V, VI>(n[k][0][j] * x + n[k][1][j] * y) >= n[k][2][j];
+            const VI reach = ((r2 * margin) >= bound[j]) & outside;
             std::int64_t flag = 0;
             for (int k = 0; k < width; ++k) flag |= reach[k];
             if (flag == 0) continue;  // the common case: no lane's sample can be a peak
@@ -213,12 +231,31 @@ void filterPair(const double* histX, const double* histY, std::int64_t rows, con
     for (int j = 0; j < lanes; ++j) count[j] = found[j];
 }
 
+template <class V, class VI>
+void projectPoints(const double* x, const double* y, std::int64_t count, const double* c, const double* s,
+                   double* peak) {
+    constexpr int width = sizeof(V) / sizeof(double);
+    constexpr int angles = 180;
+    static_assert(angles % width == 0);
+    V best[angles / width];
+    for (int k = 0; k < angles / width; ++k) best[k] = loadVector<V>(peak + k * width);
+    for (std::int64_t p = 0; p < count; ++p) {
+        const V px = broadcast<V>(x[p]), py = broadcast<V>(y[p]);
+#pragma GCC unroll 4
+        for (int k = 0; k < angles / width; ++k)
+            best[k] = keepLarger(magnitude<V, VI>(px * loadVector<V>(c + k * width) + py * loadVector<V>(s + k * width)),
+                                 best[k]);
+    }
+    for (int k = 0; k < angles / width; ++k) storeVector(peak + k * width, best[k]);
+}
+
 // Every instance of one vector width.
 template <class V, class VI>
 constexpr KernelSet kernelSet() {
     KernelSet set{};
     [&]<int... v>(std::integer_sequence<int, v...>) {
         ((set.filter[v] = filterPair<V, VI, v + 1>), ...);
+        set.project = projectPoints<V, VI>;
         ((set.integrate[PeakU][0][0][v] = integratePair<V, VI, v + 1, PeakU, false, false>), ...);
         ((set.integrate[PeakV][0][0][v] = integratePair<V, VI, v + 1, PeakV, false, false>), ...);
         ((set.integrate[PeakA][0][0][v] = integratePair<V, VI, v + 1, PeakA, false, false>), ...);
