@@ -263,20 +263,23 @@ void runBlock(const Run& run, const Block& block, Scratch& scratch) {
         std::int64_t extremeSeen[pairsimd::maxLanes][4] = {};
         for (int j = 0; j < count; ++j) scratch.lanePoints[j].clear();
         alignas(64) double bound2[pairsimd::maxLanes];
+        for (int j = 0; j < lanes; ++j) bound2[j] = j < count ? 0 : std::numeric_limits<double>::infinity();
         alignas(64) double slabs[3 * pairsimd::slabCount * pairsimd::maxLanes] = {};
         std::int64_t found[pairsimd::maxLanes];
         for (std::int64_t start = 0; start < steps; start += chunkSteps) {
             const std::int64_t rows = std::min(chunkSteps, steps - start);
             integrate(ax.data(), ay, start, rows, coef, state, extremeAt, scratch.histX.data(), scratch.histY.data());
-            for (int j = 0; j < lanes; ++j) bound2[j] = std::numeric_limits<double>::infinity();
             for (int j = 0; j < count; ++j) {
+                bool moved = false;
                 for (int e = 0; e < 4; ++e) {
                     const std::int64_t at = extremeAt[e * lanes + j];
                     if (at == extremeSeen[j][e]) continue;
                     const std::int64_t row = at - start - 1;  // a new extreme lies in this chunk
                     extremes[j][e] = {scratch.histX[row * lanes + j], scratch.histY[row * lanes + j]};
                     extremeSeen[j][e] = at;
+                    moved = true;
                 }
+                if (!moved) continue;  // the bounds of the chunk before hold
                 const double bound = lowerBound(extremes[j], 4);
                 bound2[j] = bound * bound;
                 // The samples so far lie within |ux| <= |x of extreme 0|, |uy| <= |y of extreme 1|.
