@@ -213,14 +213,18 @@ void filterPair(const double* histX, const double* histY, std::int64_t rows, con
             const V x = loadVector<V>(histX + i * lanes + j * width);
             const V y = loadVector<V>(histY + i * lanes + j * width);
             const V r2 = x * x + y * y;
+            const VI far = (r2 * margin) >= bound[j];
+            std::int64_t flag = 0;
+            for (int k = 0; k < width; ++k) flag |= far[k];
+            if (flag == 0) continue;  // the common case: every lane's sample inside its circle
             VI outside = magnitude<V, VI>(n[0][0][j] * x + n[0][1][j] * y) >= n[0][2][j];
 #pragma GCC unroll 4
             for (int k = 1; k < slabCount; ++k)
                 outside |= magnitude<V, VI>(n[k][0][j] * x + n[k][1][j] * y) >= n[k][2][j];
-            const VI reach = ((r2 * margin) >= bound[j]) & outside;
-            std::int64_t flag = 0;
+            const VI reach = far & outside;
+            flag = 0;
             for (int k = 0; k < width; ++k) flag |= reach[k];
-            if (flag == 0) continue;  // the common case: no lane's sample can be a peak
+            if (flag == 0) continue;  // or inside its polygon
             for (int k = 0; k < width; ++k)
                 if (reach[k]) {
                     const int lane = j * width + k;
