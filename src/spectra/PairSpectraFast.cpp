@@ -63,19 +63,15 @@ struct Point {
     double x, y;
 };
 
-// The smallest over the angles of the largest |P| of the points.
-double lowerBound(const Point* points, int count) {
+// The smallest over the angles of the largest |P| of the four extreme samples (projected in SIMD
+// lanes over the angles, as the brute force projects).
+double lowerBound(const Point* extremes, pairsimd::ProjectPoints* project) {
     const Rotation& r = rotation();
-    double bound = std::numeric_limits<double>::infinity();
-    for (int k = 0; k < angles; ++k) {
-        double most = 0;
-        for (int p = 0; p < count; ++p) {
-            const double projection = std::abs(points[p].x * r.c[k] + points[p].y * r.s[k]);
-            if (projection > most) most = projection;
-        }
-        bound = std::min(bound, most);
-    }
-    return bound;
+    const double xs[4] = {extremes[0].x, extremes[1].x, extremes[2].x, extremes[3].x};
+    const double ys[4] = {extremes[0].y, extremes[1].y, extremes[2].y, extremes[3].y};
+    alignas(64) std::array<double, angles> most{};
+    project(xs, ys, 4, r.c.data(), r.s.data(), most.data());
+    return *std::min_element(most.begin(), most.end());
 }
 
 // Whether the chain may drop `a`, between `o` and `b` (o before a before b in the chain's order):
@@ -280,7 +276,7 @@ void runBlock(const Run& run, const Block& block, Scratch& scratch) {
                     moved = true;
                 }
                 if (!moved) continue;  // the bounds of the chunk before hold
-                const double bound = lowerBound(extremes[j], 4);
+                const double bound = lowerBound(extremes[j], run.kernels.set->project);
                 bound2[j] = bound * bound;
                 // The samples so far lie within |ux| <= |x of extreme 0|, |uy| <= |y of extreme 1|.
                 const double radius = std::abs(extremes[j][0].x) + std::abs(extremes[j][1].y);
@@ -301,7 +297,7 @@ void runBlock(const Run& run, const Block& block, Scratch& scratch) {
         }
         for (int j = 0; j < count; ++j) {
             // The bound of the whole record drops the survivors of the weaker bounds of earlier chunks.
-            const double bound = lowerBound(extremes[j], 4);
+            const double bound = lowerBound(extremes[j], run.kernels.set->project);
             const double limit = bound * bound;
             std::vector<Point>& samples = scratch.lanePoints[j];
             samples.erase(std::remove_if(samples.begin(), samples.end(),
