@@ -18,7 +18,7 @@ cd "$(dirname "$0")"
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev libglx-dev libxkbcommon-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   fonts-dejavu-core
   libfreexl-dev liborcus-dev libgsf-1-dev libxml2-dev nlohmann-json3-dev
   cups printer-driver-cups-pdf poppler-utils
