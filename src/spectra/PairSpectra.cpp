@@ -295,13 +295,16 @@ ComponentPeaks integrateHistory(const std::vector<double>& a, const StepCoeffici
     return peak;
 }
 
-double circularFrequency(double period) { return 2 * std::numbers::pi / period; }
+// The recurrence's own w (makeStepCoefficients), so that every quantity comes from one oscillator.
+double circularFrequency(double period) { return 6.28318530717958 / period; }
 
 double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     if (n == 0) return 0;
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(n / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    if (n % 2 == 1) return *middle;
+    return (*std::max_element(values.begin(), middle) + *middle) / 2;  // the two middle values
 }
 
 RotatedSummary summarise(const std::array<double, angles>& d) {
@@ -501,7 +504,7 @@ PairSpectra computePairSpectraReference(const RecordPair& pair, const PairSpectr
         const int m = refinementOf(T, pair.dtX, options.refine);
         const double dt = m > 1 ? pair.dtX / m : pair.dtX;
         const StepCoefficients c = makeStepCoefficients(T, options.damping, dt);
-        const double w = 6.28318530717958 / T;  // the recurrence's own frequency
+        const double w = circularFrequency(T);
         const std::vector<double>& ax = refined.x(pair, m);
         ux.assign(ax.size(), 0.0);
         results[k].x = integrateHistory(ax, c, w, options.damping, ux.data());
@@ -518,15 +521,6 @@ PairSpectra computePairSpectraReference(const RecordPair& pair, const PairSpectr
     return spectra;
 }
 
-PairSpectra computePairSpectra(const RecordPair& pair, const PairSpectraOptions& options, ProgressSink& progress,
-                               WorkerPool& /*pool*/) {
-    return computePairSpectraReference(pair, options, progress);
-}
-
-PairSpectra computePairSpectra(const RecordPair& pair, const PairSpectraOptions& options, ProgressSink& progress) {
-    return computePairSpectra(pair, options, progress, WorkerPool::shared());
-}
-
 std::vector<double> rotatedPeaks(const RecordPair& pair, double period, double damping, ShortPeriods refine) {
     PairSpectraOptions options;
     options.damping = damping;
@@ -538,7 +532,7 @@ std::vector<double> rotatedPeaks(const RecordPair& pair, double period, double d
     const int m = refinementOf(period, pair.dtX, refine);
     const RefinedRecords refined(pair, options, true);
     const StepCoefficients c = makeStepCoefficients(period, damping, m > 1 ? pair.dtX / m : pair.dtX);
-    const double w = 6.28318530717958 / period;
+    const double w = circularFrequency(period);
     const std::vector<double>& ax = refined.x(pair, m);
     const std::vector<double>& ay = refined.y(pair, m);
     std::vector<double> ux(ax.size()), uy(ay.size());
