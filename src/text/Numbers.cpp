@@ -557,6 +557,21 @@ std::string detail::shortestTextGeneral(double value) {
     return std::string(text, writeShortestText(toDecimal15General(value), text));
 }
 
+std::string roundTripText(double value) {
+    std::string text = shortestText(value);
+    if (!std::isfinite(value) || strictNumber(text) == value) return text;
+    // std::to_chars gives the shortest digits that read back exactly, in the notation asked for.
+    const double magnitude = std::fabs(value);
+    const bool plain = magnitude >= 0.0001 && magnitude < 1e15;
+    char buffer[64];
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, plain ? std::chars_format::fixed : std::chars_format::scientific);
+    text.assign(buffer, written.ptr);
+    for (char& c : text)
+        if (c == 'e') c = 'E';
+    return text;
+}
+
 std::string formatPattern(double value, int decimals) {
     if (!std::isfinite(value)) return nonFiniteText(value);
     // Negative counts are taken as 0; the cap only guards against absurd requests (340

@@ -61,6 +61,12 @@ std::size_t shortestText(double value, char* out);
 // is written 1.79769313486232E+308), so a value written as text and read back is checked with it.
 double shortestTextValue(double value);
 
+// The shortest text that strictNumber reads back as exactly `value`: shortestText where its 15
+// digits do, else the fewest significant digits (16 or 17) that do, in the same notation (plain
+// from 0.0001 to below 1E+15, "1.2345678901234567E-05" otherwise). For tables whose numbers are
+// read back by other programs; "inf", "-inf" and "nan" as shortestText writes them.
+std::string roundTripText(double value);
+
 // Pattern text "0", "0.0", ... "0.00000000" with `decimals` digits after the point: the value is
 // taken to 15 significant digits, then rounded halves away from zero; a result of zero has no sign.
 std::string formatPattern(double value, int decimals);

@@ -829,5 +829,34 @@ TEST(NumbersTest, ShortestTextFastPathAgreesWithTheGeneralPath) {
     EXPECT_EQ(failures, 0);
 }
 
+// Round-trip text: the shortest text where 15 digits read back exactly, else 16 or 17 digits in
+// the same notation; every double (by its bits) reads back as itself.
+TEST(NumbersTest, RoundTripTextReadsBackAsTheSameDouble) {
+    const std::pair<double, const char*> cases[] = {
+        {0.3, "0.3"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1.0 / 3, "0.3333333333333333"},
+        {-2.0 / 3 * 1e-7, "-6.666666666666665E-08"},
+        {1e15 / 3 * 7, "2.333333333333333E+15"},
+        {1.7976931348623157e308, "1.7976931348623157E+308"},
+        {1.5e15, "1.5E+15"},
+        {0.0001, "0.0001"},
+        {0, "0"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(roundTripText(value), text) << text;
+
+    std::mt19937_64 bits(7);
+    for (int n = 0; n < 200000; ++n) {
+        const double value = std::bit_cast<double>(bits());
+        if (!std::isfinite(value)) continue;
+        const std::string text = roundTripText(value);
+        ASSERT_EQ(strictNumber(text), value) << text;
+        if (shortestTextValue(value) == value) {
+            ASSERT_EQ(text, shortestText(value));
+        }
+        ASSERT_LE(text.size(), 24u) << text;
+    }
+}
+
 }  // namespace
 }  // namespace quelvar
