@@ -174,6 +174,10 @@ const RecordTable* RecordInputWindow::table(int quake, Component c) const {
     return held ? &*held : nullptr;
 }
 
+RecordTable* RecordInputWindow::table(int quake, Component c) {
+    return const_cast<RecordTable*>(std::as_const(*this).table(quake, c));
+}
+
 TextTableModel* RecordInputWindow::model(int quake, Component c) const {
     if (quake < 1 || quake > maxQuakes) return nullptr;
     return models_[quake][side(c)];
@@ -340,12 +344,21 @@ QString RecordInputWindow::readRecord() {
     if (tag != "X" && tag != "Y") return {};  // both records of the earthquake are read already
     if (q < 1 || q > maxQuakes) return {};
     const Component c = tag == "X" ? Component::X : Component::Y;
-    const std::string path = chosenFile_;  // a copy: the component question lets events run
+    // A record read already is shown as read from the file it was chosen as. The path is a copy:
+    // the component question lets events run.
+    std::optional<ReadRecord> given = std::exchange(readRecord_, std::nullopt);
+    const std::string path = given ? given->chosen : chosenFile_;
     try {
         // Taken before the read: a file changed while it is read does not pass for the one read.
-        const FileStamp stamp = fileStamp(path);
+        const FileStamp stamp = given ? given->stamp : fileStamp(path);
         RecordInfo info;
-        std::optional<RecordTable> read = readLayoutOrLines(c, info);
+        std::optional<RecordTable> read;
+        if (given) {
+            info = given->info;
+            read = std::move(given->table);
+        } else {
+            read = readLayoutOrLines(c, info);
+        }
         if (!read) return {};  // the choice of a component was cancelled: nothing changes
         const int lines = read->lineCount();
         const double peak = read->peak();
@@ -442,7 +455,19 @@ std::optional<std::size_t> RecordInputWindow::chooseComponent(const std::vector<
 
 void RecordInputWindow::showDiagram() { seriesBuilt_ = buildSeriesAndPlot() == Build::Built; }
 
+void RecordInputWindow::adoptDiagram(const RecordPeaks& built) {
+    seriesBuilt_ = buildSeriesAndPlot([this, &built](int quake, double, double, const std::optional<LineRange>&) {
+                       peaks_[quake] = built;
+                   }) == Build::Built;
+}
+
 RecordInputWindow::Build RecordInputWindow::buildSeriesAndPlot() {
+    return buildSeriesAndPlot([this](int quake, double v, double s, const std::optional<LineRange>& lines) {
+        showDiagramStep(state_, quake, *tables_[quake][0], *tables_[quake][1], peaks_[quake], v, s, lines);
+    });
+}
+
+RecordInputWindow::Build RecordInputWindow::buildSeriesAndPlot(const BuildStep& build) {
     // The button stays disabled while the series are built, and is usable again whatever happens.
     Command2->setEnabled(false);
     struct Reenable {
@@ -478,7 +503,7 @@ RecordInputWindow::Build RecordInputWindow::buildSeriesAndPlot() {
             if (!lines) throw Error(lineRangeError);
         }
         // Throws before anything changes when the range or a record does not fit.
-        showDiagramStep(state_, q, *tables_[q][0], *tables_[q][1], peaks_[q], v, lastScale_, lines);
+        build(q, v, lastScale_, lines);
         const Build result = lines ? Build::Built : Build::Skipped;
         if (lines) {
             for (TextTableModel* shown : models_[q]) shown->showRowRange(lines->first - 1, lines->last - 1);
