@@ -293,6 +293,41 @@ TEST(ProjectWindows, TheOpenedWindowsShowWhatTheWorkflowComputedOnce) {
     EXPECT_EQ(readFile(first.file("again.quelvar")), readFile(first.file("run.quelvar")));
 }
 
+TEST(ProjectWindows, AStepTheWorkflowCannotTakeIsTakenInItsWindowAfterTheStepsBeforeIt) {
+    Program first;
+    ASSERT_NO_FATAL_FAILURE(runOnSamples(first));
+    saveProject(first, first.file("run.quelvar"));
+    const QStringList boxes = boxesOf(*first.main);
+    // The second earthquake's last line lies beyond its records.
+    QByteArray text = readFile(first.file("run.quelvar"));
+    ASSERT_EQ(text.count("\"lastLine\": 4000"), 1);
+    text.replace("\"lastLine\": 4000", "\"lastLine\": 9000");
+    writeFile(first.file("beyond2.quelvar"), text);
+
+    Program second;
+    second.state.startDir = first.folder.path().toStdString();
+    CountingProgress progress;
+    PanelShows shows;
+    EXPECT_FALSE(ProjectOpening(*second.main, second.main->prompts(), progress)
+                     .run(readProjectFile(first.file("beyond2.quelvar").toStdString())));
+    // The first earthquake stands as the workflow took it; "Show Diagram" of the second is the
+    // window's, with its message, and the opening stops there.
+    const QStringList errors = second.errors();
+    ASSERT_EQ(errors.size(), 2) << errors.join("\n").toStdString();
+    EXPECT_TRUE(errors[1].startsWith("Error|Opening the project stopped at earthquake 2, \"Show Diagram\" of \"Input "
+                                     "file parameters\": the window refused it"))
+        << errors[1].toStdString();
+    RecordInputWindow* records = second.main->recordWindow();
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(boxesOf(*second.main).first(), boxes.first());  // earthquake 1 as it was taken
+    EXPECT_EQ(second.state.accX1(), first.state.auxX1());     // its series as built, before the scaling
+    EXPECT_EQ(records->xeline->text(), "9000");
+    EXPECT_NE(records->table(2, Component::Y), nullptr);
+    EXPECT_EQ(records->standardWindow(), nullptr);
+    EXPECT_EQ(progress.runs, 0);
+    EXPECT_EQ(shows.count, 0);
+}
+
 // One component of a BHRC V1 file of `points` samples of a decaying sine, ten to a line in
 // columns of 13 characters.
 QByteArray bhrcComponent(const char* letter, int points, double amplitude, double period) {
