@@ -101,8 +101,9 @@ public:
     // the shortest decimal text; "0" for an earthquake not used.
     QStringList peakTargetTexts() const;
 
-    // The file the record of earthquake `quake` and component `c` was read from, or nullptr.
-    const RecordSourceFile* sourceFile(int quake, Component c) const;
+    // The file the record of earthquake `quake` and component `c` was read from (the path its pair
+    // holds), or none.
+    std::optional<RecordSourceFile> sourceFile(int quake, Component c) const;
     // The boxes the series of earthquake `quake` were built from by its latest Show Diagram, with
     // the time step its "Next" stored; none until "Next" took the earthquake.
     std::optional<RecordBoxes> usedBoxes(int quake) const;
@@ -231,12 +232,18 @@ private:
     PerQuake<std::array<std::optional<RecordInfo>, 2>> infos_{};
     PerQuake<std::array<TextTableModel*, 2>> models_{};
     PerQuake<std::array<QTableView*, 2>> grids_{};
+    // The earthquakes' pairs in ProjectState hold the files the records were read from and the
+    // targets "Next" took from Text1 and Text2; the window keeps what they do not hold.
     PerQuake<RecordPeaks> peaks_{};
-    PerQuake<double> rememberedTx_{}, rememberedTy_{};  // the targets "Next" took from Text1 and Text2
-    PerQuake<LineRange> built_{};                       // line range of the built series; last 0 = none built
-    PerQuake<std::array<std::optional<RecordSourceFile>, 2>> files_{};  // where each record was read from
-    PerQuake<RecordBoxes> builtBoxes_{};                                // the boxes of the latest build
-    PerQuake<bool> taken_{};                                            // "Next" stored the earthquake
+    // Per record read: its component in a file of several (0 for a file of one) and the file's stamp.
+    struct FileMark {
+        int component = 0;
+        FileStamp stamp;
+    };
+    PerQuake<std::array<std::optional<FileMark>, 2>> fileMarks_{};
+    PerQuake<RecordBoxes> builtBoxes_{};    // the boxes of the latest build
+    PerQuake<LineRange> built_{};           // line range of the built series; last 0 = none built
+    PerQuake<bool> taken_{};                // "Next" stored the earthquake
     double lastScale_ = 0;                  // scaling factor of the latest Show Diagram that read it
     std::string chosenFile_;                // the record file the next read takes
     std::optional<ReadRecord> readRecord_;  // a record read already, which the next read takes instead

@@ -81,7 +81,7 @@ QStringList boxesOf(const MainWindow& main) {
             }
             QStringList files;
             for (const Component c : {Component::X, Component::Y}) {
-                const RecordSourceFile* file = run.records->sourceFile(q, c);
+                const std::optional<RecordSourceFile> file = run.records->sourceFile(q, c);
                 files << (file ? QFileInfo(QString::fromStdString(file->path)).fileName() : "(none)");
             }
             out << QStringLiteral("earthquake %1: %2 | %3 %4 %5 %6 %7")
