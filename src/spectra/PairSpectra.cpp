@@ -295,7 +295,8 @@ ComponentPeaks integrateHistory(const std::vector<double>& a, const StepCoeffici
     return peak;
 }
 
-double circularFrequency(double period) { return 2 * std::numbers::pi / period; }
+// The recurrence's own w (makeStepCoefficients), so that every quantity comes from one oscillator.
+double circularFrequency(double period) { return 6.28318530717958 / period; }
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -501,7 +502,7 @@ PairSpectra computePairSpectraReference(const RecordPair& pair, const PairSpectr
         const int m = refinementOf(T, pair.dtX, options.refine);
         const double dt = m > 1 ? pair.dtX / m : pair.dtX;
         const StepCoefficients c = makeStepCoefficients(T, options.damping, dt);
-        const double w = 6.28318530717958 / T;  // the recurrence's own frequency
+        const double w = circularFrequency(T);
         const std::vector<double>& ax = refined.x(pair, m);
         ux.assign(ax.size(), 0.0);
         results[k].x = integrateHistory(ax, c, w, options.damping, ux.data());
@@ -538,7 +539,7 @@ std::vector<double> rotatedPeaks(const RecordPair& pair, double period, double d
     const int m = refinementOf(period, pair.dtX, refine);
     const RefinedRecords refined(pair, options, true);
     const StepCoefficients c = makeStepCoefficients(period, damping, m > 1 ? pair.dtX / m : pair.dtX);
-    const double w = 6.28318530717958 / period;
+    const double w = circularFrequency(period);
     const std::vector<double>& ax = refined.x(pair, m);
     const std::vector<double>& ay = refined.y(pair, m);
     std::vector<double> ux(ax.size()), uy(ay.size());
