@@ -4,6 +4,7 @@
 #include "ui/Prompts.h"
 #include "base/ProjectState.h"
 #include "project/ScaleCommand.h"
+#include "project/SpectrumCommand.h"
 
 #include <QApplication>
 
@@ -14,10 +15,14 @@
 #include <vector>
 
 int main(int argc, char* argv[]) {
-    // `quelvar scale ...` runs without windows, so it needs no display.
+    // `quelvar scale ...` and `quelvar spectrum ...` run without windows, so they need no display.
     if (argc > 1 && std::strcmp(argv[1], "scale") == 0) {
         const std::vector<std::string> args(argv + 2, argv + argc);
         return quelvar::runScaleCommand(args, std::cout, std::cerr);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "spectrum") == 0) {
+        const std::vector<std::string> args(argv + 2, argv + argc);
+        return quelvar::runSpectrumCommand(args, std::cout, std::cerr);
     }
 
     QApplication app(argc, argv);

@@ -130,6 +130,11 @@ SeriesRecord loadRecordSeries(const std::filesystem::path& path, const SeriesCho
             throw Error("The record file " + quoted(path) + " is read one value per line and holds one component, not a component " +
                         std::to_string(choice.component));
         }
+        // Without a time step nothing can be done with the lines: said before they are read.
+        if (!choice.dt) {
+            throw Error("The record file " + quoted(path) +
+                        " (one value per line) gives no time step; the time step dt must be given for it");
+        }
         samples = lineSamples(*read.lines, choice.firstLine, path);
     }
 
