@@ -8,10 +8,9 @@
 #include "plot/PlotView.h"
 #include "records/ComponentQuestion.h"
 #include "records/RecordInputWindow.h"  // recordFileFilter
-#include "spectra/DesignSpectrum.h"     // gridPeriod
 #include "spectra/PairSpectraTable.h"
+#include "spectra/PeriodList.h"
 #include "text/Numbers.h"
-#include "text/TextFile.h"
 #include "text/TextFileName.h"
 #include "ui/ComputationRun.h"
 #include "ui/DiagramExport.h"
@@ -51,9 +50,6 @@ constexpr std::array allQuantities{PairQuantity::PseudoAcceleration, PairQuantit
                                    PairQuantity::PseudoVelocity, PairQuantity::RelativeVelocity,
                                    PairQuantity::AbsoluteAcceleration};
 constexpr std::array allRefinements{ShortPeriods::Linear, ShortPeriods::BandLimited, ShortPeriods::None};
-
-// At most this many periods on a grid: a step typed too small would exhaust memory and time.
-constexpr std::int64_t maximumPeriods = 100000;
 
 // The measure's name in the legend, the readout and the data.
 QString measureCaption(PairMeasure m) {
@@ -129,9 +125,9 @@ std::string quantityAxisName(PairQuantity q) {
 
 QString refineCaption(ShortPeriods r) {
     switch (r) {
-        case ShortPeriods::Linear: return QStringLiteral("Linear interpolation (NGA-West2)");
-        case ShortPeriods::BandLimited: return QStringLiteral("Band-limited (Fourier) interpolation");
-        case ShortPeriods::None: return QStringLiteral("None: the record's own samples");
+        case ShortPeriods::Linear: return QStringLiteral("Linear (as NGA-West2)");
+        case ShortPeriods::BandLimited: return QStringLiteral("Band-limited (Fourier)");
+        case ShortPeriods::None: return QStringLiteral("None (record's samples)");
     }
     return {};
 }
@@ -143,26 +139,6 @@ double boxNumber(const QLineEdit* box, const QString& caption) {
         throw Error("\"" + caption.toStdString() + "\" must be a number, not \"" + box->text().toStdString() +
                     "\"; nothing is calculated.");
     return *v;
-}
-
-// The periods of a periods file: one period in seconds per line (the first number of the line;
-// blank lines and lines that begin with text are passed over).
-std::vector<double> readPeriodFile(const std::string& path) {
-    std::vector<double> periods;
-    int lineNumber = 0;
-    for (const std::string& line : readLines(path)) {
-        ++lineNumber;
-        const std::optional<double> v = numberAtStart(line);
-        if (!v) continue;
-        if (!(*v > 0) || !std::isfinite(*v))
-            throw Error("Line " + std::to_string(lineNumber) + " of \"" + path + "\" holds the period " +
-                        shortestText(*v) + "; a period must be greater than 0 s.");
-        periods.push_back(*v);
-        if (std::int64_t(periods.size()) > maximumPeriods)
-            throw Error("\"" + path + "\" holds more than " + std::to_string(maximumPeriods) + " periods.");
-    }
-    if (periods.empty()) throw Error("\"" + path + "\" holds no period (one period in seconds per line).");
-    return periods;
 }
 
 // D in cm as the quantity `q` of a rotated measure: omega^2 D in g, omega D in cm/s, D in cm.
@@ -184,7 +160,7 @@ PlotGeometry pairGeometry() {
     g.surfaceTop = 0;
     g.surfaceHeight = 2565;
     g.xStrip = {720, 2970, 9165, 285};
-    g.readoutWidth = 9165;
+    g.readoutWidth = 7965;  // clear of the y axis's name
     return g;
 }
 
@@ -280,7 +256,9 @@ void PairSpectraWindow::layOut() {
     measures->setFlow(QListView::TopToBottom);
     measures->setWrapping(true);
     measures->setResizeMode(QListView::Adjust);
-    measures->setGridSize(QSize(150, 19));
+    measures->setGridSize(QSize(150, 18));
+    measures->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    measures->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (PairMeasure m : allMeasures) {
         auto* item = new QListWidgetItem(measureListCaption(m), measures);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
@@ -462,24 +440,12 @@ std::vector<double> PairSpectraWindow::periods() const {
         const std::string path = periodFile->text().trimmed().toStdString();
         if (path.empty()) throw Error("Choose the file of periods (one period in seconds per line).");
         enterStartDir(state_);
-        return readPeriodFile(path);
+        return readPeriodsFile(path);
     }
     const double start = boxNumber(periodStart, QStringLiteral("Grid from"));
     const double end = boxNumber(periodEnd, QStringLiteral("to"));
     const double step = boxNumber(periodStep, QStringLiteral("step"));
-    if (!(start > 0) || !(end >= start) || !(step > 0))
-        throw Error("The period grid runs from a period greater than 0 to one at least as long, by a step greater "
-                    "than 0; nothing is calculated.");
-    if ((end - start) / step >= double(maximumPeriods))
-        throw Error("The period grid would have more than " + std::to_string(maximumPeriods) +
-                    " periods; take a larger step.");
-    std::vector<double> grid;
-    for (std::int64_t k = 0;; ++k) {
-        const double t = gridPeriod(start, k, step);
-        if (t > end) break;
-        grid.push_back(t);
-    }
-    return grid;
+    return periodGrid(start, end, step);
 }
 
 std::vector<PairMeasure> PairSpectraWindow::checkedMeasures() const {
