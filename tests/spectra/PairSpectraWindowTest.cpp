@@ -157,11 +157,18 @@ TEST(PairSpectraWindow, ExportWritesTheTableOfTheCommandLineForTheQuantityAndMea
     w.check(PairMeasure::X, false);
     w.window->quantity->setCurrentIndex(1);  // Sd (cm)
     typeInto(w.window->damping, QStringLiteral("2"));
+    // The periods of a file, under a header line.
+    const QString periods = w.file(QStringLiteral("periods.txt"));
+    writeFile(periods, "T(s)\r\n0.1\r\n0.5\r\n2\r\n");
+    w.prompts.texts.push_back(periods);
+    clickButton(w.window, "browsePeriods");
+    EXPECT_TRUE(w.window->periodsFile->isChecked());
     w.calculate(records + "pair-x.AT2", records + "pair-y.AT2");
     ASSERT_TRUE(w.prompts.messages().empty()) << w.prompts.lastMessage().toStdString();
 
     PairSpectraOptions options =
         PairWindow::gridOptions({PairMeasure::Y, PairMeasure::RotD50, PairMeasure::RotD100, PairMeasure::GMRotI50});
+    options.periods = {0.1, 0.5, 2};
     options.damping = 0.02;
     options.quantity = PairQuantity::Displacement;
     const PairSpectra expected =
