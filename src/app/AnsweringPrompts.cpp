@@ -48,4 +48,9 @@ QString AnsweringPrompts::saveFile(const QString& fileName, const QString& filte
     return {};
 }
 
+QStringList AnsweringPrompts::openFiles(const QString& fileName, const QString& filter, const QString& title) {
+    if (!answering_) return user_.openFiles(fileName, filter, title);
+    return Prompts::openFiles(fileName, filter, title);
+}
+
 }  // namespace quelvar

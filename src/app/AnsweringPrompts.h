@@ -38,6 +38,8 @@ public:
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText = {}) override;
     QString openFile(const QString& fileName, const QString& filter, const QString& title = {}) override;
     QString saveFile(const QString& fileName, const QString& filter, const QString& title = {}) override;
+    // While answering, one prepared file as openFile takes it.
+    QStringList openFiles(const QString& fileName, const QString& filter, const QString& title = {}) override;
 
 private:
     // The prepared answer to a question of kind `question`, or none (remembered as unprepared).

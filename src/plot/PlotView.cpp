@@ -54,8 +54,9 @@ public:
     using Painter = std::function<void(QPainter&, const QRect&)>;
     using MouseMove = std::function<void(const QPointF&)>;
 
-    PaintedWidget(const char* name, QWidget* parent, bool opaque, Painter paint, MouseMove move = {})
-        : QWidget(parent), paint_(std::move(paint)), move_(std::move(move)) {
+    PaintedWidget(const char* name, QWidget* parent, bool opaque, Painter paint, MouseMove move = {},
+                  MouseMove press = {})
+        : QWidget(parent), paint_(std::move(paint)), move_(std::move(move)), press_(std::move(press)) {
         setObjectName(QString::fromLatin1(name));
         setAttribute(Qt::WA_OpaquePaintEvent, opaque);
         setMouseTracking(bool(move_));
@@ -70,10 +71,15 @@ protected:
         if (move_) move_(event->position());
         QWidget::mouseMoveEvent(event);
     }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (press_ && event->button() == Qt::LeftButton) press_(event->position());
+        QWidget::mousePressEvent(event);
+    }
 
 private:
     Painter paint_;
     MouseMove move_;
+    MouseMove press_;
 };
 
 // The label strips reach this far beyond their rectangles, transparent there, so that the labels
@@ -179,7 +185,8 @@ void PlotView::layOut(const QString& readoutName) {
 
     picNemodar = new PaintedWidget(
         "picNemodar", picNemodar1, true, [this](QPainter& p, const QRect& area) { paintSurface(p, area); },
-        [this](const QPointF& position) { followPointer(position.x()); });
+        [this](const QPointF& position) { followPointer(position.x()); },
+        [this](const QPointF& position) { clickAt(position); });
     picNemodar->setGeometry(twips(g.surfaceLeft), twips(g.surfaceTop), twips(plotBaseWidth), twips(g.surfaceHeight));
 
     // Above the surface and not scrolled with it, for the legend; the mouse goes through to the surface.
@@ -300,6 +307,7 @@ void PlotView::drawCurves(double xMax, double yMax, std::vector<PlotCurve> curve
 void PlotView::clearSurface() {
     curves_.clear();
     verticalMarkers_.clear();
+    shadedRanges_.clear();
     series_.clear();
     pointMarks_.clear();
     // The crosshair and the readout of the earlier drawing go with it.
@@ -321,6 +329,48 @@ void PlotView::setLevelMarks(std::vector<std::pair<double, QColor>> marks) {
 void PlotView::setVerticalMarkers(std::vector<VerticalMarker> markers) {
     verticalMarkers_ = std::move(markers);
     renderSurface();
+}
+
+void PlotView::setShadedRanges(std::vector<ShadedRange> ranges) {
+    shadedRanges_ = std::move(ranges);
+    renderSurface();
+}
+
+std::optional<std::size_t> PlotView::curveNear(double x, double y, double pixels) const {
+    if (!drawn_ || !(xMax_ > 0) || !std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+    const QPointF at = toPixel(x, y);
+    // The distance from `at` to the segment a-b, in pixels.
+    const auto distance = [&at](const QPointF& a, const QPointF& b) {
+        const QPointF d = b - a;
+        const double length2 = QPointF::dotProduct(d, d);
+        const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(at - a, d) / length2, 0.0, 1.0) : 0.0;
+        const QPointF gap = at - (a + t * d);
+        return std::hypot(gap.x(), gap.y());
+    };
+    std::optional<std::size_t> nearest;
+    double best = pixels;
+    for (std::size_t c = 0; c < curves_.size(); ++c) {
+        const Curve& curve = curves_[c];
+        const bool indexed = curve.x.empty();
+        const std::size_t size = indexed ? curve.y.size() : std::min(curve.x.size(), curve.y.size());
+        const std::size_t count = indexed && curve.lastSlot < size ? curve.lastSlot + 1 : size;
+        std::optional<QPointF> before;
+        for (std::size_t i = indexed ? 1 : 0; i < count; ++i) {
+            const double px = indexed ? double(i) : curve.x[i];
+            if (!std::isfinite(px) || !std::isfinite(curve.y[i])) {
+                before.reset();  // the line breaks here
+                continue;
+            }
+            const QPointF point = toPixel(px, curve.y[i]);
+            const double d = distance(before.value_or(point), point);
+            if (d <= best) {
+                best = d;
+                nearest = c;
+            }
+            before = point;
+        }
+    }
+    return nearest;
 }
 
 void PlotView::setPointMarks(std::vector<PointMark> marks) {
@@ -421,6 +471,12 @@ void PlotView::renderSurface() {
 void PlotView::paintDrawing(QPainter& painter) const {
     painter.fillRect(QRectF(QPointF(0, 0), surfacePixels()), surfaceColour);
     if (xMax_ > 0) {
+        for (const ShadedRange& range : shadedRanges_) {
+            if (!std::isfinite(range.x1) || !std::isfinite(range.x2)) continue;
+            const double left = toPixel(std::min(range.x1, range.x2), 0).x();
+            const double right = toPixel(std::max(range.x1, range.x2), 0).x();
+            painter.fillRect(QRectF(left, 0, right - left, surfacePixels().height()), range.colour);
+        }
         // Each marker on the middle of its pixel column, so that it stays one pixel wide.
         for (const VerticalMarker& marker : verticalMarkers_) {
             if (!std::isfinite(marker.x)) continue;
@@ -737,6 +793,14 @@ void PlotView::followPointer(double pixelX) {
     }
     picNemodar->update();
     emit pointerMoved(x);
+}
+
+void PlotView::clickAt(const QPointF& pixel) {
+    if (!drawn_ || !(xMax_ > 0)) return;
+    const double height = surfacePixels().height() - 1;
+    const double x = pixel.x() * twipsPerPixel * xMax_ / surfaceWidth(zoom());
+    const double y = height > 0 ? yTop() - pixel.y() / height * (yTop() - yBottom()) : yTop();
+    emit surfaceClicked(x, y);
 }
 
 void PlotView::setReadoutText(const std::string& text) {

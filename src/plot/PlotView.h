@@ -93,6 +93,13 @@ struct VerticalMarker {
     Qt::PenStyle style = Qt::DashLine;
 };
 
+// A band across the plot surface from x1 to x2 (user coordinates), filled under the markers and
+// the curves; for shading a range of the x axis.
+struct ShadedRange {
+    double x1 = 0, x2 = 0;
+    QColor colour{232, 238, 246};
+};
+
 // A marked point of a diagram (the performance point): a small circle at (x, y) in user
 // coordinates with its label beside it, drawn with the curves.
 struct PointMark {
@@ -158,6 +165,12 @@ public:
     // until they are set again or the surface is cleared; none drawn when empty.
     void setVerticalMarkers(std::vector<VerticalMarker> markers);
     const std::vector<VerticalMarker>& verticalMarkers() const { return verticalMarkers_; }
+    // Bands shaded across the surface, part of the drawing like the vertical markers.
+    void setShadedRanges(std::vector<ShadedRange> ranges);
+    const std::vector<ShadedRange>& shadedRanges() const { return shadedRanges_; }
+    // The curve (its place in drawnCurves) that passes nearest to the point (x, y) in user
+    // coordinates and within `pixels` of it on the surface; none when no curve comes that close.
+    std::optional<std::size_t> curveNear(double x, double y, double pixels) const;
     // Points marked on the drawing, kept until set again or cleared (clearSurface forgets them).
     void setPointMarks(std::vector<PointMark> marks);
     const std::vector<PointMark>& pointMarks() const { return pointMarks_; }
@@ -233,6 +246,8 @@ signals:
     void zoomChanged(int zoom);
     // After the crosshair and the readout followed the pointer to x.
     void pointerMoved(double x);
+    // A click of the left button on the plot surface at (x, y), user coordinates.
+    void surfaceClicked(double x, double y);
 
 private:
     struct Curve {
@@ -254,6 +269,7 @@ private:
     void updateXLabels();
     void updateYLabels();
     void followPointer(double pixelX);
+    void clickAt(const QPointF& pixel);
     void setReadoutText(const std::string& text);
     void paintSurface(QPainter& painter, const QRect& area) const;
     void paintOverlay(QPainter& painter) const;
@@ -282,6 +298,7 @@ private:
     std::vector<AxisMark> xMarks_, yMarks_;
     std::vector<std::pair<double, QColor>> levelMarks_;
     std::vector<VerticalMarker> verticalMarkers_;
+    std::vector<ShadedRange> shadedRanges_;
     std::vector<PointMark> pointMarks_;
     QLineF line2_, line3_;
     std::string readoutText_;

@@ -8,6 +8,7 @@
 #include "plot/PlotView.h"
 #include "records/ComponentQuestion.h"
 #include "records/RecordInputWindow.h"  // recordFileFilter
+#include "records/SeriesQuestion.h"
 #include "spectra/PairSpectraTable.h"
 #include "spectra/PeriodList.h"
 #include "text/Numbers.h"
@@ -362,34 +363,9 @@ std::optional<PairSpectraWindow::RecordChoice> PairSpectraWindow::chooseSeries(c
     if (components.size() == 1 && components[0].layout == RecordLayout::OneValuePerLine) {
         // One value per line: the time step, the first data line and the unit are the user's.
         const SeriesChoice* before = other && other->choice.dt ? &other->choice : nullptr;
-        const std::optional<QString> dt = prompts_.input(
-            QStringLiteral("\"%1\" holds one value per line. Time step dt of its samples (s):").arg(name),
-            QStringLiteral("Input"), before ? qtext(shortestText(*before->dt)) : QStringLiteral("0.01"));
-        if (!dt) return std::nullopt;
-        const std::optional<double> step = strictNumber(dt->trimmed().toStdString());
-        if (!step || !(*step > 0) || !std::isfinite(*step))
-            throw Error("The time step must be a number of seconds greater than 0, not \"" + dt->toStdString() +
-                        "\"; the record is not read.");
-        const std::optional<QString> first = prompts_.input(QStringLiteral("First data line of \"%1\":").arg(name),
-                                                            QStringLiteral("Input"),
-                                                            before ? qtext(std::to_string(before->firstLine)) : QStringLiteral("1"));
-        if (!first) return std::nullopt;
-        const std::optional<double> line = strictNumber(first->trimmed().toStdString());
-        if (!line || *line < 1 || *line != std::floor(*line) || *line > 2e9)
-            throw Error("The first data line must be a line number (1, 2, ...), not \"" + first->toStdString() +
-                        "\"; the record is not read.");
-        const std::optional<QString> unit = prompts_.input(
-            QStringLiteral("Unit of the values of \"%1\" (g, gal, cm/s^2, m/s^2, mm/s^2, g/10):").arg(name),
-            QStringLiteral("Input"), before && before->unit ? qtext(*before->unit) : QStringLiteral("g"));
-        if (!unit) return std::nullopt;
-        const std::optional<std::string> known = knownUnit(unit->trimmed().toStdString());
-        if (!known)
-            throw Error("\"" + unit->toStdString() +
-                        "\" is no acceleration unit this program knows (g, gal, cm/s^2, m/s^2, mm/s^2, g/10); "
-                        "the record is not read.");
-        result.choice.dt = *step;
-        result.choice.firstLine = int(*line);
-        result.choice.unit = *known;
+        const std::optional<SeriesChoice> asked = askOneValuePerLine(prompts_, {name}, before);
+        if (!asked) return std::nullopt;
+        result.choice = *asked;
     } else if (components.size() > 1) {
         const int taken = other && other->path == path ? other->choice.component : 0;
         const std::optional<std::size_t> k =

@@ -3,6 +3,7 @@
 // The program uses QtPrompts; window tests install a scripted implementation.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -33,6 +34,12 @@ public:
     // Cancel returns an empty text.
     virtual QString openFile(const QString& fileName, const QString& filter, const QString& title = {}) = 0;
     virtual QString saveFile(const QString& fileName, const QString& filter, const QString& title = {}) = 0;
+    // A file-open dialog that takes several files at once; Cancel returns none. Without a dialog of
+    // its own a prompt offers the one file of openFile.
+    virtual QStringList openFiles(const QString& fileName, const QString& filter, const QString& title = {}) {
+        const QString one = openFile(fileName, filter, title);
+        return one.isEmpty() ? QStringList() : QStringList{one};
+    }
 };
 
 // Prompts shown with Qt's own dialogs, modal over `parent`.
@@ -45,6 +52,7 @@ public:
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFile(const QString& fileName, const QString& filter, const QString& title) override;
     QString saveFile(const QString& fileName, const QString& filter, const QString& title) override;
+    QStringList openFiles(const QString& fileName, const QString& filter, const QString& title) override;
 
 private:
     QWidget* parent_;

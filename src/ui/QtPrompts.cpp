@@ -59,4 +59,10 @@ QString QtPrompts::saveFile(const QString& fileName, const QString& filter, cons
                                         QFileDialog::DontUseNativeDialog);
 }
 
+QStringList QtPrompts::openFiles(const QString& fileName, const QString& filter, const QString& title) {
+    return QFileDialog::getOpenFileNames(dialogParent(parent_), title.isEmpty() ? QStringLiteral("Open") : title,
+                                         startPath(fileName), filter + QStringLiteral(";;All files (*)"), nullptr,
+                                         QFileDialog::DontUseNativeDialog);
+}
+
 }  // namespace quelvar

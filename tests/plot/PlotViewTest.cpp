@@ -442,6 +442,43 @@ int countIn(const QImage& image, const QRect& rect, QRgb colour) {
     return count;
 }
 
+TEST(PlotView, AClickNamesTheCurveUnderItAndShadedRangesFillTheirColumnsUnderTheCurves) {
+    ShownPlot plot(PlotLayout::Spectrum, "Label7");
+    PlotCurve low, high;
+    low.x = high.x = {0, 4};
+    low.y = {0.5, 0.5};
+    high.y = {1.5, 1.5};
+    low.colour = QColor(0, 0, 255);
+    high.colour = QColor(0, 128, 0);
+    plot.view.drawCurves(4, 2, {low, high});
+    const QRgb shade = qRgb(200, 220, 240);
+    plot.view.setShadedRanges({{1, 2, QColor(shade)}});
+
+    // Rows 0 to 170 span 2 to 0: 1.5 is on row 42.5, 0.5 on row 127.5; x 1 to 2 of 4 are columns
+    // 152.75 to 305.5 of 611.
+    const QImage& image = plot.view.surfaceImage();
+    EXPECT_EQ(image.pixel(200, 80), shade);
+    EXPECT_EQ(image.pixel(140, 80), background);
+    EXPECT_EQ(image.pixel(320, 80), background);
+    EXPECT_EQ(image.pixel(200, 127), qRgb(0, 0, 255)) << "the curves are drawn over the shade";
+
+    QSignalSpy clicks(&plot.view, &PlotView::surfaceClicked);
+    QTest::mouseClick(plot.view.picNemodar, Qt::LeftButton, {}, QPoint(305, 45));
+    ASSERT_EQ(clicks.size(), 1);
+    const double x = clicks.at(0).at(0).toDouble(), y = clicks.at(0).at(1).toDouble();
+    EXPECT_NEAR(x, 305 * 4.0 / 611, 1e-9);
+    EXPECT_NEAR(y, 2 - 45 * 2.0 / 170, 1e-9);
+    EXPECT_EQ(plot.view.curveNear(x, y, 4), std::optional<std::size_t>(1));
+    EXPECT_EQ(plot.view.curveNear(x, 0.52, 4), std::optional<std::size_t>(0));
+    EXPECT_EQ(plot.view.curveNear(x, 1.0, 4), std::nullopt) << "42 pixels from either";
+    QTest::mouseClick(plot.view.picNemodar, Qt::RightButton, {}, QPoint(305, 45));
+    EXPECT_EQ(clicks.size(), 1) << "only the left button picks";
+
+    plot.view.clearSurface();
+    EXPECT_TRUE(plot.view.shadedRanges().empty());
+    EXPECT_EQ(plot.view.curveNear(x, y, 4), std::nullopt);
+}
+
 // The dark pixels (text, antialiased) inside `rect` of `image`.
 int darkIn(const QImage& image, const QRect& rect) {
     int count = 0;

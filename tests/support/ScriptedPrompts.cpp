@@ -41,6 +41,12 @@ QString ScriptedPrompts::saveFile(const QString& fileName, const QString& filter
     return nextText({PromptCall::Kind::SaveFile, fileName, title, Buttons::Ok, Icon::None, filter}).value_or(QString());
 }
 
+QStringList ScriptedPrompts::openFiles(const QString& fileName, const QString& filter, const QString& title) {
+    const QString answer =
+        nextText({PromptCall::Kind::OpenFile, fileName, title, Buttons::Ok, Icon::None, filter}).value_or(QString());
+    return answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 std::vector<PromptCall> ScriptedPrompts::messages() const {
     std::vector<PromptCall> shown;
     for (const PromptCall& call : calls)

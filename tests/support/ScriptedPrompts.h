@@ -37,6 +37,8 @@ public:
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFile(const QString& fileName, const QString& filter, const QString& title) override;
     QString saveFile(const QString& fileName, const QString& filter, const QString& title) override;
+    // One scripted text, the chosen files separated by line feeds; "" or `cancel` chooses none.
+    QStringList openFiles(const QString& fileName, const QString& filter, const QString& title) override;
 
     // The message boxes shown so far.
     std::vector<PromptCall> messages() const;
