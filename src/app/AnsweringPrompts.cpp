@@ -53,4 +53,10 @@ QStringList AnsweringPrompts::openFiles(const QString& fileName, const QString& 
     return Prompts::openFiles(fileName, filter, title);
 }
 
+QString AnsweringPrompts::chooseFolder(const QString& title) {
+    if (!answering_) return user_.chooseFolder(title);
+    if (!unprepared_) unprepared_ = QStringLiteral("a folder dialog");
+    return {};
+}
+
 }  // namespace quelvar

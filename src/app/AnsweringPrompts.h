@@ -40,6 +40,8 @@ public:
     QString saveFile(const QString& fileName, const QString& filter, const QString& title = {}) override;
     // While answering, one prepared file as openFile takes it.
     QStringList openFiles(const QString& fileName, const QString& filter, const QString& title = {}) override;
+    // While answering, none: opening a project writes nothing.
+    QString chooseFolder(const QString& title) override;
 
 private:
     // The prepared answer to a question of kind `question`, or none (remembered as unprepared).

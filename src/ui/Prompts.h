@@ -40,6 +40,9 @@ public:
         const QString one = openFile(fileName, filter, title);
         return one.isEmpty() ? QStringList() : QStringList{one};
     }
+    // A dialog that chooses a folder, starting in the current directory; Cancel returns an empty
+    // text, as a prompt without a dialog of its own does.
+    virtual QString chooseFolder(const QString& /*title*/) { return {}; }
 };
 
 // Prompts shown with Qt's own dialogs, modal over `parent`.
@@ -53,6 +56,7 @@ public:
     QString openFile(const QString& fileName, const QString& filter, const QString& title) override;
     QString saveFile(const QString& fileName, const QString& filter, const QString& title) override;
     QStringList openFiles(const QString& fileName, const QString& filter, const QString& title) override;
+    QString chooseFolder(const QString& title) override;
 
 private:
     QWidget* parent_;

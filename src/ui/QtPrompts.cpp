@@ -65,4 +65,10 @@ QStringList QtPrompts::openFiles(const QString& fileName, const QString& filter,
                                          QFileDialog::DontUseNativeDialog);
 }
 
+QString QtPrompts::chooseFolder(const QString& title) {
+    return QFileDialog::getExistingDirectory(dialogParent(parent_), title.isEmpty() ? QStringLiteral("Folder") : title,
+                                             QDir::currentPath(),
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
 }  // namespace quelvar

@@ -78,6 +78,14 @@ void TextTableModel::setCellColour(int row, int column, const QColor& colour) {
     if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+void TextTableModel::setCheckColumn(int column, RowChecked checked, RowToggled toggled) {
+    beginResetModel();
+    checkColumn_ = checked && toggled ? column : -1;
+    checked_ = std::move(checked);
+    toggled_ = std::move(toggled);
+    endResetModel();
+}
+
 void TextTableModel::setRowHidden(int row, bool hidden) {
     if (row < 0 || isRowHidden(row) == hidden) return;
     beginResetModel();
@@ -173,8 +181,27 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
             const auto found = colours_.find({row, column});
             return found == colours_.end() ? QVariant() : QVariant(found->second);
         }
+        case Qt::CheckStateRole:
+            if (column != checkColumn_) return {};
+            return checked_(row) ? Qt::Checked : Qt::Unchecked;
         default: return {};
     }
+}
+
+Qt::ItemFlags TextTableModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && tableColumn(index.column()) == checkColumn_ && checkColumn_ >= 0)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+bool TextTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::CheckStateRole || !index.isValid() || checkColumn_ < 0 ||
+        tableColumn(index.column()) != checkColumn_ || index.row() >= rowCount())
+        return false;
+    toggled_(tableRow(index.row()), value.toInt() == Qt::Checked);
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
 }
 
 QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -48,6 +48,12 @@ public:
     // Alignment of the cells; the header captions follow the view's GridStyle.
     void setAlignment(Qt::Alignment alignment);
     void setCellColour(int row, int column, const QColor& colour);
+    // Makes the cells of table column `column` check boxes beside their texts: `checked` gives a
+    // row's state, and a click on a box calls `toggled` with the row and its new state (the model
+    // asks `checked` again afterwards). Empty functions make the column plain again.
+    using RowChecked = std::function<bool(int row)>;
+    using RowToggled = std::function<void(int row, bool checked)>;
+    void setCheckColumn(int column, RowChecked checked, RowToggled toggled);
 
     // Hides or shows one row or column of the table.
     void setRowHidden(int row, bool hidden);
@@ -72,6 +78,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 private:
     void rebuildShownRows();
@@ -84,6 +92,9 @@ private:
     RowHeader rowHeader_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     std::map<std::pair<int, int>, QColor> colours_;
+    int checkColumn_ = -1;
+    RowChecked checked_;
+    RowToggled toggled_;
     int rangeFirst_ = 0, rangeLast_ = -1;  // rows shown by range; all when rangeLast_ < rangeFirst_ and !ranged_
     bool ranged_ = false;
     std::set<int> hiddenRows_;

@@ -47,6 +47,10 @@ QStringList ScriptedPrompts::openFiles(const QString& fileName, const QString& f
     return answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+QString ScriptedPrompts::chooseFolder(const QString& title) {
+    return nextText({PromptCall::Kind::Folder, {}, title, Buttons::Ok, Icon::None, {}}).value_or(QString());
+}
+
 std::vector<PromptCall> ScriptedPrompts::messages() const {
     std::vector<PromptCall> shown;
     for (const PromptCall& call : calls)

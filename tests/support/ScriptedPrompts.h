@@ -13,9 +13,9 @@
 namespace quelvar::test {
 
 struct PromptCall {
-    enum class Kind { Message, Input, OpenFile, SaveFile };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Folder };
     Kind kind;
-    QString text;   // message text, input prompt, or the preset file name of a dialog
+    QString text;   // message text, input prompt, or the preset file name of a dialog (none for a folder)
     QString title;  // as shown: an empty message title reads as the program's name
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
@@ -39,6 +39,8 @@ public:
     QString saveFile(const QString& fileName, const QString& filter, const QString& title) override;
     // One scripted text, the chosen files separated by line feeds; "" or `cancel` chooses none.
     QStringList openFiles(const QString& fileName, const QString& filter, const QString& title) override;
+    // The folder is the next text; "" or `cancel` chooses none.
+    QString chooseFolder(const QString& title) override;
 
     // The message boxes shown so far.
     std::vector<PromptCall> messages() const;

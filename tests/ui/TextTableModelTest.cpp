@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace quelvar {
 namespace {
 
@@ -59,6 +61,26 @@ TEST(TextTableModel, ShowsARangeOfOnDemandRowsWithTheirHeadersAndColours) {
     EXPECT_EQ(model.rowCount(), 200000);
     model.show(0, {});
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(TextTableModel, ACheckColumnShowsAndChangesTheRowsStateThroughTheTableRow) {
+    TextTableModel model({"Pair", "Used"});
+    model.setRows({{"a"}, {"b"}, {"c"}});
+    std::vector<bool> used{true, false, true};
+    model.setCheckColumn(1, [&](int row) { return bool(used.at(std::size_t(row))); },
+                         [&](int row, bool on) { used.at(std::size_t(row)) = on; });
+    model.setRowHidden(0, true);  // view row 0 is table row 1
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(model.data(model.index(1, 1), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_FALSE(model.data(model.index(0, 0), Qt::CheckStateRole).isValid()) << "other columns have no box";
+    EXPECT_TRUE(model.flags(model.index(0, 1)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsUserCheckable);
+
+    EXPECT_TRUE(model.setData(model.index(0, 1), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(used, (std::vector<bool>{true, true, true}));
+    EXPECT_FALSE(model.setData(model.index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_FALSE(model.setData(model.index(0, 1), QStringLiteral("x"), Qt::EditRole));
+    EXPECT_EQ(used, (std::vector<bool>{true, true, true}));
 }
 
 TEST(TextTableModel, GridViewHasItsColumnWidthsInTwips) {
