@@ -175,20 +175,22 @@ RuleDefaults defaultsForRule(SuiteRule rule, double structurePeriod) {
         throw Error("The period T of the structure must be a number above 0 s (it is " + number(structurePeriod) +
                     ").");
     }
-    const double t = structurePeriod;
+    // Multiples of T taken to 15 significant digits, so that T = 1.5 s gives the range 0.3 s (not
+    // 0.30000000000000004) and meets the period 0.3 of a list.
+    const auto times = [structurePeriod](double k) { return shortestTextValue(k * structurePeriod); };
     RuleDefaults defaults;
     switch (rule) {
         case SuiteRule::Standard2800:
-            defaults = {{false, PairMeasure::Srss}, 1.17, 0.2 * t, 1.5 * t, true};
+            defaults = {{false, PairMeasure::Srss}, 1.17, times(0.2), times(1.5), true};
             break;
         case SuiteRule::Asce7_10:  // ASCE 7-10 16.1.3.2
-            defaults = {{false, PairMeasure::Srss}, 1.0, 0.2 * t, 1.5 * t, false};
+            defaults = {{false, PairMeasure::Srss}, 1.0, times(0.2), times(1.5), false};
             break;
         case SuiteRule::Asce7_16:  // ASCE 7-16 16.2.3.1, 16.2.1.1 (lower bound 0.2 T, upper 2 T)
-            defaults = {{false, PairMeasure::RotD100}, 0.9, 0.2 * t, 2.0 * t, false};
+            defaults = {{false, PairMeasure::RotD100}, 0.9, times(0.2), times(2.0), false};
             break;
         case SuiteRule::Eurocode8:  // EN 1998-1 3.2.3.1.2 (4)
-            defaults = {{true, PairMeasure::RotD100}, 0.9, 0.2 * t, 2.0 * t, false};
+            defaults = {{true, PairMeasure::RotD100}, 0.9, times(0.2), times(2.0), false};
             break;
         default: throw Error("The rule is none of 2800, ASCE 7-10, ASCE 7-16 / 7-22 and Eurocode 8.");
     }

@@ -101,7 +101,8 @@ struct RuleDefaults {
 };
 // 2800: SRSS, limit 1.17 (Sa Scale), 0.2 T .. 1.5 T, never below 1; ASCE 7-10: SRSS, 1,
 // 0.2 T .. 1.5 T; ASCE 7-16 / 7-22: RotD100, 0.9, 0.2 T .. 2 T; Eurocode 8: each component, 0.9,
-// 0.2 T .. 2 T. Throws quelvar::Error for a T that is not a number above 0.
+// 0.2 T .. 2 T; the ends taken to 15 significant digits (T = 1.5 s gives 0.3 s, not
+// 0.30000000000000004). Throws quelvar::Error for a T that is not a number above 0.
 RuleDefaults defaultsForRule(SuiteRule rule, double structurePeriod);
 // Sets the measure, limit, range and "never below 1" of `settings` to defaultsForRule(settings.rule,
 // settings.structurePeriod), the rest as it is.

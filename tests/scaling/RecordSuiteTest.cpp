@@ -9,6 +9,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -70,8 +72,8 @@ TEST(RecordSuiteRules, DefaultsNamesAndPeriods) {
         const RuleDefaults d = defaultsForRule(c.rule, 1.5);
         EXPECT_EQ(suiteMeasureName(d.measure), c.measure);
         EXPECT_EQ(d.limitRatio, c.limit);
-        EXPECT_NEAR(d.periodLow, c.low, 1e-15);
-        EXPECT_NEAR(d.periodHigh, c.high, 1e-15);
+        EXPECT_EQ(d.periodLow, c.low);  // 0.3, not 0.2 x 1.5 = 0.30000000000000004
+        EXPECT_EQ(d.periodHigh, c.high);
         EXPECT_EQ(d.neverBelowOne, c.neverBelowOne);
         EXPECT_EQ(suiteRuleFromName(suiteRuleName(c.rule)), c.rule);
         EXPECT_EQ(suiteMeasureFromName(c.measure), d.measure);
@@ -339,6 +341,100 @@ TEST(RecordSuiteRules, SuitesThatCannotRun) {
     const SuiteResult r = runSuiteOnSpectra(good, periods, fileTarget);
     EXPECT_FALSE(r.target[2]);
     EXPECT_THAT(suiteSpectraTable(r), HasSubstr("\t\t\t0\r\n"));
+}
+
+// tests/data/scaling/make_suite_reference.py: two made-up suites scaled by numpy, to 1e-12.
+struct ReferenceCase {
+    std::vector<double> periods;
+    std::vector<PairSpectraInput> pairs;
+    std::vector<double> fit, mean, sigma, misfit;
+    double factor = 0, lowestRatio = 0, lowestPeriod = 0;
+};
+
+std::map<std::string, ReferenceCase> readReference() {
+    std::ifstream file(std::string(QUELVAR_TEST_DATA) + "/scaling/suite_reference.txt");
+    std::map<std::string, ReferenceCase> cases;
+    ReferenceCase* now = nullptr;
+    const auto values = [](std::istringstream& in) {
+        std::vector<double> v;
+        for (double x; in >> x;) v.push_back(x);
+        return v;
+    };
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream in(line);
+        std::string key;
+        in >> key;
+        if (key == "case") {
+            std::string name;
+            in >> name;
+            now = &cases[name];
+        } else if (now == nullptr) {
+            continue;
+        } else if (key == "periods") {
+            now->periods = values(in);
+        } else if (key == "spectrum" || key == "peaks") {
+            std::size_t p = 0;
+            in >> p;
+            if (now->pairs.size() <= p) now->pairs.resize(p + 1);
+            now->pairs[p].name = "pair" + std::to_string(p);
+            if (key == "spectrum") now->pairs[p].spectra.push_back(values(in));
+            else in >> now->pairs[p].peakX >> now->pairs[p].peakY;
+        } else if (key == "fit") {
+            now->fit = values(in);
+        } else if (key == "factor") {
+            in >> now->factor;
+        } else if (key == "mean") {
+            now->mean = values(in);
+        } else if (key == "sigma") {
+            now->sigma = values(in);
+        } else if (key == "misfit") {
+            now->misfit = values(in);
+        } else if (key == "lowest") {
+            in >> now->lowestRatio >> now->lowestPeriod;
+        }
+    }
+    return cases;
+}
+
+TEST(RecordSuiteRules, AgreesWithNumpyOnMadeUpSuites) {
+    const std::map<std::string, ReferenceCase> reference = readReference();
+    ASSERT_EQ(reference.size(), 2u);
+    SuiteSettings asce;
+    asce.rule = SuiteRule::Asce7_16;
+    asce.target.kind = TargetKind::Asce7;
+    asce.target.asce7 = {0.9, 0.5, 6, false};
+    asce.structurePeriod = 1.5;
+    applyRuleDefaults(asce);
+    SuiteSettings ec8;
+    ec8.rule = SuiteRule::Eurocode8;
+    ec8.target.kind = TargetKind::Eurocode8;
+    ec8.target.ec8 = {Ec8Type::Type2, Ec8Ground::B, 0.2, 1.1, 7};
+    ec8.structurePeriod = 0.8;
+    applyRuleDefaults(ec8);
+    const std::pair<const char*, SuiteSettings> runs[] = {{"asce7-16", asce}, {"ec8", ec8}};
+    const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-12 * std::abs(b); };
+    for (const auto& [name, settings] : runs) {
+        SCOPED_TRACE(name);
+        const ReferenceCase& c = reference.at(name);
+        SuiteSettings s = settings;
+        s.periods = c.periods;
+        ASSERT_EQ(suitePeriods(s), c.periods);  // the range's ends 0.2 T and 2 T are on the list
+        const SuiteResult r = runSuiteOnSpectra(c.pairs, c.periods, s);
+        EXPECT_TRUE(near(r.suiteFactor, c.factor)) << r.suiteFactor << " " << c.factor;
+        for (std::size_t p = 0; p < c.pairs.size(); ++p) {
+            EXPECT_TRUE(near(r.pairs[p].fitFactor, c.fit[p])) << p;
+            EXPECT_TRUE(near(r.pairs[p].misfit, c.misfit[p])) << p;
+        }
+        for (std::size_t k = 0; k < c.periods.size(); ++k) {
+            EXPECT_TRUE(near(r.mean[k], c.mean[k])) << k;
+            EXPECT_TRUE(near(r.sigmaLn[k], c.sigma[k])) << k;
+        }
+        EXPECT_TRUE(near(r.lowestRatio, c.lowestRatio));
+        EXPECT_EQ(r.lowestPeriod, c.lowestPeriod);
+        EXPECT_TRUE(r.passes);
+    }
+    EXPECT_EQ(reference.at("asce7-16").fit[3], 0.25);  // the suite holds a pair fitted at a bound
 }
 
 TEST(RecordSuiteTables, BothExportsAsText) {
