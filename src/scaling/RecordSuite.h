@@ -77,7 +77,8 @@ struct SuiteSettings {
     SuiteMeasure measure;               // RotD100
     // The limit line is limitRatio x target; the mean must be at or above it over the range. For
     // the 2800 rule this is its Sa Scale (1.17 with the SRSS, 1.3 with the stronger component, as
-    // the comparison window); 1 for ASCE 7-10; 0.9 for ASCE 7-16 and Eurocode 8.
+    // the comparison window: a window or command switching the 2800 rule to the stronger component
+    // sets 1.3); 1 for ASCE 7-10; 0.9 for ASCE 7-16 and Eurocode 8.
     double limitRatio = 0.9;
     double periodLow = 0.2, periodHigh = 2.0;  // s, the range the rule looks at
     double fitLow = 0.25, fitHigh = 4;         // bounds of a pair's fitted factor (ASCE 7-16)
@@ -100,7 +101,8 @@ struct RuleDefaults {
 };
 // 2800: SRSS, limit 1.17 (Sa Scale), 0.2 T .. 1.5 T, never below 1; ASCE 7-10: SRSS, 1,
 // 0.2 T .. 1.5 T; ASCE 7-16 / 7-22: RotD100, 0.9, 0.2 T .. 2 T; Eurocode 8: each component, 0.9,
-// 0.2 T .. 2 T. Throws quelvar::Error for a T that is not a number above 0.
+// 0.2 T .. 2 T; the ends taken to 15 significant digits (T = 1.5 s gives 0.3 s, not
+// 0.30000000000000004). Throws quelvar::Error for a T that is not a number above 0.
 RuleDefaults defaultsForRule(SuiteRule rule, double structurePeriod);
 // Sets the measure, limit, range and "never below 1" of `settings` to defaultsForRule(settings.rule,
 // settings.structurePeriod), the rest as it is.
