@@ -77,7 +77,8 @@ struct SuiteSettings {
     SuiteMeasure measure;               // RotD100
     // The limit line is limitRatio x target; the mean must be at or above it over the range. For
     // the 2800 rule this is its Sa Scale (1.17 with the SRSS, 1.3 with the stronger component, as
-    // the comparison window); 1 for ASCE 7-10; 0.9 for ASCE 7-16 and Eurocode 8.
+    // the comparison window: a window or command switching the 2800 rule to the stronger component
+    // sets 1.3); 1 for ASCE 7-10; 0.9 for ASCE 7-16 and Eurocode 8.
     double limitRatio = 0.9;
     double periodLow = 0.2, periodHigh = 2.0;  // s, the range the rule looks at
     double fitLow = 0.25, fitHigh = 4;         // bounds of a pair's fitted factor (ASCE 7-16)

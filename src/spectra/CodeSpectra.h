@@ -80,9 +80,10 @@ struct FileSpectrumInputs {
     OutsideFile outside = OutsideFile::Refuse;
 };
 
-// The points of a period-and-Sa file as read by readPeriodSaFile (its lines 1 .. m; the zeros it
-// puts around them are not points), checked: at least two points, periods strictly increasing from
-// >= 0, Sa >= 0, all finite. Throws quelvar::Error naming the file and the line otherwise.
+// The points of a period-and-Sa file as read by readPeriodSaFile: its lines 1 .. m, each a point,
+// but for lines that read as (0, 0) (blank lines, a header, the zeros it puts around the lines),
+// checked: at least two points, periods strictly increasing from >= 0, Sa >= 0, all finite.
+// Throws quelvar::Error naming the file and the line otherwise.
 FileSpectrumInputs fileSpectrumFromPoints(const PeriodSaSpectrum& spectrum, std::string name);
 // readPeriodSaFile then fileSpectrumFromPoints, named by the file's name.
 FileSpectrumInputs readFileSpectrum(const std::filesystem::path& path);
