@@ -431,6 +431,18 @@ def pair_names():
     return {f"text-{i:02d}": t for i, t in enumerate(texts)}
 
 
+def record_pairing():
+    # one file per line: name|station|event|component|points
+    return {
+        "names": b"RSN1_HELENA.A_A-HMC180.AT2\nRSN1_HELENA.A_A-HMC270.AT2\nquake1_x.txt\nquake1_y.txt\n"
+                 b"IT.AMT..HNE.D.20160824.C.ACC.ASC\nIT.AMT..HNN.D.20160824.C.ACC.ASC\nMYG004.UD\n",
+        "ambiguous": b"s_000.txt\ns_090.txt\ns_180.txt\ns_270.txt\nk_E.txt\nk_E.txt\n-\n",
+        "headers": b"a.v2|Ahar|2012|360|xxxx\nb.v2|Ahar|2012|90 Deg|xxxx\nc.v2|Ahar|2012|Up|xxxx\n"
+                   b"s_E.txt|Bam|E1||xx\ns_N.txt|Tabriz|E1||xx\nt.txt|Tabriz|E1|E-W|xx\nbhrc.V2|||+\n",
+        "kiknet": b"IWTH25.EW1\nIWTH25.NS1\nIWTH25.EW2\nIWTH25.NS2\nx|s|e|4\ny|s|e|5\n.\n..\n_\n",
+    }
+
+
 def main():
     for target, seeds in {
         "fuzz_record_file": record_file(),
@@ -459,6 +471,7 @@ def main():
         "fuzz_project_file": project_file(),
         "fuzz_pair_names": pair_names(),
         "fuzz_value_axes": value_axes(),
+        "fuzz_record_pairing": record_pairing(),
     }.items():
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)
