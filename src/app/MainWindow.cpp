@@ -14,6 +14,7 @@
 #include "project/ProjectFile.h"
 #include "pushover/TEffectiveWindow.h"
 #include "records/RecordInputWindow.h"
+#include "scaling/RecordSuiteWindow.h"
 #include "spectra/PairSpectraWindow.h"
 #include "spectra/ResponseSpectrumWindow.h"
 #include "spectra/SpecComparingWindow.h"
@@ -58,6 +59,7 @@ MainWindow::MainWindow(ProjectState& state, Prompts& prompts, Printing& printing
     addSeparator(project, "sep");
     addItem(project, "menu_adrs", QStringLiteral("Capacity Spec Method"), &MainWindow::capacitySpecMethod);
     addItem(project, "menu_pairspectra", QStringLiteral("Pair Spectra…"), &MainWindow::pairSpectra);
+    addItem(project, "menu_recordsuite", QStringLiteral("Record Suite…"), &MainWindow::recordSuite);
     addSeparator(project, "sp6");
     addItem(project, "menu_exit", QStringLiteral("Exit"), &MainWindow::exitProgram);
     addItem(nullptr, "help", QStringLiteral("About"), &MainWindow::about);
@@ -381,6 +383,17 @@ void MainWindow::pairSpectra() {
     auto* window = new PairSpectraWindow(state_, prompts_);
     pairSpectraWindow_ = window;
     showchild(window);
+}
+
+RecordSuiteWindow* MainWindow::recordSuiteWindow() const { return recordSuiteWindow_.data(); }
+
+void MainWindow::recordSuite() {
+    // As Pair Spectra: a second choice brings the window to the front.
+    if (bringToFront(recordSuiteWindow_)) return;
+    auto* window = new RecordSuiteWindow(state_, prompts_);
+    recordSuiteWindow_ = window;
+    // Wider than most document areas: at their top left corner, where as much of it as fits is in view.
+    showAt(window, 0, 0);
 }
 
 void MainWindow::exitProgram() { QApplication::exit(0); }

@@ -22,6 +22,7 @@ namespace quelvar {
 
 class CapacitySpecWindow;
 class PairSpectraWindow;
+class RecordSuiteWindow;
 class Printing;
 class Prompts;
 class RecordInputWindow;
@@ -69,6 +70,8 @@ public:
     CapacitySpecWindow* capacitySpecWindow() const;
     // The open "Pair Spectra" window, or nullptr.
     PairSpectraWindow* pairSpectraWindow() const;
+    // The open "Record Suite" window, or nullptr.
+    RecordSuiteWindow* recordSuiteWindow() const;
 
     // Closes the record window and the windows that follow it: the record set is over.
     void closeRecordWindow();
@@ -83,6 +86,7 @@ public slots:
     void coefficientMethod();   // PUSHOVER
     void capacitySpecMethod();  // menu_adrs
     void pairSpectra();         // menu_pairspectra: "Pair Spectra…"
+    void recordSuite();         // menu_recordsuite: "Record Suite…"
     void exitProgram();         // menu_exit: ends at once
     void about();               // help: the modal About window
 
@@ -112,6 +116,7 @@ private:
     QPointer<TEffectiveWindow> tEffectiveWindow_;
     QPointer<CapacitySpecWindow> capacitySpecWindow_;
     QPointer<PairSpectraWindow> pairSpectraWindow_;
+    QPointer<RecordSuiteWindow> recordSuiteWindow_;
     // The project the open record window was opened from, with the text it was read from: saved
     // again, the fields this version does not know are kept.
     QPointer<RecordInputWindow> openedRecordWindow_;

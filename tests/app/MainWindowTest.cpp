@@ -30,7 +30,7 @@ TEST(MainWindow, ShowsTheProjectMenuInOrder) {
     EXPECT_EQ(items, (QStringList{"menu_open=Open/Add Record/on", "menu_saveproject=Save Project…/on",
                                   "menu_openproject=Open Project…/on", "sp2=-/on", "PUSHOVER=Coefficient Method/on",
                                   "sep=-/on", "menu_adrs=Capacity Spec Method/on",
-                                  "menu_pairspectra=Pair Spectra…/on", "sp6=-/on", "menu_exit=Exit/on"}));
+                                  "menu_pairspectra=Pair Spectra…/on", "menu_recordsuite=Record Suite…/on", "sp6=-/on", "menu_exit=Exit/on"}));
     QAction* about = child<QAction>(program.main.get(), "help");
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->text(), "About");
