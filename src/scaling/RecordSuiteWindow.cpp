@@ -94,15 +94,6 @@ std::vector<SuiteMeasure> measureList() {
     return list;
 }
 
-// A box that must hold a number and nothing else; throws naming its caption otherwise.
-double boxNumber(const QLineEdit* box, const QString& caption) {
-    const std::optional<double> v = strictNumber(box->text().trimmed().toStdString());
-    if (!v || !std::isfinite(*v))
-        throw Error("\"" + caption.toStdString() + "\" must be a number, not \"" + box->text().toStdString() +
-                    "\"; nothing is calculated.");
-    return *v;
-}
-
 QString fileName(const std::filesystem::path& path) { return qtext(path.filename().string()); }
 
 // The pair's name, made unique among `taken` by " (2)", " (3)", ...
@@ -504,8 +495,8 @@ void RecordSuiteWindow::showEc8Corners() {
 }
 
 std::vector<double> RecordSuiteWindow::suiteGrid() const {
-    const double step = boxNumber(xstep, QStringLiteral("Step"));
-    const double end = boxNumber(tend, QStringLiteral("T (end)"));
+    const double step = strictBoxValue(xstep, QStringLiteral("Step"));
+    const double end = strictBoxValue(tend, QStringLiteral("T (end)"));
     return periodGrid(step, end, step);
 }
 
@@ -522,21 +513,21 @@ TargetSpectrum RecordSuiteWindow::targetSpectrum() const {
                 if (soilOptions[k]->isChecked()) target.standard.soil = soils[k];
             for (const auto& [option, hazard] : hazards)
                 if (option->isChecked()) target.standard.hazard = hazard;
-            target.standard.a = boxNumber(Text1, QStringLiteral("Scale (A)"));
+            target.standard.a = strictBoxValue(Text1, QStringLiteral("Scale (A)"));
             break;
         }
         case TargetKind::Asce7:
-            target.asce7.sds = boxNumber(sds, QStringLiteral("SDS"));
-            target.asce7.sd1 = boxNumber(sd1, QStringLiteral("SD1"));
-            target.asce7.tl = boxNumber(tl, QStringLiteral("TL"));
+            target.asce7.sds = strictBoxValue(sds, QStringLiteral("SDS"));
+            target.asce7.sd1 = strictBoxValue(sd1, QStringLiteral("SD1"));
+            target.asce7.tl = strictBoxValue(tl, QStringLiteral("TL"));
             target.asce7.mcer = mcer->isChecked();
             break;
         case TargetKind::Eurocode8:
             target.ec8.type = ec8Type->currentIndex() == 1 ? Ec8Type::Type2 : Ec8Type::Type1;
             target.ec8.ground = allGrounds[std::size_t(std::clamp(ec8Ground->currentIndex(), 0, 4))];
-            target.ec8.agR = boxNumber(agR, QStringLiteral("agR"));
-            target.ec8.importance = boxNumber(importance, QStringLiteral("Importance γI"));
-            target.ec8.damping = boxNumber(ec8Damping, QStringLiteral("Damping ξ"));
+            target.ec8.agR = strictBoxValue(agR, QStringLiteral("agR"));
+            target.ec8.importance = strictBoxValue(importance, QStringLiteral("Importance γI"));
+            target.ec8.damping = strictBoxValue(ec8Damping, QStringLiteral("Damping ξ"));
             break;
         case TargetKind::File: {
             const std::string path = targetFile->text().trimmed().toStdString();
@@ -555,14 +546,14 @@ SuiteSettings RecordSuiteWindow::suiteSettings() const {
     s.target = targetSpectrum();
     s.rule = allRules[std::size_t(std::clamp(rule->currentIndex(), 0, int(allRules.size()) - 1))];
     s.measure = measureList()[std::size_t(std::max(measure->currentIndex(), 0))];
-    s.limitRatio = boxNumber(limitRatio, QStringLiteral("Limit"));
-    s.periodLow = boxNumber(periodLow, QStringLiteral("Range"));
-    s.periodHigh = boxNumber(periodHigh, QStringLiteral("to"));
-    s.fitLow = boxNumber(fitLow, QStringLiteral("Fit bounds"));
-    s.fitHigh = boxNumber(fitHigh, QStringLiteral("to"));
+    s.limitRatio = strictBoxValue(limitRatio, QStringLiteral("Limit"));
+    s.periodLow = strictBoxValue(periodLow, QStringLiteral("Range"));
+    s.periodHigh = strictBoxValue(periodHigh, QStringLiteral("to"));
+    s.fitLow = strictBoxValue(fitLow, QStringLiteral("Fit bounds"));
+    s.fitHigh = strictBoxValue(fitHigh, QStringLiteral("to"));
     s.neverBelowOne = neverBelowOne->isChecked();
-    s.damping = boxNumber(damping, QStringLiteral("Damping")) / 100;
-    s.structurePeriod = boxNumber(structurePeriod, QStringLiteral("T of the structure"));
+    s.damping = strictBoxValue(damping, QStringLiteral("Damping")) / 100;
+    s.structurePeriod = strictBoxValue(structurePeriod, QStringLiteral("T of the structure"));
     if (s.target.kind == TargetKind::Standard2800) s.periods = suiteGrid();
     checkSuiteSettings(s);
     return s;

@@ -133,15 +133,6 @@ QString refineCaption(ShortPeriods r) {
     return {};
 }
 
-// A box that must hold a number and nothing else; throws naming its caption otherwise.
-double boxNumber(const QLineEdit* box, const QString& caption) {
-    const std::optional<double> v = strictNumber(box->text().trimmed().toStdString());
-    if (!v || !std::isfinite(*v))
-        throw Error("\"" + caption.toStdString() + "\" must be a number, not \"" + box->text().toStdString() +
-                    "\"; nothing is calculated.");
-    return *v;
-}
-
 // D in cm as the quantity `q` of a rotated measure: omega^2 D in g, omega D in cm/s, D in cm.
 double fromDisplacement(double d, double period, PairQuantity q) {
     const double omega = 2 * std::numbers::pi / period;
@@ -403,7 +394,7 @@ void PairSpectraWindow::browsePeriodFile() {
 // ---- Inputs ----------------------------------------------------------------------------------
 
 double PairSpectraWindow::dampingRatio() const {
-    const double percent = boxNumber(damping, QStringLiteral("Damping"));
+    const double percent = strictBoxValue(damping, QStringLiteral("Damping"));
     if (!(percent >= 0 && percent < 100))
         throw Error("\"Damping\" is a percentage of critical damping from 0 to below 100 (5 for 5 %), not \"" +
                     damping->text().toStdString() + "\"; nothing is calculated.");
@@ -418,9 +409,9 @@ std::vector<double> PairSpectraWindow::periods() const {
         enterStartDir(state_);
         return readPeriodsFile(path);
     }
-    const double start = boxNumber(periodStart, QStringLiteral("Grid from"));
-    const double end = boxNumber(periodEnd, QStringLiteral("to"));
-    const double step = boxNumber(periodStep, QStringLiteral("step"));
+    const double start = strictBoxValue(periodStart, QStringLiteral("Grid from"));
+    const double end = strictBoxValue(periodEnd, QStringLiteral("to"));
+    const double step = strictBoxValue(periodStep, QStringLiteral("step"));
     return periodGrid(start, end, step);
 }
 
@@ -611,7 +602,7 @@ void PairSpectraWindow::showPolarAt(double period) {
 void PairSpectraWindow::showPolarClicked() {
     operate([this] {
         if (spectra_.periods.empty()) throw Error("Calculate the spectra first; the polar diagram shows their pair.");
-        const double period = boxNumber(polarPeriod, QStringLiteral("Polar diagram at T (s)"));
+        const double period = strictBoxValue(polarPeriod, QStringLiteral("Polar diagram at T (s)"));
         if (!(period > 0)) throw Error("The period of the polar diagram must be greater than 0 s.");
         polarFollow->setChecked(false);
         showPolarAt(period);

@@ -3,6 +3,7 @@
 // caption, place in twips and buddy label. The object name is also the name tests and screen
 // readers use to find the control.
 
+#include "base/Error.h"
 #include "base/Twips.h"
 #include "text/Numbers.h"
 
@@ -40,6 +41,16 @@ inline std::optional<double> positiveBoxValue(const QLineEdit* box) {
     const double value = boxValue(box);
     if (value > 0 && std::isfinite(value)) return value;
     return std::nullopt;
+}
+
+// The strict value of a box that must hold a number and nothing else (blanks around it aside);
+// throws quelvar::Error naming the box by its caption otherwise.
+inline double strictBoxValue(const QLineEdit* box, const QString& caption) {
+    const std::optional<double> v = strictNumber(box->text().trimmed().toStdString());
+    if (!v || !std::isfinite(*v))
+        throw Error("\"" + caption.toStdString() + "\" must be a number, not \"" + box->text().toStdString() +
+                    "\"; nothing is calculated.");
+    return *v;
 }
 
 // Shows every number that the program puts into a box from its start: QLineEdit::setText leaves

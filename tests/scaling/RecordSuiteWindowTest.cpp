@@ -1,7 +1,9 @@
 #include "scaling/RecordSuiteWindow.h"
 
+#include "base/Error.h"
 #include "plot/PlotView.h"
 #include "scaling/RecordSuite.h"
+#include "spectra/DesignSpectrum.h"
 #include "spectra/PeriodList.h"
 #include "support/WindowTestSupport.h"
 #include "text/Numbers.h"
@@ -220,6 +222,68 @@ TEST(RecordSuiteWindow, AddPairRefusesAFileThatCannotBeReadByNameAndKeepsTheTabl
     clickButton(w.window, "addPair");
     ASSERT_EQ(w.window->pairs().size(), 2u);
     EXPECT_EQ(w.window->pairs()[1].name, "quake1_H1 (2)");
+}
+
+TEST(RecordSuiteWindow, TheTargetBoxesGiveTheSpectrumOfTheirKind) {
+    SuiteWindow w;
+    RecordSuiteWindow& win = *w.window;
+
+    // ASCE 7 MCER: 1.5 x the design spectrum, SDS 1.2 g on its plateau (T0 0.083 s, TS 0.417 s).
+    w.chooseCombo(win.targetKind, 1);
+    typeInto(win.sds, "1.2");
+    typeInto(win.sd1, "0.5");
+    typeInto(win.tl, "6");
+    win.mcer->setChecked(true);
+    TargetSpectrum t = win.suiteSettings().target;
+    EXPECT_EQ(t.kind, TargetKind::Asce7);
+    EXPECT_NEAR(*targetAcceleration(t, 0.3), 1.5 * 1.2, 1e-12);
+    EXPECT_NEAR(*targetAcceleration(t, 2), 1.5 * 0.5 / 2, 1e-12);
+    EXPECT_NEAR(*targetAcceleration(t, 10), 1.5 * 0.5 * 6 / 100, 1e-12);
+
+    // Eurocode 8 Type 2, ground D (S 1.8, TB 0.1, TC 0.3, TD 1.2), ag = 1.2 x 0.3 g, 10 % damping.
+    w.chooseCombo(win.targetKind, 2);
+    win.ec8Type->setCurrentIndex(1);
+    win.ec8Ground->setCurrentIndex(3);
+    EXPECT_EQ(win.ec8Corners->text(), "S 1.8, TB 0.1 s, TC 0.3 s, TD 1.2 s (EN 1998-1 Tables 3.2, 3.3)");
+    typeInto(win.agR, "0.3");
+    typeInto(win.importance, "1.2");
+    typeInto(win.ec8Damping, "10");
+    t = win.suiteSettings().target;
+    const double eta = std::sqrt(10.0 / 15.0);
+    EXPECT_NEAR(*targetAcceleration(t, 0.2), 2.5 * 0.36 * 1.8 * eta, 1e-12);
+    EXPECT_NEAR(*targetAcceleration(t, 0.6), 2.5 * 0.36 * 1.8 * eta * 0.3 / 0.6, 1e-12);
+
+    // Standard 2800: the Standard window's spectrum of the soil, hazard and A chosen.
+    w.chooseCombo(win.targetKind, 0);
+    win.Option3->setChecked(true);
+    win.Option7->setChecked(true);
+    typeInto(win.Text1, "0.25");
+    t = win.suiteSettings().target;
+    for (double period : {0.05, 0.5, 3.0})
+        EXPECT_EQ(*targetAcceleration(t, period), designAcceleration(Soil::III, Hazard::Moderate, 0.25, period));
+    EXPECT_EQ(win.suiteSettings().periods.front(), 0.01);
+
+    // A file of periods and Sa, read by "Browse…"; outside it no value unless held.
+    writeFile(w.file("target.txt"), "0 0.5\r\n1 1.0\r\n2 0.5\r\n");
+    w.chooseCombo(win.targetKind, 3);
+    w.prompts.texts = {w.file("target.txt")};
+    clickButton(&win, "browseTarget");
+    EXPECT_EQ(win.targetFileInfo->text(), "3 points, 0 to 2 s");
+    t = win.suiteSettings().target;
+    EXPECT_NEAR(*targetAcceleration(t, 0.5), 0.75, 1e-12);
+    EXPECT_FALSE(targetAcceleration(t, 3));
+    win.holdOutside->setChecked(true);
+    EXPECT_EQ(*targetAcceleration(win.suiteSettings().target, 3), 0.5);
+
+    // A box that is not a number is named.
+    w.chooseCombo(win.targetKind, 1);
+    typeInto(win.sds, "1.2 g");
+    try {
+        win.suiteSettings();
+        ADD_FAILURE() << "a text that is no number was taken";
+    } catch (const Error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("\"SDS\" must be a number, not \"1.2 g\""));
+    }
 }
 
 TEST(RecordSuiteWindow, CalculateShowsRunSuitesFactorsAndVerdictAndExportsTheCoreTables) {
