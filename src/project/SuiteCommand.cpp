@@ -72,12 +72,13 @@ struct Arguments {
 // The command's arguments, declared once for parsing and for the help text.
 class SuiteOptions {
 public:
-    SuiteOptions() : app_(helpDescription, "quelvar suite") {
+    // The usage and the options first, as the other commands' help, then what the command does.
+    SuiteOptions() : app_("", "quelvar suite") {
         app_.add_option("PROJECT", arguments_.projects, "the project files, each with a record suite")
             ->type_name("PROJECT");
         app_.add_option("--out", arguments_.out, "write the exports into DIR")->type_name("DIR");
         app_.set_help_flag("-h,--help", "show this text");
-        app_.footer(helpFooter);
+        app_.footer(std::string(helpDescription) + "\n\n" + helpFooter);
     }
 
     std::string help() const { return app_.help(); }
@@ -219,7 +220,7 @@ int runSuiteCommand(const std::vector<std::string>& args, std::ostream& out, std
             const Outputs outputs = outputsOf(project, outDir);
             writeTextFile(outputs.table, run.table);
             writeTextFile(outputs.spectra, run.spectraTable);
-            out << project.string() << ": suite factor " << shortestText(run.result.suiteFactor) << "; "
+            out << project.string() << ": suite factor " << roundTripText(run.result.suiteFactor) << "; "
                 << run.result.verdict;
             if (!run.result.peakVerdict.empty()) out << "; " << run.result.peakVerdict;
             out << "\n  " << outputs.table.string() << "\n  " << outputs.spectra.string() << "\n";

@@ -144,11 +144,11 @@ TEST_F(SuiteCommandTest, WritesTheEnginesExportsAndTheVerdictOfEachProject) {
     EXPECT_NE(fileSpectra, asceSpectra);
 
     // One line per project, in the order given, then the files written.
-    const std::string asceLine = first.string() + ": suite factor " + shortestText(asceResult.suiteFactor) + "; " +
+    const std::string asceLine = first.string() + ": suite factor " + roundTripText(asceResult.suiteFactor) + "; " +
                                  asceResult.verdict + "\n  " + (folder / "out/sub/asce-suite.txt").string() + "\n  " +
                                  (folder / "out/sub/asce-suite-spectra.txt").string() + "\n";
     EXPECT_THAT(outcome.out, StartsWith(asceLine));
-    EXPECT_THAT(outcome.out, HasSubstr(second.string() + ": suite factor " + shortestText(ec8Result.suiteFactor) +
+    EXPECT_THAT(outcome.out, HasSubstr(second.string() + ": suite factor " + roundTripText(ec8Result.suiteFactor) +
                                        "; " + ec8Result.verdict + "; " + ec8Result.peakVerdict + "\n"));
     EXPECT_LT(outcome.out.find(second.string() + ":"), outcome.out.find(third.string() + ":"));
 
@@ -234,7 +234,7 @@ TEST_F(SuiteCommandTest, ArgumentsThatCannotBeUsedRunNothing) {
 
     const Outcome help = suite({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_THAT(help.out, HasSubstr("quelvar suite"));
+    EXPECT_THAT(help.out, StartsWith("Usage: quelvar suite"));
     EXPECT_THAT(help.out, HasSubstr("--out DIR"));
     EXPECT_THAT(help.out, HasSubstr("name-suite-spectra.txt"));
     EXPECT_THAT(help.out, HasSubstr("Exit status"));
