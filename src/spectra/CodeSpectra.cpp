@@ -253,7 +253,9 @@ std::optional<double> fileAcceleration(const FileSpectrumInputs& inputs, double 
     if (ts[i] == t) return inputs.sa[i];
     const double t0 = ts[i - 1], t1 = ts[i];
     const double s0 = inputs.sa[i - 1], s1 = inputs.sa[i];
-    return s0 + (s1 - s0) * ((t - t0) / (t1 - t0));
+    // Held between the two Sa: the rounding of the sum must not carry it past the larger.
+    const double sa = s0 + (s1 - s0) * ((t - t0) / (t1 - t0));
+    return std::clamp(sa, std::min(s0, s1), std::max(s0, s1));
 }
 
 std::string targetKindName(TargetKind kind) {
