@@ -584,6 +584,17 @@ std::string suiteSpectraTable(const SuiteResult& result) {
     return text;
 }
 
+std::string scaledRecordLayoutName(ScaledRecordLayout layout) {
+    return layout == ScaledRecordLayout::TimeValues ? "time-values" : "values";
+}
+
+std::optional<ScaledRecordLayout> scaledRecordLayoutFromName(std::string_view name) {
+    const std::string key = lower(name);
+    if (key == "values") return ScaledRecordLayout::Values;
+    if (key == "time-values") return ScaledRecordLayout::TimeValues;
+    return std::nullopt;
+}
+
 std::vector<std::filesystem::path> scaledRecordFiles(const std::vector<SuitePair>& pairs, const SuiteResult& result,
                                                      const std::filesystem::path& folder) {
     checkPairsMatch(pairs, result);

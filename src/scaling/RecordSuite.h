@@ -235,6 +235,9 @@ std::string suiteSpectraTable(const SuiteResult& result);
 // How a scaled record is written: one acceleration per line, or time (s) and acceleration
 // separated by a tab; accelerations in g, numbers by roundTripText, CR LF.
 enum class ScaledRecordLayout { Values, TimeValues };
+// "values", "time-values"; read back in any letter case.
+std::string scaledRecordLayoutName(ScaledRecordLayout layout);
+std::optional<ScaledRecordLayout> scaledRecordLayoutFromName(std::string_view name);
 
 // The files writeScaledRecords writes for each used pair, x then y: in `folder`, named by the
 // component file's stem with ".txt" (the pair's name with "_x" or "_y" where a file is not named),

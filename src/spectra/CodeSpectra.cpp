@@ -111,6 +111,34 @@ void checkFile(const FileSpectrumInputs& inputs) {
 
 }  // namespace
 
+std::string ec8TypeName(Ec8Type type) { return type == Ec8Type::Type1 ? "type1" : "type2"; }
+
+std::optional<Ec8Type> ec8TypeFromName(std::string_view name) {
+    const std::string key = lower(name);
+    if (key == "type1") return Ec8Type::Type1;
+    if (key == "type2") return Ec8Type::Type2;
+    return std::nullopt;
+}
+
+std::string ec8GroundName(Ec8Ground ground) { return groundName(ground); }
+
+std::optional<Ec8Ground> ec8GroundFromName(std::string_view name) {
+    const std::string key = lower(name);
+    for (Ec8Ground ground : {Ec8Ground::A, Ec8Ground::B, Ec8Ground::C, Ec8Ground::D, Ec8Ground::E}) {
+        if (key == lower(groundName(ground))) return ground;
+    }
+    return std::nullopt;
+}
+
+std::string outsideFileName(OutsideFile outside) { return outside == OutsideFile::Hold ? "hold" : "refuse"; }
+
+std::optional<OutsideFile> outsideFileFromName(std::string_view name) {
+    const std::string key = lower(name);
+    if (key == "refuse") return OutsideFile::Refuse;
+    if (key == "hold") return OutsideFile::Hold;
+    return std::nullopt;
+}
+
 Ec8Constants ec8Constants(Ec8Type type, Ec8Ground ground) {
     // EN 1998-1 Tables 3.2 (Type 1) and 3.3 (Type 2): S, TB, TC, TD.
     static constexpr std::array<Ec8Constants, 5> type1{{
@@ -225,7 +253,9 @@ std::optional<double> fileAcceleration(const FileSpectrumInputs& inputs, double 
     if (ts[i] == t) return inputs.sa[i];
     const double t0 = ts[i - 1], t1 = ts[i];
     const double s0 = inputs.sa[i - 1], s1 = inputs.sa[i];
-    return s0 + (s1 - s0) * ((t - t0) / (t1 - t0));
+    // Held between the two Sa: the rounding of the sum must not carry it past the larger.
+    const double sa = s0 + (s1 - s0) * ((t - t0) / (t1 - t0));
+    return std::clamp(sa, std::min(s0, s1), std::max(s0, s1));
 }
 
 std::string targetKindName(TargetKind kind) {

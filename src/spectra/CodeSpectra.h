@@ -29,6 +29,12 @@ struct Asce7Inputs {
 enum class Ec8Type { Type1, Type2 };
 enum class Ec8Ground { A, B, C, D, E };
 
+// "type1", "type2"; "A" ... "E"; read back in any letter case.
+std::string ec8TypeName(Ec8Type type);
+std::optional<Ec8Type> ec8TypeFromName(std::string_view name);
+std::string ec8GroundName(Ec8Ground ground);
+std::optional<Ec8Ground> ec8GroundFromName(std::string_view name);
+
 // The soil factor S and the corner periods TB, TC, TD (s) of Tables 3.2 and 3.3.
 struct Ec8Constants {
     double s, tb, tc, td;
@@ -71,6 +77,10 @@ enum class OutsideFile {
     Refuse,  // no value: a period outside the file's range cannot be a target (the default)
     Hold,    // the first or last point's Sa held flat
 };
+
+// "refuse", "hold"; read back in any letter case.
+std::string outsideFileName(OutsideFile outside);
+std::optional<OutsideFile> outsideFileFromName(std::string_view name);
 
 // A spectrum given as points (T, Sa), interpolated linearly in T between them.
 struct FileSpectrumInputs {

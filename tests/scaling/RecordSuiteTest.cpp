@@ -81,6 +81,9 @@ TEST(RecordSuiteRules, DefaultsNamesAndPeriods) {
     EXPECT_EQ(suiteRuleFromName("ASCE7-16"), SuiteRule::Asce7_16);
     EXPECT_FALSE(suiteRuleFromName("asce7-05"));
     EXPECT_FALSE(suiteMeasureFromName("each"));
+    EXPECT_EQ(scaledRecordLayoutFromName(scaledRecordLayoutName(ScaledRecordLayout::TimeValues)),
+              ScaledRecordLayout::TimeValues);
+    EXPECT_FALSE(scaledRecordLayoutFromName("csv"));
     EXPECT_THROW(defaultsForRule(SuiteRule::Asce7_16, 0), Error);
 
     // The range's ends join the list where it lacks them.

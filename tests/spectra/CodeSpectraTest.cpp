@@ -168,6 +168,14 @@ TEST(CodeSpectra, TargetOfEachKind) {
         EXPECT_EQ(targetKindFromName(targetKindName(kind)), kind);
     }
     EXPECT_EQ(targetKindFromName("EC8"), TargetKind::Eurocode8);
+    for (Ec8Ground ground : {Ec8Ground::A, Ec8Ground::B, Ec8Ground::C, Ec8Ground::D, Ec8Ground::E}) {
+        EXPECT_EQ(ec8GroundFromName(ec8GroundName(ground)), ground);
+    }
+    EXPECT_EQ(ec8GroundFromName("c"), Ec8Ground::C);
+    EXPECT_FALSE(ec8GroundFromName("F"));
+    EXPECT_EQ(ec8TypeFromName(ec8TypeName(Ec8Type::Type2)), Ec8Type::Type2);
+    EXPECT_EQ(outsideFileFromName(outsideFileName(OutsideFile::Hold)), OutsideFile::Hold);
+    EXPECT_FALSE(outsideFileFromName("clip"));
     EXPECT_FALSE(targetKindFromName("ec9"));
     EXPECT_EQ(targetDescription(target), "EN 1998-1 Type 1 ground C (agR 0.25 g, gamma_I 1.2, 5 % damping)");
 }
