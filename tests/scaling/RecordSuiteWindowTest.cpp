@@ -2,6 +2,8 @@
 
 #include "base/Error.h"
 #include "plot/PlotView.h"
+#include "project/ProjectFile.h"
+#include "project/SuiteCommand.h"
 #include "scaling/RecordSuite.h"
 #include "spectra/DesignSpectrum.h"
 #include "spectra/PeriodList.h"
@@ -333,6 +335,40 @@ TEST(RecordSuiteWindow, CalculateShowsRunSuitesFactorsAndVerdictAndExportsTheCor
     EXPECT_EQ(w.window->result()->suiteFactor, without.suiteFactor);
     EXPECT_EQ(w.cell(1, Status), qtext(without.pairs[1].statusText));
     EXPECT_EQ(w.window->plot->drawnCurves().size(), 2u + 5u);
+}
+
+TEST(RecordSuiteWindow, TheSavedSuiteRunWithoutWindowsGivesTheWindowsExportsByteForByte) {
+    SuiteWindow w;
+    w.addThreePairs();
+    w.chooseCombo(w.window->rule, 3);  // Eurocode 8 on its elastic spectrum
+    w.chooseCombo(w.window->targetKind, 2);
+    w.window->ec8Ground->setCurrentIndex(2);
+    const QModelIndex used = w.window->pairTable->model()->index(2, Used);
+    w.window->pairTable->model()->setData(used, Qt::Unchecked, Qt::CheckStateRole);
+    clickButton(w.window, "calculate");
+    ASSERT_TRUE(w.prompts.messages().empty()) << w.prompts.lastMessage().toStdString();
+    w.prompts.texts = {w.file("table.txt"), w.file("spectra.txt")};
+    clickButton(w.window, "exportTable");
+    clickButton(w.window, "exportSpectra");
+
+    // The project of the window's pairs and settings, saved and read back, run as `quelvar suite` runs it.
+    ProjectFile project;
+    project.folder = w.folder.path().toStdString();
+    ProjectSuite suite;
+    suite.settings = w.window->suiteSettings();
+    for (const SuitePair& p : w.window->pairs())
+        suite.pairs.push_back({p.name, makeFileRef(p.fileX, project.folder, p.choiceX.component),
+                               makeFileRef(p.fileY, project.folder, p.choiceY.component), p.choiceX, p.choiceY,
+                               p.used});
+    project.suite = suite;
+    const std::filesystem::path saved = w.file("suite.qvp").toStdString();
+    writeProjectFile(saved, project);
+    NullProgress quiet;
+    const ProjectSuiteRun run = runProjectSuite(readProjectFile(saved), quiet, WorkerPool::shared());
+    EXPECT_EQ(readFile(w.file("table.txt")).toStdString(), run.table);
+    EXPECT_EQ(readFile(w.file("spectra.txt")).toStdString(), run.spectraTable);
+    EXPECT_EQ(w.window->verdict->text(), qtext(run.result.verdict));
+    ASSERT_TRUE(run.result.peakCheck) << "Eurocode 8 checks the mean peak acceleration";
 }
 
 TEST(RecordSuiteWindow, TheRuleFillsItsDefaultsAndThe2800TargetRunsOnItsGrid) {
