@@ -12,6 +12,7 @@
 #include "capacity/CapacitySpecWindow.h"
 #include "fourier/FourierWindow.h"
 #include "project/ProjectFile.h"
+#include "project/SuiteCommand.h"
 #include "pushover/TEffectiveWindow.h"
 #include "records/RecordInputWindow.h"
 #include "scaling/RecordSuiteWindow.h"
@@ -332,12 +333,13 @@ void MainWindow::openProject() {
     openingProject_ = true;
     try {
         NullProgress progress;
-        ProjectOpening(*this, prompts_, progress).run(project);
+        if (!project.earthquakes.empty()) ProjectOpening(*this, prompts_, progress).run(project);
     } catch (const std::exception& e) {
         // The windows report their own failures; anything else stops the opening here.
         prompts_.message(QString::fromStdString(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);
     }
     openingProject_ = false;
+    if (project.suite) openSuite(*project.suite);
     openedRecordWindow_ = recordWindow_;
     openedProjectText_ = project.sourceText;
 }
@@ -383,6 +385,32 @@ void MainWindow::pairSpectra() {
     auto* window = new PairSpectraWindow(state_, prompts_);
     pairSpectraWindow_ = window;
     showchild(window);
+}
+
+void MainWindow::openSuite(const ProjectSuite& suite) {
+    recordSuite();
+    RecordSuiteWindow* window = recordSuiteWindow_.data();
+    std::vector<SuitePair> pairs = projectSuitePairs(suite);
+    std::vector<SuitePair> loaded;
+    QStringList refused;
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        try {
+            loadSuitePair(pairs[k]);
+            loaded.push_back(std::move(pairs[k]));
+        } catch (const std::exception& e) {
+            refused << QStringLiteral("suite.pairs[%1]: %2").arg(k + 1).arg(QString::fromStdString(e.what()));
+        }
+    }
+    try {
+        window->showSuite(std::move(loaded), suite.settings,
+                          suite.targetFile ? QString::fromStdString(suite.targetFile->resolved.string()) : QString());
+    } catch (const std::exception& e) {
+        refused << QString::fromStdString(e.what());
+    }
+    if (!refused.isEmpty())
+        prompts_.message(QStringLiteral("The record suite is opened without what cannot be read:\n") +
+                             refused.join(QLatin1Char('\n')),
+                         QStringLiteral("Error"), Buttons::Ok, Icon::Error);
 }
 
 RecordSuiteWindow* MainWindow::recordSuiteWindow() const { return recordSuiteWindow_.data(); }

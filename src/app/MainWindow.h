@@ -23,6 +23,7 @@ namespace quelvar {
 class CapacitySpecWindow;
 class PairSpectraWindow;
 class RecordSuiteWindow;
+struct ProjectSuite;
 class Printing;
 class Prompts;
 class RecordInputWindow;
@@ -95,6 +96,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Opens "Record Suite" with a project's suite; what cannot be read is said in one message.
+    void openSuite(const ProjectSuite& suite);
     QAction* addItem(QMenu* menu, const char* name, const QString& caption, void (MainWindow::*slot)());
     QAction* addSeparator(QMenu* menu, const char* name);
     // True, after a message, while a calculation runs or a project is being opened.

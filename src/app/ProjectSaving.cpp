@@ -5,6 +5,7 @@
 #include "base/ProjectState.h"
 #include "project/ProjectFile.h"
 #include "records/RecordInputWindow.h"
+#include "scaling/RecordSuiteWindow.h"
 #include "spectra/ResponseSpectrumWindow.h"
 #include "spectra/SpecComparingWindow.h"
 #include "spectra/StandardWindow.h"
@@ -44,12 +45,36 @@ ProjectFileRef readFileRef(const std::string& path, const FileStamp& stamp, cons
     return makeFileRef(path, projectFolder, component);
 }
 
+// The record suite of the "Record Suite" window, when it is open and holds pairs.
+const RecordSuiteWindow* suiteWindow(const MainWindow& main) {
+    const RecordSuiteWindow* window = main.recordSuiteWindow();
+    return window && !window->pairs().empty() ? window : nullptr;
+}
+
+ProjectSuite gatherSuite(const RecordSuiteWindow& window, const std::filesystem::path& projectFolder) {
+    ProjectSuite suite;
+    suite.settings = window.suiteSettings();
+    if (suite.settings.target.kind == TargetKind::File) {
+        suite.targetFile = makeFileRef(std::filesystem::absolute(window.targetFilePath().toStdString()), projectFolder);
+        // The project names the file; its points are read again when the suite runs.
+        suite.settings.target.file = {{}, {}, {}, suite.settings.target.file.outside};
+    }
+    for (const SuitePair& p : window.pairs()) {
+        suite.pairs.push_back({p.name, makeFileRef(std::filesystem::absolute(p.fileX), projectFolder, p.choiceX.component),
+                               makeFileRef(std::filesystem::absolute(p.fileY), projectFolder, p.choiceY.component),
+                               p.choiceX, p.choiceY, p.used});
+    }
+    return suite;
+}
+
 }  // namespace
 
 QString missingForProject(const MainWindow& main) {
     const ProjectState& state = main.state();
     const RunWindows windows = runWindows(main);
     const QString cannot = QStringLiteral("The project cannot be saved: ");
+    // A record suite is saved alone when no record set is open.
+    if (!windows.records && suiteWindow(main)) return {};
     if (!windows.records || state.quakeCount < 1 || state.quakeCount > maxQuakes)
         return cannot + QStringLiteral(
                             "no record set is loaded. Load the records with \"Open/Add Record\" and go "
@@ -84,6 +109,8 @@ ProjectFile gatherProject(const MainWindow& main, const std::filesystem::path& p
 
     ProjectFile project;
     project.folder = projectFolder;
+    if (const RecordSuiteWindow* suite = suiteWindow(main)) project.suite = gatherSuite(*suite, projectFolder);
+    if (!windows.records) return project;  // the suite alone
     project.dataFirstLine = shortestText(state.dataFirstLine);
     for (int q = 1; q <= state.quakeCount; ++q) {
         const RecordBoxes boxes = *windows.records->usedBoxes(q);

@@ -16,7 +16,8 @@ struct ProjectFile;
 QString missingForProject(const MainWindow& main);
 
 // The project of the open windows: the record files and boxes of each earthquake, the boxes of
-// "Standard", "Response spectrum" and "Spec-Comparing", and the scale factor once calculated. File
+// "Standard", "Response spectrum" and "Spec-Comparing", and the scale factor once calculated; and
+// the pairs and settings of "Record Suite" when it holds pairs (alone when no record set is open). File
 // references are taken now, relative to `projectFolder`. Throws quelvar::Error when something is
 // missing (missingForProject) or a record file cannot be read.
 ProjectFile gatherProject(const MainWindow& main, const std::filesystem::path& projectFolder);

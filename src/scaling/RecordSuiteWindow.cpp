@@ -423,6 +423,7 @@ void RecordSuiteWindow::connectControls() {
     connect(exportSpectra, &QPushButton::clicked, this, &RecordSuiteWindow::exportSpectraClicked);
     connect(writeRecords, &QPushButton::clicked, this, &RecordSuiteWindow::writeRecordsClicked);
 
+    connect(targetKind, &QComboBox::activated, this, [this] { savedPeriods_.reset(); });
     connect(targetKind, &QComboBox::currentIndexChanged, this, [this](int index) {
         targetPages->setCurrentIndex(index);
         fillRuleDefaults(true);  // the periods shown follow the target
@@ -447,7 +448,11 @@ void RecordSuiteWindow::connectControls() {
         });
     }
     connect(xstep, &QLineEdit::textChanged, tstart, &QLineEdit::setText);
-    for (QLineEdit* box : {tend, xstep}) connect(box, &QLineEdit::textChanged, this, [this] { fillRuleDefaults(true); });
+    for (QLineEdit* box : {tend, xstep})
+        connect(box, &QLineEdit::textEdited, this, [this] {
+            savedPeriods_.reset();
+            fillRuleDefaults(true);
+        });
     connect(ec8Type, &QComboBox::currentIndexChanged, this, &RecordSuiteWindow::showEc8Corners);
     connect(ec8Ground, &QComboBox::currentIndexChanged, this, &RecordSuiteWindow::showEc8Corners);
 
@@ -480,6 +485,13 @@ void RecordSuiteWindow::fillRuleDefaults(bool rangeOnly) {
     for (QWidget* w : {static_cast<QWidget*>(fitLow), static_cast<QWidget*>(fitHigh)})
         w->setEnabled(ruleFitsPairs(chosen));
     const bool grid = targetKind->currentIndex() == 0;
+    if (savedPeriods_ && !savedPeriods_->empty()) {
+        periodsInfo->setText(QStringLiteral("Spectra at the project's %1 periods (%2 to %3 s) and the range's ends.")
+                                 .arg(savedPeriods_->size())
+                                 .arg(qtext(shortestText(savedPeriods_->front())),
+                                      qtext(shortestText(savedPeriods_->back()))));
+        return;
+    }
     periodsInfo->setText(grid ? QStringLiteral("Spectra at the periods of the 2800 grid (T (start) to T (end) by "
                                                "Step) and the range's ends.")
                               : QStringLiteral("Spectra at the 111 NGA-West2 periods (0.01 to 20 s) and the "
@@ -554,9 +566,99 @@ SuiteSettings RecordSuiteWindow::suiteSettings() const {
     s.neverBelowOne = neverBelowOne->isChecked();
     s.damping = strictBoxValue(damping, QStringLiteral("Damping")) / 100;
     s.structurePeriod = strictBoxValue(structurePeriod, QStringLiteral("T of the structure"));
-    if (s.target.kind == TargetKind::Standard2800) s.periods = suiteGrid();
+    if (savedPeriods_)
+        s.periods = *savedPeriods_;
+    else if (s.target.kind == TargetKind::Standard2800)
+        s.periods = suiteGrid();
+    s.refine = refine_;
+    s.suiteFactor = ownSuiteFactor_;
     checkSuiteSettings(s);
     return s;
+}
+
+QString RecordSuiteWindow::targetFilePath() const { return targetFile->text().trimmed(); }
+
+void RecordSuiteWindow::showSuite(std::vector<SuitePair> pairs, const SuiteSettings& settings,
+                                  const QString& file) {
+    pairs_ = std::move(pairs);
+    result_.reset();
+    resultPairs_.clear();
+    resultCurrent_ = false;
+    picked_.reset();
+    plot->clearSurface();
+    plot->setLegend({});
+    verdict->setText(QStringLiteral("Opened from the project: \"Calculate\" to scale the suite."));
+    setTextColour(verdict, palette().color(QPalette::WindowText));
+    verdictNotes->clear();
+    pairsChanged();
+    fillTable();
+
+    const TargetSpectrum& t = settings.target;
+    const auto kindAt = std::find(allKinds.begin(), allKinds.end(), t.kind);
+    targetKind->setCurrentIndex(int(kindAt - allKinds.begin()));
+    const std::array<QRadioButton*, 4> soils{Option1, Option2, Option3, Option4};
+    soils[std::size_t(t.standard.soil)]->setChecked(true);
+    const std::array<std::pair<QRadioButton*, Hazard>, 4> hazards{
+        {{Option5, Hazard::Low}, {Option7, Hazard::Moderate}, {Option6, Hazard::High}, {Option8, Hazard::VeryHigh}}};
+    for (const auto& [option, hazard] : hazards)
+        if (hazard == t.standard.hazard) option->setChecked(true);
+    Text1->setText(qtext(shortestText(t.standard.a)));
+    sds->setText(qtext(shortestText(t.asce7.sds)));
+    sd1->setText(qtext(shortestText(t.asce7.sd1)));
+    tl->setText(qtext(shortestText(t.asce7.tl)));
+    mcer->setChecked(t.asce7.mcer);
+    ec8Type->setCurrentIndex(t.ec8.type == Ec8Type::Type2 ? 1 : 0);
+    ec8Ground->setCurrentIndex(int(std::find(allGrounds.begin(), allGrounds.end(), t.ec8.ground) - allGrounds.begin()));
+    agR->setText(qtext(shortestText(t.ec8.agR)));
+    importance->setText(qtext(shortestText(t.ec8.importance)));
+    ec8Damping->setText(qtext(shortestText(t.ec8.damping)));
+    holdOutside->setChecked(t.file.outside == OutsideFile::Hold);
+    targetFile->setText(file);
+
+    // The periods: the 2800 grid or the NGA-West2 list where they are one, else the project's own.
+    savedPeriods_ = settings.periods;
+    const std::vector<double>& p = settings.periods;
+    if (t.kind == TargetKind::Standard2800 && !p.empty()) {
+        try {
+            if (periodGrid(p.front(), p.back(), p.front()) == p) {
+                xstep->setText(qtext(shortestText(p.front())));
+                tend->setText(qtext(shortestText(p.back())));
+                savedPeriods_.reset();
+            }
+        } catch (const std::exception&) {
+        }
+    } else if (t.kind != TargetKind::Standard2800 && p == ngaPeriods()) {
+        savedPeriods_.reset();
+    }
+    refine_ = settings.refine;
+    ownSuiteFactor_ = settings.suiteFactor;
+
+    // The rule, then what it would set by default, as saved.
+    structurePeriod->setText(qtext(shortestText(settings.structurePeriod)));
+    rule->setCurrentIndex(int(std::find(allRules.begin(), allRules.end(), settings.rule) - allRules.begin()));
+    const std::vector<SuiteMeasure> list = measureList();
+    measure->setCurrentIndex(int(std::find(list.begin(), list.end(), settings.measure) - list.begin()));
+    limitRatio->setText(qtext(shortestText(settings.limitRatio)));
+    periodLow->setText(qtext(shortestText(settings.periodLow)));
+    periodHigh->setText(qtext(shortestText(settings.periodHigh)));
+    fitLow->setText(qtext(shortestText(settings.fitLow)));
+    fitHigh->setText(qtext(shortestText(settings.fitHigh)));
+    neverBelowOne->setChecked(settings.neverBelowOne);
+    damping->setText(qtext(shortestText(settings.damping * 100)));
+    fillRuleDefaults(true);
+    periodLow->setText(qtext(shortestText(settings.periodLow)));
+    periodHigh->setText(qtext(shortestText(settings.periodHigh)));
+    if (ownSuiteFactor_)
+        verdictNotes->setText(QStringLiteral("The project's own suite factor %1 is applied.")
+                                  .arg(qtext(shortestText(*ownSuiteFactor_))));
+    if (t.kind == TargetKind::File && !file.isEmpty()) {
+        enterStartDir(state_);
+        const FileSpectrumInputs read = readFileSpectrum(file.toStdString());
+        targetFileInfo->setText(QStringLiteral("%1 points, %2 to %3 s")
+                                    .arg(read.periods.size())
+                                    .arg(qtext(shortestText(read.periods.front())),
+                                         qtext(shortestText(read.periods.back()))));
+    }
 }
 
 void RecordSuiteWindow::browseTargetFile() {

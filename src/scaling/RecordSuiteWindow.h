@@ -45,6 +45,14 @@ public:
     const std::vector<SuitePair>& pairs() const { return pairs_; }
     // The settings the boxes stand for; throws quelvar::Error naming the box that cannot be used.
     SuiteSettings suiteSettings() const;
+    // The file of a file target as its box holds it ("" when none is chosen).
+    QString targetFilePath() const;
+    // Shows a saved suite: its pairs (loaded) in the table and its settings in the boxes, a file
+    // target read from `targetFile`. Periods the boxes cannot give (a list of the project's own),
+    // the refinement and a suite factor of the user's own are kept as saved until the target kind
+    // or the grid changes. The last result goes. Throws quelvar::Error for a file target that
+    // cannot be read (the boxes then hold the rest).
+    void showSuite(std::vector<SuitePair> pairs, const SuiteSettings& settings, const QString& targetFile);
     // The latest calculation that succeeded, with the pairs it ran on; none before the first.
     const std::optional<SuiteResult>& result() const { return result_; }
     const std::vector<SuitePair>& resultPairs() const { return resultPairs_; }
@@ -163,6 +171,10 @@ private:
     bool resultCurrent_ = false;          // the table is still the one result_ ran on
     AxisScale xScale_, yScale_;
     std::optional<std::size_t> picked_;
+    // What a saved suite holds beyond the boxes (see showSuite).
+    std::optional<std::vector<double>> savedPeriods_;
+    ShortPeriods refine_ = ShortPeriods::Linear;
+    std::optional<double> ownSuiteFactor_;
     // For each curve drawn, the result's curve it shows; none for the mean, target and limit lines.
     std::vector<std::optional<std::size_t>> drawnCurves_;
 };

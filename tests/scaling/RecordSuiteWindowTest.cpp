@@ -371,6 +371,57 @@ TEST(RecordSuiteWindow, TheSavedSuiteRunWithoutWindowsGivesTheWindowsExportsByte
     ASSERT_TRUE(run.result.peakCheck) << "Eurocode 8 checks the mean peak acceleration";
 }
 
+TEST(RecordSuiteWindow, SaveProjectKeepsTheSuiteAndOpenProjectShowsItAgain) {
+    SuiteWindow w;
+    w.addThreePairs();
+    w.chooseCombo(w.window->targetKind, 0);
+    w.window->Option3->setChecked(true);
+    w.window->Option6->setChecked(true);
+    typeInto(w.window->xstep, "0.02");
+    typeInto(w.window->tend, "3");
+    w.chooseCombo(w.window->rule, 0);
+    w.chooseCombo(w.window->measure, 3);  // the stronger component, 1.3
+    typeInto(w.window->structurePeriod, "0.8");
+    w.window->pairTable->model()->setData(w.window->pairTable->model()->index(1, Used), Qt::Unchecked,
+                                          Qt::CheckStateRole);
+    clickButton(w.window, "calculate");
+    ASSERT_TRUE(w.window->result());
+    w.prompts.texts = {w.file("table.txt"), w.file("suite.quelvar")};
+    clickButton(w.window, "exportTable");
+    w.main->findChild<QAction*>(QStringLiteral("menu_saveproject"))->trigger();
+    EXPECT_EQ(w.prompts.lastMessage(), "Done");
+
+    // A project of the suite alone, every pair with its files and whether it is used.
+    const ProjectFile saved = readProjectFile(w.file("suite.quelvar").toStdString());
+    EXPECT_TRUE(saved.earthquakes.empty());
+    ASSERT_TRUE(saved.suite);
+    ASSERT_EQ(saved.suite->pairs.size(), 3u);
+    EXPECT_FALSE(saved.suite->pairs[1].used);
+    EXPECT_EQ(saved.suite->settings.rule, SuiteRule::Standard2800);
+    EXPECT_EQ(saved.suite->settings.limitRatio, 1.3);
+
+    // Opened in a new program: the same table and boxes, and the same result once calculated.
+    Program again;
+    again.prompts.texts = {w.file("suite.quelvar")};
+    again.main->findChild<QAction*>(QStringLiteral("menu_openproject"))->trigger();
+    ASSERT_TRUE(again.prompts.messages().empty()) << again.prompts.lastMessage().toStdString();
+    RecordSuiteWindow* opened = again.main->recordSuiteWindow();
+    ASSERT_NE(opened, nullptr);
+    ASSERT_EQ(opened->pairs().size(), 3u);
+    EXPECT_FALSE(opened->pairs()[1].used);
+    EXPECT_EQ(opened->xstep->text(), "0.02");
+    EXPECT_EQ(opened->tend->text(), "3");
+    EXPECT_TRUE(opened->Option3->isChecked());
+    EXPECT_EQ(opened->measure->currentText(), "Larger (peak accel.)");
+    EXPECT_EQ(opened->periodHigh->text(), "1.2");
+    EXPECT_FALSE(opened->exportTable->isEnabled());
+    clickButton(opened, "calculate");
+    ASSERT_TRUE(opened->result());
+    again.prompts.texts = {again.file("table.txt")};
+    clickButton(opened, "exportTable");
+    EXPECT_EQ(readFile(again.file("table.txt")), readFile(w.file("table.txt")));
+}
+
 TEST(RecordSuiteWindow, TheRuleFillsItsDefaultsAndThe2800TargetRunsOnItsGrid) {
     SuiteWindow w;
     w.addThreePairs();
