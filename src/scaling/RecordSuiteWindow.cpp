@@ -677,12 +677,13 @@ void RecordSuiteWindow::browseTargetFile() {
 
 // ---- Pairs -----------------------------------------------------------------------------------
 
-std::optional<SeriesChoice> RecordSuiteWindow::chooseComponent(const QString& path, const QString& role, int taken) {
+std::optional<SeriesChoice> RecordSuiteWindow::chooseComponent(const QString& path, const QString& role, int taken,
+                                                               const SeriesChoice* before) {
     enterStartDir(state_);
     const std::vector<RecordInfo> components = recordComponents(path.toStdString());
     SeriesChoice choice;
     if (components.size() == 1 && components[0].layout == RecordLayout::OneValuePerLine) {
-        return askOneValuePerLine(prompts_, {fileName(path.toStdString())});
+        return askOneValuePerLine(prompts_, {fileName(path.toStdString())}, before && before->dt ? before : nullptr);
     }
     if (components.size() > 1) {
         const std::optional<std::size_t> k = askComponent(prompts_, components, role, taken);
@@ -703,7 +704,7 @@ void RecordSuiteWindow::addPairClicked() {
                                             QStringLiteral("Y component of the pair"));
         if (noFileChosen(y.toStdString())) return;
         const std::optional<SeriesChoice> cy =
-            chooseComponent(y, QStringLiteral("Y component"), x == y ? cx->component : 0);
+            chooseComponent(y, QStringLiteral("Y component"), x == y ? cx->component : 0, &*cx);
         if (!cy) return;
         SuitePair pair;
         pair.fileX = x.toStdString();

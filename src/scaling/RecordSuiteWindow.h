@@ -152,8 +152,10 @@ private:
     void showEc8Corners();
     TargetSpectrum targetSpectrum() const;
     std::vector<double> suiteGrid() const;
-    // One file chosen for a pair's component: what the user says about it; none on cancel.
-    std::optional<SeriesChoice> chooseComponent(const QString& path, const QString& role, int taken);
+    // One file chosen for a pair's component: what the user says about it (a one-value-per-line
+    // file offered what `before` says); none on cancel.
+    std::optional<SeriesChoice> chooseComponent(const QString& path, const QString& role, int taken,
+                                                const SeriesChoice* before = nullptr);
     // Adds the pairs at the end of the table; the result then no longer stands for the table.
     void appendPairs(std::vector<SuitePair> added);
     void pairsChanged();
