@@ -24,6 +24,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <numbers>
@@ -211,6 +212,9 @@ std::vector<double> bandLimited(const std::vector<double>& a, int m) {
     const std::size_t n = a.size();
     const std::size_t N = fftLength(n);
     const std::size_t L = N * static_cast<std::size_t>(m);
+    if (L > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw Error("The record of " + std::to_string(n) + " samples is too long for the band-limited refinement at " +
+                    std::to_string(m) + " times its rate");
     double* in = fftw_alloc_real(N);
     fftw_complex* spectrum = fftw_alloc_complex(N / 2 + 1);
     fftw_complex* wide = fftw_alloc_complex(L / 2 + 1);
@@ -299,10 +303,12 @@ ComponentPeaks integrateHistory(const std::vector<double>& a, const StepCoeffici
 double circularFrequency(double period) { return 6.28318530717958 / period; }
 
 double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     if (n == 0) return 0;
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(n / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    if (n % 2 == 1) return *middle;
+    return (*std::max_element(values.begin(), middle) + *middle) / 2;  // the two middle values
 }
 
 RotatedSummary summarise(const std::array<double, angles>& d) {
@@ -517,15 +523,6 @@ PairSpectra computePairSpectraReference(const RecordPair& pair, const PairSpectr
     PairSpectra spectra = assemble(pair, options, results);
     progress.end(count);
     return spectra;
-}
-
-PairSpectra computePairSpectra(const RecordPair& pair, const PairSpectraOptions& options, ProgressSink& progress,
-                               WorkerPool& /*pool*/) {
-    return computePairSpectraReference(pair, options, progress);
-}
-
-PairSpectra computePairSpectra(const RecordPair& pair, const PairSpectraOptions& options, ProgressSink& progress) {
-    return computePairSpectra(pair, options, progress, WorkerPool::shared());
 }
 
 std::vector<double> rotatedPeaks(const RecordPair& pair, double period, double damping, ShortPeriods refine) {

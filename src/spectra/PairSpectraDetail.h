@@ -65,6 +65,10 @@ bool needsY(const PairSpectraOptions& options);
 PairSpectra assemble(const RecordPair& pair, const PairSpectraOptions& options,
                      const std::vector<PeriodResult>& results);
 
+// computePairSpectra with its kernel chosen (the portable one for its tests and the benchmark).
+PairSpectra computePairSpectraWith(const RecordPair& pair, const PairSpectraOptions& options, ProgressSink& progress,
+                                   WorkerPool& pool, ResponseKernel kernel);
+
 // The refined pairs of every refinement the periods need.
 class RefinedRecords {
 public:

@@ -79,17 +79,27 @@ struct Quake {
     std::int64_t first = 0, last = 0;
 };
 
+// Earthquakes 1 to 3 are those of the 2800 windows, created empty where the list does not reach
+// them yet; beyond them, the pairs the list holds.
+QuakePair& quakeOf(ProjectState& state, int n) {
+    const int held = std::max(maxQuakes, static_cast<int>(state.quakes.size()));
+    if (n < 1 || n > held)
+        throw Error("Earthquake " + std::to_string(n) + " does not exist (1 to " + std::to_string(held) + ")");
+    return state.quake(n);
+}
+
 Quake startQuake(ProjectState& state, int n, std::int32_t specCount) {
     requireSpectrumSize(specCount);
     Quake quake;
     quake.number = n;
-    quake.respX = &state.resp(n, Component::X);  // throws for an earthquake other than 1 to 3
-    quake.respY = &state.resp(n, Component::Y);
-    quake.accX = &state.acc(n, Component::X);
-    quake.accY = &state.acc(n, Component::Y);
-    quake.dt = state.dtOf(n);
-    quake.first = state.firstLineOf(n);
-    quake.last = state.lastLineOf(n);
+    QuakePair& pair = quakeOf(state, n);
+    quake.respX = &pair.respX;
+    quake.respY = &pair.respY;
+    quake.accX = &pair.accX;
+    quake.accY = &pair.accY;
+    quake.dt = pair.dt;
+    quake.first = pair.firstLine;
+    quake.last = pair.lastLine;
     quake.respX->assign(static_cast<std::size_t>(specCount) + 1, 0.0);
     quake.respY->assign(static_cast<std::size_t>(specCount) + 1, 0.0);
     return quake;

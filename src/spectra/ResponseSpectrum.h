@@ -37,14 +37,15 @@ struct PeakResponse {
 // Throws quelvar::Error when a record with steps has first or last outside the series.
 PeakResponse peakResponse(const std::vector<double>& a, int first, int last, const StepCoefficients& c);
 
-// Response spectra respX1 ... respYn of earthquakes 1 to maxnumberfile on the period grid
+// Response spectra respX1 ... respYn of earthquakes 1 to maxnumberfile (state.quakes[n - 1]; any
+// number the list holds, at least the three of the 2800 windows) on the period grid
 // specTStart, + specStep, ... <= specTEnd, each array 0 to specCount (units: the record's, times s
 // for velocities, times s^2 for the displacement). Progress: begin(specCount) per earthquake,
 // advance() once per period, end(specCount) at the end. Throws quelvar::Error for a damping outside
-// 0 <= beta < 1, a period or time step that is not positive, record lines outside their series or
-// a grid longer than specCount; earthquakes already done keep their spectra, the one in progress
-// holds the ordinates stored so far, later ones keep their old contents. Runs the fast path on
-// WorkerPool::shared().
+// 0 <= beta < 1, a period or time step that is not positive, record lines outside their series, an
+// earthquake beyond both the list and the third, or a grid longer than specCount; earthquakes
+// already done keep their spectra, the one in progress holds the ordinates stored so far, later
+// ones keep their old contents. Runs the fast path on WorkerPool::shared().
 void computeResponseSpectra(ProjectState& state, double beta, std::int32_t maxnumberfile, SpectrumQuantity quantity,
                             ProgressSink& progress);
 

@@ -409,6 +409,12 @@ def project_file():
     }
 
 
+def pair_names():
+    texts = [b"rotd50", b"RotD100", b"x,y,srss,larger,geomean", b"gmroti50,GMRotD50,rotd00", b"psa", b"SV",
+             b"fourier", b"Linear", b"none", b"rotd5", b"rot\xc4\xb0d50", b"", b",,", b"x ,y"]
+    return {f"text-{i:02d}": t for i, t in enumerate(texts)}
+
+
 def main():
     for target, seeds in {
         "fuzz_record_file": record_file(),
@@ -435,6 +441,7 @@ def main():
         "fuzz_plot_data": plot_data(),
         "fuzz_project_file": project_file(),
         "fuzz_value_axes": value_axes(),
+        "fuzz_pair_names": pair_names(),
     }.items():
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)

@@ -609,36 +609,155 @@ TEST(PairSpectraRefinement, AgreesWithNumpyInterpolationAndScipyIntegration) {
 
 // ---- The fast path -------------------------------------------------------------------------------
 
+void expectSameSpectra(const PairSpectra& fast, const PairSpectra& expected, const std::string& at) {
+    EXPECT_EQ(fast.values, expected.values) << at;
+    EXPECT_EQ(fast.rotD100Angle, expected.rotD100Angle) << at;
+    EXPECT_EQ(fast.gmRotI50Angle, expected.gmRotI50Angle) << at;
+    EXPECT_EQ(fast.periods, expected.periods) << at;
+    EXPECT_EQ(fast.measures, expected.measures) << at;
+}
+
 TEST(PairSpectraFastPath, EqualsTheReferenceOnRandomPairsOnAnyNumberOfWorkers) {
+    // Random lengths (several chunks of the rotation and a record of two samples), time steps,
+    // damping, refinements and periods; both kernels; 0, 1 and 3 workers.
     std::mt19937 random(12);
-    WorkerPool none(0), three(3);
+    WorkerPool none(0), one(1), three(3);
     const std::vector<PairMeasure> measures(std::begin(everyMeasure), std::end(everyMeasure));
-    for (int trial = 0; trial < 12; ++trial) {
-        const int samples = std::uniform_int_distribution<int>(2, 3000)(random);
+    for (int trial = 0; trial < 14; ++trial) {
+        const int samples = trial == 0 ? 2 : std::uniform_int_distribution<int>(3, 3500)(random);
         const double dt = std::uniform_real_distribution<double>(0.002, 0.02)(random);
         const double damping = trial % 4 == 0 ? 0.0 : std::uniform_real_distribution<double>(0.0, 0.3)(random);
-        const ShortPeriods refine = trial % 3 == 0 ? ShortPeriods::None
+        const ShortPeriods refine = trial % 3 == 0   ? ShortPeriods::None
                                     : trial % 3 == 1 ? ShortPeriods::Linear
                                                      : ShortPeriods::BandLimited;
         const RecordPair pair = makePair(noiseRecord(samples, 100 + trial, 0.05 + 0.1 * trial),
                                          noiseRecord(samples, 200 + trial, 0.1), dt);
         std::vector<double> periods;
-        for (int k = 0; k < 37; ++k) periods.push_back(std::uniform_real_distribution<double>(0.005, 5.0)(random));
+        const int count = std::uniform_int_distribution<int>(1, 24)(random);
+        for (int k = 0; k < count; ++k) periods.push_back(std::exp(std::uniform_real_distribution<double>(-4.6, 1.6)(random)));
         for (PairQuantity quantity : {PairQuantity::PseudoAcceleration, PairQuantity::Displacement}) {
             const PairSpectraOptions options = optionsOf(periods, measures, quantity, refine, damping);
             const PairSpectra expected = reference(pair, options);
-            for (WorkerPool* pool : {&none, &three}) {
-                NullProgress progress;
-                const PairSpectra fast = computePairSpectra(pair, options, progress, *pool);
-                const std::string at = "trial " + std::to_string(trial) + ", " + std::to_string(pool->workers()) +
-                                       " workers";
-                EXPECT_EQ(fast.values, expected.values) << at;
-                EXPECT_EQ(fast.rotD100Angle, expected.rotD100Angle) << at;
-                EXPECT_EQ(fast.gmRotI50Angle, expected.gmRotI50Angle) << at;
-                EXPECT_EQ(fast.periods, periods);
-                EXPECT_EQ(fast.measures, measures);
-            }
+            for (WorkerPool* pool : {&none, &one, &three})
+                for (ResponseKernel kernel : {ResponseKernel::Best, ResponseKernel::Portable}) {
+                    NullProgress progress;
+                    expectSameSpectra(pairdetail::computePairSpectraWith(pair, options, progress, *pool, kernel),
+                                      expected,
+                                      "trial " + std::to_string(trial) + ", " + std::to_string(pool->workers()) +
+                                          " workers" + (kernel == ResponseKernel::Portable ? ", portable" : ""));
+                }
         }
+    }
+}
+
+// `value` moved by -8 ... 8 units in the last place at random, sample by sample.
+std::vector<double> jittered(int samples, double value, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<double> a(samples);
+    for (double& x : a) {
+        x = value;
+        for (int k = std::uniform_int_distribution<int>(-8, 8)(random); k != 0; k += k > 0 ? -1 : 1)
+            x = std::nextafter(x, k > 0 ? 1.0 : -1.0);
+    }
+    return a;
+}
+
+TEST(PairSpectraFastPath, EqualsTheReferenceOnPairsWhereRoundingDecides) {
+    // Collinear orbits (every sample on one line: nothing can be dropped), a circular orbit (the
+    // samples of the plateau all near the hull), one component alone, the component quantities.
+    const int samples = 5000;
+    const double dt = 0.01;
+    const std::vector<double> a = noiseRecord(samples, 31), b = noiseRecord(samples, 32);
+    std::vector<double> minus = a, twice = a;
+    for (double& value : minus) value = -value;
+    for (double& value : twice) value = 2 * value;
+    const double W = 0.25 / dt;
+    struct Case {
+        const char* name;
+        RecordPair pair;
+    };
+    RecordPair single = makePair(a, {}, dt);
+    single.nameY.clear();
+    const Case cases[] = {
+        {"identical", makePair(a, a, dt)},
+        {"opposite", makePair(a, minus, dt)},
+        {"twice", makePair(a, twice, dt)},
+        {"y zero", makePair(a, std::vector<double>(samples, 0.0), dt)},
+        {"both zero", makePair(std::vector<double>(samples, 0.0), std::vector<double>(samples, 0.0), dt)},
+        {"circle", makePair(envelopedSine(samples, dt, W, 0, 0.2), envelopedSine(samples, dt, W, pi / 2, 0.2), dt)},
+        {"noise", makePair(a, b, dt)},
+        // A step held with a jitter of a few units in the last place: the heavily damped
+        // oscillators follow it, thousands of samples a few units in the last place apart at the
+        // corner of the orbit, where rounding picks the largest projection.
+        {"settled", makePair(jittered(samples, 0.3, 51), jittered(samples, -0.2, 52), dt)},
+    };
+    const std::vector<double> periods = {0.012, 0.05, 0.1, 0.3, 0.6, 1.7, 4.0};
+    const std::vector<PairMeasure> measures(std::begin(everyMeasure), std::end(everyMeasure));
+    WorkerPool three(3);
+    for (const Case& c : cases)
+        for (ShortPeriods refine : {ShortPeriods::None, ShortPeriods::Linear}) {
+            const PairSpectraOptions options =
+                optionsOf(periods, measures, PairQuantity::PseudoAcceleration, refine, c.name[0] == 's' ? 0.999 : 0.05);
+            NullProgress progress;
+            expectSameSpectra(computePairSpectra(c.pair, options, progress, three), reference(c.pair, options), c.name);
+        }
+    for (PairQuantity quantity : {PairQuantity::RelativeVelocity, PairQuantity::AbsoluteAcceleration,
+                                  PairQuantity::PseudoVelocity}) {
+        for (const RecordPair* pair : {&cases[6].pair, static_cast<const RecordPair*>(&single)}) {
+            const PairSpectraOptions options = optionsOf(periods, {PairMeasure::X}, quantity, ShortPeriods::Linear);
+            NullProgress progress;
+            expectSameSpectra(computePairSpectra(*pair, options, progress, three), reference(*pair, options),
+                              pairQuantityName(quantity));
+        }
+    }
+}
+
+// Records the calls: begin as maximum, advance as -1, end as -2 - maximum; throws on the given advance.
+class RecordingProgress final : public ProgressSink {
+public:
+    explicit RecordingProgress(int throwAt = -1) : throwAt_(throwAt) {}
+    void begin(int maximum) override { calls.push_back(maximum); }
+    void advance() override {
+        calls.push_back(-1);
+        if (++advances_ == throwAt_) throw Error("Stopped");
+    }
+    void end(int maximum) override { calls.push_back(-2 - maximum); }
+    std::vector<int> calls;
+
+private:
+    int throwAt_, advances_ = 0;
+};
+
+TEST(PairSpectraFastPath, ReportsProgressPerPeriodAndStopsWhenTheSinkThrows) {
+    const RecordPair pair = makePair(noiseRecord(3000, 41), noiseRecord(3000, 42), 0.01);
+    std::vector<double> periods;
+    for (int k = 1; k <= 30; ++k) periods.push_back(0.01 * k);
+    const PairSpectraOptions options = optionsOf(periods, {PairMeasure::RotD50}, PairQuantity::PseudoAcceleration,
+                                                 ShortPeriods::Linear);
+    std::vector<int> expected = {30};
+    expected.insert(expected.end(), 30, -1);
+    expected.push_back(-32);
+    WorkerPool none(0), three(3);
+    for (WorkerPool* pool : {&none, &three}) {
+        RecordingProgress progress;
+        computePairSpectra(pair, options, progress, *pool);
+        EXPECT_EQ(progress.calls, expected) << pool->workers() << " workers";
+        RecordingProgress stopping(5);
+        EXPECT_THROW(computePairSpectra(pair, options, stopping, *pool), Error);
+        EXPECT_EQ(std::count(stopping.calls.begin(), stopping.calls.end(), -32), 0);
+    }
+    RecordingProgress plain;
+    computePairSpectraReference(pair, options, plain);
+    EXPECT_EQ(plain.calls, expected);
+
+    // No periods: an empty run, a column of no values per measure.
+    const PairSpectraOptions none0 = optionsOf({}, {PairMeasure::X, PairMeasure::GMRotI50});
+    for (WorkerPool* pool : {&none, &three}) {
+        RecordingProgress empty;
+        const PairSpectra spectra = computePairSpectra(pair, none0, empty, *pool);
+        EXPECT_EQ(empty.calls, (std::vector<int>{0, -2}));
+        EXPECT_EQ(spectra.values, (std::vector<std::vector<double>>{{}, {}}));
+        expectSameSpectra(spectra, reference(pair, none0), "no periods");
     }
 }
 

@@ -492,6 +492,27 @@ TEST_P(ResponseSpectra, RefuseAnEarthquakeBeyondTheThird) {
     EXPECT_EQ(progress.calls, RecordingProgress::expected(20, {20, 20, 20, 0}, false));
 }
 
+TEST_P(ResponseSpectra, TakeAsManyEarthquakesAsTheListHolds) {
+    // Earthquakes 4 and 5 hold the records of 2 and 1: their spectra are those records' spectra.
+    ProjectState single = threeQuakes();
+    RecordingProgress ignored;
+    run(Path::Reference, single, 0.05, 3, SpectrumQuantity::PseudoAcceleration, ignored);
+    const QuakePair second = state.quake(2), first = state.quake(1);
+    state.quake(4) = second;
+    state.quake(5) = first;
+    ASSERT_EQ(runCatching(0.05, 5), "");
+    EXPECT_EQ(state.quake(4).respX, single.respX2());
+    EXPECT_EQ(state.quake(4).respY, single.respY2());
+    EXPECT_EQ(state.quake(5).respX, single.respX1());
+    EXPECT_EQ(state.quake(5).respY, single.respY1());
+    EXPECT_EQ(state.respX3(), single.respX3());
+    EXPECT_EQ(progress.calls, RecordingProgress::expected(20, {20, 20, 20, 20, 20}));
+    // Beyond the list: refused, the earthquakes before it done.
+    progress.calls.clear();
+    EXPECT_THAT(runCatching(0.05, 6), HasSubstr("Earthquake 6 does not exist (1 to 5)"));
+    EXPECT_EQ(progress.calls, RecordingProgress::expected(20, {20, 20, 20, 20, 20, 0}, false));
+}
+
 INSTANTIATE_TEST_SUITE_P(Response, ResponseSpectra,
                          testing::Values(Path::Reference, Path::FastOnCaller, Path::FastOnPool), pathName);
 

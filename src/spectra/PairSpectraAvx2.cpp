@@ -1,0 +1,27 @@
+// The AVX2 instances of the pair spectra kernels. Every function defined in this file is compiled
+// for AVX2 and runs only after the caller has checked that the processor has it; the table itself
+// is a constant, so no code of this file runs at start-up. The standard headers come first, so
+// their inline functions keep the baseline instruction set (see ResponseSpectrumAvx2.cpp).
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC target("avx2")
+#endif
+
+#include "spectra/PairSpectraKernel.h"
+
+namespace quelvar::pairsimd {
+
+constexpr KernelSet avx2Kernels = kernelSet<Double4, Int4>();
+
+}  // namespace quelvar::pairsimd
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif

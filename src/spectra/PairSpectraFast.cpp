@@ -1,0 +1,381 @@
+// The fast path of the pair spectra: blocks of periods of one refinement integrated together in
+// SIMD lanes, spread over a pool; the rotated peaks from the few samples that can be a peak.
+//
+// The rotated peaks. D(theta) = max over samples q of |P(q)|, P(q) = qx c + qy s, is the largest
+// projection of the set S of samples and their mirrors -S (P(-q) is exactly -P(q)); it is reached at
+// a vertex of the convex hull of that set. Three steps keep the numbers of the brute force exactly:
+// 1. A lower bound: while integrating, the samples of largest |ux|, |uy|, |ux + uy| and |ux - uy|
+//    are kept; L = min over theta of the largest |P| of those four, computed as the brute force
+//    computes it, so that D(theta) >= L at every angle.
+// 2. A sample with (ux^2 + uy^2)(1 + 1e-12) < L^2 has |P| < L at every angle (the rounding of P and
+//    of the radius is below 1e-15 relative) and is dropped. Within a chunk of the record the
+//    bound of the samples so far is used, which is also a lower bound of every D(theta).
+// 3. The hull of the survivors and their mirrors by Andrew's monotone chain, popping a point only
+//    when it lies more than 1e-12 R (R the largest radius) inside the chord of two other points
+//    and more than 1e-12 R from both in x: such a point is that far inside the hull, so its
+//    computed projection is below that of a hull vertex at every angle. Near-collinear points,
+//    where rounding decides, stay. The kept points are projected at the 180 angles.
+//
+// This file is compiled with -ffp-contract=off, as PairSpectra.cpp.
+
+#include "spectra/PairSpectra.h"
+
+#include "base/Error.h"
+#include "spectra/PairSpectraDetail.h"
+#include "spectra/PairSpectraKernel.h"
+#include "spectra/ResponseSpectrum.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace quelvar {
+
+using namespace pairdetail;
+
+namespace {
+
+constexpr pairsimd::KernelSet portableKernels = pairsimd::kernelSet<pairsimd::Double2, pairsimd::Int2>();
+
+struct Kernels {
+    int width;  // doubles per vector
+    const pairsimd::KernelSet* set;
+};
+
+Kernels kernels(ResponseKernel choice) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#else
+    constexpr bool avx2 = false;
+#endif
+    if (choice == ResponseKernel::Best && avx2) return {4, &pairsimd::avx2Kernels};
+    return {2, &portableKernels};
+}
+
+// Steps per chunk of the rotation: its histories stay in the processor's cache.
+constexpr std::int64_t chunkSteps = 512;
+constexpr double radiusMargin = 1 + 1e-12;
+constexpr double hullTolerance = 1e-12;
+
+struct Point {
+    double x, y;
+};
+
+// The smallest over the angles of the largest |P| of the four extreme samples (projected in SIMD
+// lanes over the angles, as the brute force projects).
+double lowerBound(const Point* extremes, pairsimd::ProjectPoints* project) {
+    const Rotation& r = rotation();
+    const double xs[4] = {extremes[0].x, extremes[1].x, extremes[2].x, extremes[3].x};
+    const double ys[4] = {extremes[0].y, extremes[1].y, extremes[2].y, extremes[3].y};
+    alignas(64) std::array<double, angles> most{};
+    project(xs, ys, 4, r.c.data(), r.s.data(), most.data());
+    return *std::min_element(most.begin(), most.end());
+}
+
+// Whether the chain may drop `a`, between `o` and `b` (o before a before b in the chain's order):
+// a lies more than `tolerance` inside the chord o-b (on the side the chain turns away from) and
+// more than `tolerance` from both in x.
+bool safelyInside(const Point& o, const Point& a, const Point& b, double tolerance) {
+    const double bx = b.x - o.x, by = b.y - o.y;
+    const double cross = (a.x - o.x) * by - (a.y - o.y) * bx;
+    // |bx| + |by| is at least the chord's length: the test is at least as strict as the distance.
+    return cross < -tolerance * (std::abs(bx) + std::abs(by)) && std::abs(a.x - o.x) > tolerance &&
+           std::abs(b.x - a.x) > tolerance;
+}
+
+// The inner polygon of a set symmetric about the origin: the convex polygon of the four extreme
+// samples and their mirrors (so it lies inside the hull of the whole set), as slabs
+// |n . q| < limit, each the pair of an edge and its mirror, with `tolerance` taken off: a point
+// inside every slab lies more than `tolerance` inside the polygon (Akl and Toussaint's
+// heuristic). None where the polygon is not exactly symmetric or does not hold the origin safely.
+struct Slab {
+    double nx, ny, limit;
+};
+
+std::vector<Slab> innerSlabs(const Point* extremes, double tolerance) {
+    std::vector<Point> corners;
+    for (int e = 0; e < 4; ++e) {
+        corners.push_back(extremes[e]);
+        corners.push_back({-extremes[e].x, -extremes[e].y});
+    }
+    std::sort(corners.begin(), corners.end(),
+              [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const auto cross = [](const Point& o, const Point& a, const Point& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<Point> hull;  // counter-clockwise
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::size_t base = hull.size();
+        for (std::size_t step = 0; step < corners.size(); ++step) {
+            const Point& b = corners[pass == 0 ? step : corners.size() - 1 - step];
+            while (hull.size() >= base + 2 && cross(hull[hull.size() - 2], hull.back(), b) <= 0) hull.pop_back();
+            hull.push_back(b);
+        }
+        hull.pop_back();  // the last point starts the other chain
+    }
+    std::vector<Slab> slabs;
+    const std::size_t half = hull.size() / 2;
+    bool symmetric = hull.size() >= 4 && hull.size() % 2 == 0;
+    for (std::size_t i = 0; symmetric && i < half; ++i)
+        symmetric = hull[i + half].x == -hull[i].x && hull[i + half].y == -hull[i].y;
+    if (!symmetric) return slabs;
+    for (std::size_t i = 0; i < half; ++i) {
+        const Point& a = hull[i];
+        const Point& b = hull[i + 1];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        // The inner side of a -> b is where dx (q.y - a.y) - dy (q.x - a.x) > 0: n . q < n . a with
+        // n = (dy, -dx); |dx| + |dy| is at least the edge's length.
+        const double offset = dy * a.x - dx * a.y;
+        const double margin = tolerance * (std::abs(dx) + std::abs(dy));
+        if (!(offset > margin)) return {};
+        slabs.push_back({dy, -dx, offset - margin});
+    }
+    return slabs;
+}
+
+void dropInsidePolygon(std::vector<Point>& points, const Point* extremes, double tolerance) {
+    const std::vector<Slab> slabs = innerSlabs(extremes, tolerance);
+    if (slabs.empty()) return;
+    points.erase(std::remove_if(points.begin(), points.end(),
+                                [&](const Point& q) {
+                                    for (const Slab& e : slabs)
+                                        if (!(std::abs(e.nx * q.x + e.ny * q.y) < e.limit)) return false;
+                                    return true;
+                                }),
+                 points.end());
+}
+
+// D(theta) at every angle from the samples that can be a peak (see the top of the file); `corners`
+// are the four extreme samples.
+std::array<double, angles> hullPeaks(std::vector<Point>& samples, const Point* extremes, std::vector<int>& chain,
+                                     std::vector<char>& kept, std::vector<double>& xs, std::vector<double>& ys,
+                                     pairsimd::ProjectPoints* project) {
+    std::array<double, angles> d{};
+    double radius2 = 0;
+    for (const Point& q : samples) radius2 = std::max(radius2, q.x * q.x + q.y * q.y);
+    if (!(radius2 > 0)) return d;
+    const double tolerance = hullTolerance * std::sqrt(radius2);
+    dropInsidePolygon(samples, extremes, tolerance);
+    // The hull of the survivors alone: a point safely inside it is safely inside the hull of the
+    // survivors and their mirrors, whose vertices |P| reaches.
+    std::vector<Point>& points = samples;
+    std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+    const int n = static_cast<int>(points.size());
+    kept.assign(points.size(), 0);
+    for (int pass = 0; pass < 2; ++pass) {  // the lower chain left to right, the upper right to left
+        chain.clear();
+        for (int step = 0; step < n; ++step) {
+            const int b = pass == 0 ? step : n - 1 - step;
+            while (chain.size() >= 2 &&
+                   safelyInside(points[chain[chain.size() - 2]], points[chain.back()], points[b], tolerance))
+                chain.pop_back();
+            chain.push_back(b);
+        }
+        for (int index : chain) kept[index] = 1;
+    }
+    std::size_t last = 0;
+    for (int p = 0; p < n; ++p)
+        if (kept[p]) points[last++] = points[p];
+    points.resize(last);
+    // Point after point, every angle: the angles in SIMD lanes, each lane with the brute force's
+    // operations.
+    xs.clear();
+    ys.clear();
+    for (const Point& q : points) {
+        xs.push_back(q.x);
+        ys.push_back(q.y);
+    }
+    const Rotation& r = rotation();
+    project(xs.data(), ys.data(), static_cast<std::int64_t>(xs.size()), r.c.data(), r.s.data(), d.data());
+    return d;
+}
+
+struct Block {
+    int m = 1;                          // refinement of its periods
+    std::vector<std::size_t> periods;   // indices into the options' periods, at most maxLanes
+};
+
+// The working arrays of one thread, kept between blocks and runs.
+struct Scratch {
+    std::vector<double> histX, histY;
+    std::vector<std::int32_t> survivors;
+    std::vector<Point> lanePoints[pairsimd::maxLanes];
+    std::vector<Point> points;
+    std::vector<int> chain;
+    std::vector<char> kept;
+    std::vector<double> xs, ys;
+};
+
+struct Run {
+    const RecordPair& pair;
+    const PairSpectraOptions& options;
+    const RefinedRecords& refined;
+    Kernels kernels;
+    bool withY, rotate;
+    int kind;
+    std::vector<PeriodResult>& results;
+};
+
+void runBlock(const Run& run, const Block& block, Scratch& scratch) {
+    const int width = run.kernels.width;
+    const int count = static_cast<int>(block.periods.size());
+    const int vectors = (count + width - 1) / width;
+    const int lanes = vectors * width;
+    const std::vector<double>& ax = run.refined.x(run.pair, block.m);
+    const double* ay = run.withY ? run.refined.y(run.pair, block.m).data() : nullptr;
+    const double dt = block.m > 1 ? run.pair.dtX / block.m : run.pair.dtX;
+    const double damping = run.options.damping;
+
+    // Lanes past the count get zero coefficients: they stay at rest and are not read.
+    alignas(64) double coef[pairsimd::coefficientCount * pairsimd::maxLanes] = {};
+    for (int j = 0; j < count; ++j) {
+        const double T = run.options.periods[block.periods[j]];
+        const StepCoefficients c = makeStepCoefficients(T, damping, dt);
+        const double w = circularFrequency(T);
+        const double values[pairsimd::coefficientCount] = {c.a11, c.a12, c.a21, c.a22, c.b11, c.b12,
+                                                           c.b21, c.b22, 2 * damping * w, w * w};
+        for (int m = 0; m < pairsimd::coefficientCount; ++m) coef[m * lanes + j] = values[m];
+    }
+    alignas(64) double state[pairsimd::stateCount * pairsimd::maxLanes] = {};
+    alignas(64) std::int64_t extremeAt[4 * pairsimd::maxLanes] = {};
+    const std::int64_t steps = static_cast<std::int64_t>(ax.size()) - 1;
+    pairsimd::IntegratePair* integrate = run.kernels.set->integrate[run.kind][run.withY][run.rotate][vectors - 1];
+
+    if (!run.rotate) {
+        integrate(ax.data(), ay, 0, steps, coef, state, extremeAt, nullptr, nullptr);
+    } else {
+        pairsimd::FilterPair* filter = run.kernels.set->filter[vectors - 1];
+        const std::size_t size = static_cast<std::size_t>(chunkSteps * lanes);
+        if (scratch.histX.size() < size) {
+            scratch.histX.resize(size);
+            scratch.histY.resize(size);
+            scratch.survivors.resize(size);
+        }
+        Point extremes[pairsimd::maxLanes][4] = {};
+        std::int64_t extremeSeen[pairsimd::maxLanes][4] = {};
+        for (int j = 0; j < count; ++j) scratch.lanePoints[j].clear();
+        alignas(64) double bound2[pairsimd::maxLanes];
+        for (int j = 0; j < lanes; ++j) bound2[j] = j < count ? 0 : std::numeric_limits<double>::infinity();
+        alignas(64) double slabs[3 * pairsimd::slabCount * pairsimd::maxLanes] = {};
+        std::int64_t found[pairsimd::maxLanes];
+        for (std::int64_t start = 0; start < steps; start += chunkSteps) {
+            const std::int64_t rows = std::min(chunkSteps, steps - start);
+            integrate(ax.data(), ay, start, rows, coef, state, extremeAt, scratch.histX.data(), scratch.histY.data());
+            for (int j = 0; j < count; ++j) {
+                bool moved = false;
+                for (int e = 0; e < 4; ++e) {
+                    const std::int64_t at = extremeAt[e * lanes + j];
+                    if (at == extremeSeen[j][e]) continue;
+                    const std::int64_t row = at - start - 1;  // a new extreme lies in this chunk
+                    extremes[j][e] = {scratch.histX[row * lanes + j], scratch.histY[row * lanes + j]};
+                    extremeSeen[j][e] = at;
+                    moved = true;
+                }
+                if (!moved) continue;  // the bounds of the chunk before hold
+                const double bound = lowerBound(extremes[j], run.kernels.set->project);
+                bound2[j] = bound * bound;
+                // The samples so far lie within |ux| <= |x of extreme 0|, |uy| <= |y of extreme 1|.
+                const double radius = std::abs(extremes[j][0].x) + std::abs(extremes[j][1].y);
+                const std::vector<Slab> inner = innerSlabs(extremes[j], hullTolerance * radius);
+                for (int k = 0; k < pairsimd::slabCount; ++k) {
+                    const Slab slab = inner.empty() ? Slab{0, 0, 0} : inner[std::min<std::size_t>(k, inner.size() - 1)];
+                    slabs[(3 * k + 0) * lanes + j] = slab.nx;
+                    slabs[(3 * k + 1) * lanes + j] = slab.ny;
+                    slabs[(3 * k + 2) * lanes + j] = slab.limit;
+                }
+            }
+            filter(scratch.histX.data(), scratch.histY.data(), rows, bound2, slabs, scratch.survivors.data(), found);
+            for (int j = 0; j < count; ++j)
+                for (std::int64_t c = 0; c < found[j]; ++c) {
+                    const std::int64_t row = scratch.survivors[j * rows + c];
+                    scratch.lanePoints[j].push_back({scratch.histX[row * lanes + j], scratch.histY[row * lanes + j]});
+                }
+        }
+        for (int j = 0; j < count; ++j) {
+            // The bound of the whole record drops the survivors of the weaker bounds of earlier chunks.
+            const double bound = lowerBound(extremes[j], run.kernels.set->project);
+            const double limit = bound * bound;
+            std::vector<Point>& samples = scratch.lanePoints[j];
+            samples.erase(std::remove_if(samples.begin(), samples.end(),
+                                         [&](const Point& q) { return !((q.x * q.x + q.y * q.y) * radiusMargin >= limit); }),
+                          samples.end());
+            run.results[block.periods[j]].rotated =
+                summarise(hullPeaks(samples, extremes[j], scratch.chain, scratch.kept, scratch.xs, scratch.ys,
+                                    run.kernels.set->project));
+        }
+    }
+    for (int j = 0; j < count; ++j) {
+        PeriodResult& result = run.results[block.periods[j]];
+        double* x = run.kind == pairsimd::PeakU ? &result.x.u : run.kind == pairsimd::PeakV ? &result.x.v : &result.x.a;
+        double* y = run.kind == pairsimd::PeakU ? &result.y.u : run.kind == pairsimd::PeakV ? &result.y.v : &result.y.a;
+        *x = state[4 * lanes + j];
+        *y = state[5 * lanes + j];
+    }
+}
+
+}  // namespace
+
+PairSpectra pairdetail::computePairSpectraWith(const RecordPair& pair, const PairSpectraOptions& options,
+                                               ProgressSink& progress, WorkerPool& pool, ResponseKernel kernel) {
+    validate(pair, options);
+    const bool withY = needsY(options);
+    const RefinedRecords refined(pair, options, withY);
+    std::vector<PeriodResult> results(options.periods.size());
+    const Kernels chosen = kernels(kernel);
+    const int kind = options.quantity == PairQuantity::RelativeVelocity       ? pairsimd::PeakV
+                     : options.quantity == PairQuantity::AbsoluteAcceleration ? pairsimd::PeakA
+                                                                              : pairsimd::PeakU;
+    const Run run{pair, options, refined, chosen, withY, needsRotation(options), kind, results};
+
+    // Blocks of periods of one refinement, the most refined (longest) first, so that the pool ends
+    // on short blocks.
+    std::vector<std::size_t> order(options.periods.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    const auto refinement = [&](std::size_t k) { return refinementOf(options.periods[k], pair.dtX, options.refine); };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return refinement(a) > refinement(b); });
+    std::vector<Block> blocks;
+    const std::size_t lanes = static_cast<std::size_t>(chosen.width) * pairsimd::maxVectors;
+    for (std::size_t k : order) {
+        const int m = refinement(k);
+        if (blocks.empty() || blocks.back().m != m || blocks.back().periods.size() == lanes) blocks.push_back({m, {}});
+        blocks.back().periods.push_back(k);
+    }
+
+    const int count = static_cast<int>(options.periods.size());
+    progress.begin(count);
+    std::atomic<std::int64_t> finished{0};
+    std::int64_t reported = 0;
+    const auto report = [&] {
+        for (const std::int64_t done = finished.load(); reported < done; ++reported) progress.advance();
+    };
+    pool.run(
+        static_cast<std::int64_t>(blocks.size()), 1,
+        [&](std::int64_t begin, std::int64_t end) {
+            thread_local Scratch scratch;
+            for (std::int64_t b = begin; b < end; ++b) {
+                runBlock(run, blocks[static_cast<std::size_t>(b)], scratch);
+                finished += static_cast<std::int64_t>(blocks[static_cast<std::size_t>(b)].periods.size());
+            }
+        },
+        [&](std::int64_t) { report(); });
+    report();
+    PairSpectra spectra = assemble(pair, options, results);
+    progress.end(count);
+    return spectra;
+}
+
+PairSpectra computePairSpectra(const RecordPair& pair, const PairSpectraOptions& options, ProgressSink& progress,
+                               WorkerPool& pool) {
+    return computePairSpectraWith(pair, options, progress, pool, ResponseKernel::Best);
+}
+
+PairSpectra computePairSpectra(const RecordPair& pair, const PairSpectraOptions& options, ProgressSink& progress) {
+    return computePairSpectra(pair, options, progress, WorkerPool::shared());
+}
+
+}  // namespace quelvar
