@@ -29,7 +29,7 @@ std::string quoted(const std::filesystem::path& path) { return "\"" + path.strin
 // A reader's message with the file named before it, unless it names the file already.
 [[noreturn]] void rethrowNamingFile(const std::filesystem::path& path, const std::exception& e) {
     const std::string message = e.what();
-    if (message.find(path.string()) != std::string::npos) throw Error(message);
+    if (message.find(quoted(path)) != std::string::npos) throw Error(message);
     throw Error(quoted(path) + ": " + message);
 }
 

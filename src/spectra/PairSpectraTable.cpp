@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "text/Numbers.h"
+#include "text/TextFile.h"
 
 namespace quelvar {
 
@@ -30,7 +31,7 @@ std::string pairSpectraTable(const PairSpectra& spectra, PairQuantity quantity) 
         if (measure == PairMeasure::RotD100 || measure == PairMeasure::GMRotI50)
             text += '\t' + pairMeasureName(measure) + " angle(deg)";
     }
-    text += '\n';
+    text += crlf;
     for (std::size_t k = 0; k < periods; ++k) {
         text += roundTripText(spectra.periods[k]);
         for (std::size_t m = 0; m < spectra.measures.size(); ++m) {
@@ -44,7 +45,7 @@ std::string pairSpectraTable(const PairSpectra& spectra, PairQuantity quantity) 
                 text += roundTripText(*spectra.gmRotI50Angle);
             }
         }
-        text += '\n';
+        text += crlf;
     }
     return text;
 }

@@ -255,6 +255,22 @@ def period_sa_file():
     }
 
 
+def period_list():
+    # the periods file's text
+    return {
+        "one-per-line": b"0.01\r\n0.02\r\n0.05\r\n1\r\n",
+        "period-and-sa": b"0.1 0.5\n0.2\t0.75\n0.3,0.6\n0.4;0.55\n",
+        "table-with-header": b"T(s)\tx psa(g)\trotd100 angle(deg)\n0.01\t0.3\t45\n0.30000000000000004\t1\t179\n",
+        "mark-blank-lines": b"\xef\xbb\xbf\r\n \t\r\nPeriod Sa\r2E-2 1\r\n",
+        "not-a-period": b"0.1\nabc\n",
+        "zero-negative": b"0.1\n0\n-1\n",
+        "strict-only": b"0.1\n0.2x\n&H1\n1D-1\n",
+        "no-period": b"T(s) Sa(g)\n\n",
+        "not-text": b"0.1\n\x000.2\n",
+        "empty": b"",
+    }
+
+
 CAPACITY = Path(__file__).resolve().parent.parent / "data" / "capacity"
 
 
@@ -435,6 +451,7 @@ def main():
         "fuzz_pushover_csv": pushover_csv(),
         "fuzz_pushover_parts": pushover_parts(),
         "fuzz_period_sa_file": period_sa_file(),
+        "fuzz_period_list": period_list(),
         "fuzz_capacity_file": capacity_file(),
         "fuzz_capacity_search": capacity_search(),
         "fuzz_readable_y_axis": readable_y_axis(),

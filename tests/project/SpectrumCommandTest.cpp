@@ -72,7 +72,7 @@ TEST_F(SpectrumCommandTest, APeerPairGivesTheSpectraOfItsSamplesWithTheDefaultMe
     const Outcome run = spectrum({x, y});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_THAT(run.out, StartsWith("T(s)\tx psa(g)\ty psa(g)\trotd50 psa(g)\trotd100 psa(g)\trotd100 angle(deg)\n0.01\t"));
+    EXPECT_THAT(run.out, StartsWith("T(s)\tx psa(g)\ty psa(g)\trotd50 psa(g)\trotd100 psa(g)\trotd100 angle(deg)\r\n0.01\t"));
     EXPECT_EQ(column(run.out, 0), ngaPeriods());
 
     // The x column is the spectrum of the samples as the file writes them (in g), 5 % damped and
@@ -103,7 +103,7 @@ TEST_F(SpectrumCommandTest, APeerPairGivesTheSpectraOfItsSamplesWithTheDefaultMe
     ASSERT_EQ(sd.status, 0) << sd.err;
     const std::string table = pairSpectraTable(computePairSpectra(pair, options, progress), options.quantity);
     EXPECT_EQ(sd.out, table);
-    EXPECT_THAT(table, StartsWith("T(s)\tgmroti50 sd(cm)\tgmroti50 angle(deg)\ty sd(cm)\n"));
+    EXPECT_THAT(table, StartsWith("T(s)\tgmroti50 sd(cm)\tgmroti50 angle(deg)\ty sd(cm)\r\n"));
     options.refine = ShortPeriods::Linear;
     EXPECT_NE(pairSpectraTable(computePairSpectra(pair, options, progress), options.quantity), table);
 
@@ -162,7 +162,7 @@ TEST_F(SpectrumCommandTest, FilesAndRecordsThatCannotBeUsedExitWithOneNamingThem
                             "\" (one value per line) gives no time step; the time step dt must be given for it\n");
     const Outcome withDt = spectrum({values, "--dt", "0.02", "--first-line", "3", "--unit", "gal", "--periods", "1:2:1"});
     EXPECT_EQ(withDt.status, 0) << withDt.err;
-    EXPECT_THAT(withDt.out, StartsWith("T(s)\tx psa(g)\n1\t"));
+    EXPECT_THAT(withDt.out, StartsWith("T(s)\tx psa(g)\r\n1\t"));
 
     // A file's own time step wins over --dt, and the user is told.
     const Outcome overruled = spectrum({fixture("pair-x.AT2"), "--dt", "0.02", "--periods", "1:2:1"});

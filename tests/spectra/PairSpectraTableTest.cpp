@@ -40,10 +40,10 @@ TEST(PairSpectraTable, HeaderNamesEachColumnWithItsUnitAndTheAnglesFollowTheirMe
     spectra.rotD100Angle = {45, 0, 179};
     spectra.gmRotI50Angle = 37;
     EXPECT_EQ(pairSpectraTable(spectra, PairQuantity::PseudoAcceleration),
-              "T(s)\trotd100 psa(g)\trotd100 angle(deg)\tx psa(g)\tgmroti50 psa(g)\tgmroti50 angle(deg)\trotd50 psa(g)\n"
-              "0.01\t1.5\t45\t1\t1.25\t37\t1.125\n"
-              "0.30000000000000004\t2.5\t0\t2\t2.25\t37\t2.125\n"
-              "20\t0.125\t179\t0.0625\t0.1\t37\t0.09\n");
+              "T(s)\trotd100 psa(g)\trotd100 angle(deg)\tx psa(g)\tgmroti50 psa(g)\tgmroti50 angle(deg)\trotd50 psa(g)\r\n"
+              "0.01\t1.5\t45\t1\t1.25\t37\t1.125\r\n"
+              "0.30000000000000004\t2.5\t0\t2\t2.25\t37\t2.125\r\n"
+              "20\t0.125\t179\t0.0625\t0.1\t37\t0.09\r\n");
 
     // Each quantity names its own unit.
     PairSpectra one;
@@ -53,7 +53,7 @@ TEST(PairSpectraTable, HeaderNamesEachColumnWithItsUnitAndTheAnglesFollowTheirMe
     for (const auto& [quantity, header] :
          {std::pair{PairQuantity::Displacement, "y sd(cm)"}, std::pair{PairQuantity::PseudoVelocity, "y psv(cm/s)"},
           std::pair{PairQuantity::RelativeVelocity, "y sv(cm/s)"}, std::pair{PairQuantity::AbsoluteAcceleration, "y sa(g)"}})
-        EXPECT_EQ(pairSpectraTable(one, quantity), std::string("T(s)\t") + header + "\n1\t3\n");
+        EXPECT_EQ(pairSpectraTable(one, quantity), std::string("T(s)\t") + header + "\r\n1\t3\r\n");
 
     // Spectra that do not hold what their measures need are refused, not written in part.
     PairSpectra noAngle = spectra;
@@ -82,8 +82,13 @@ TEST(PairSpectraTable, ATableReadBackGivesTheSameDoubles) {
     const std::string table = pairSpectraTable(spectra, PairQuantity::Displacement);
     const std::vector<std::string_view> lines = splitLines(table);
     ASSERT_EQ(lines.size(), 501u);
-    ASSERT_EQ(table.back(), '\n');
-    EXPECT_EQ(table.find('\r'), std::string::npos);
+    ASSERT_EQ(table.substr(table.size() - 2), "\r\n");
+    std::size_t lineEnds = 0;
+    for (std::size_t at = table.find('\n'); at != std::string::npos; at = table.find('\n', at + 1)) {
+        ASSERT_EQ(table[at - 1], '\r') << "line end " << lineEnds;
+        ++lineEnds;
+    }
+    EXPECT_EQ(lineEnds, 501u);
     for (std::size_t k = 0; k < 500; ++k) {
         const std::vector<std::string> row = fields(lines[k + 1]);
         ASSERT_EQ(row.size(), 6u) << lines[k + 1];
