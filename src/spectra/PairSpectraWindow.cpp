@@ -314,6 +314,7 @@ void PairSpectraWindow::layOut() {
 
     // The polar diagram and its period.
     polar = new PolarDiagram(this);
+    polar->setObjectName(QStringLiteral("polar"));
     place(polar, px(346, 296, 300, 264));
     polar->clear(QStringLiteral("D(θ) of the pair at one period shows here once it is calculated."));
     installDiagramMenu(polar, prompts_, [this] {

@@ -147,6 +147,21 @@ TEST(PairSpectraWindow, OpensFromTheProjectMenuOnceAndCalculatesWhatTheCoreGives
         EXPECT_EQ(data.rows[r][0], shortestTextValue(expected.periods[r]));
         for (std::size_t m = 0; m < 4; ++m) EXPECT_EQ(data.rows[r][m + 1], shortestTextValue(expected.values[m][r]));
     }
+    // Log axes by default: the decades labelled; linear ones when the box is cleared, with the same data.
+    const auto xLabels = [plot] {
+        QStringList texts;
+        for (const AxisMark& mark : plot->xMarks())
+            if (!mark.text.empty()) texts << qtext(mark.text);
+        return texts;
+    };
+    EXPECT_EQ(xLabels(), (QStringList{"0.05", "0.1", "0.2", "0.5", "1", "2"}));  // 0.05 to 2 s: 1-2-5 too
+    w.window->logAxes->setChecked(false);
+    EXPECT_EQ(xLabels().front().toDouble(), 0);
+    EXPECT_GE(xLabels().size(), 4);
+    EXPECT_EQ(plot->xMax(), 2);
+    EXPECT_EQ(plot->drawnCurves()[2].y, expected.values[2]);  // RotD50 drawn at its values
+    EXPECT_TRUE(readableYLabels(*plot));
+
     EXPECT_EQ(rightClickMenu(plot->picContainer),
               (QStringList{QStringLiteral("Copy image"), QStringLiteral("Save image…"), QStringLiteral("Copy data")}));
 }
