@@ -554,6 +554,8 @@ void PairSpectraWindow::drawSpectra() {
     }
     plot->setAxisNames(QStringLiteral("T (s)"), qtext(quantityAxisName(spectraQuantity_)));
     plot->setLegend(std::move(legend));
+    // Displacement spectra rise with the period: their legend stands clear of them at the left.
+    plot->setLegendAtLeft(spectraQuantity_ == PairQuantity::Displacement);
     plot->setLevelMarks({});
     plot->drawCurves(xScale_.userMax(), yScale_.userMax(), std::move(curves));
 }

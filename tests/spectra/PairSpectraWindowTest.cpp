@@ -139,6 +139,7 @@ TEST(PairSpectraWindow, OpensFromTheProjectMenuOnceAndCalculatesWhatTheCoreGives
 
     // The legend names every measure drawn; "Copy data" has every value as computed.
     ASSERT_EQ(plot->legend().size(), 4u);
+    EXPECT_GT(plot->legendRect().left(), plot->picNemodar1->width() / 2);
     EXPECT_EQ(plot->legend()[2].name, QStringLiteral("RotD50"));
     const DataTable data = parseDataText(copiedDiagramData(plot->picContainer));
     EXPECT_EQ(data.header, (QStringList{"T (s)", "X PSA (g)", "Y PSA (g)", "RotD50 PSA (g)", "RotD100 PSA (g)"}));
@@ -195,6 +196,8 @@ TEST(PairSpectraWindow, ExportWritesTheTableOfTheCommandLineForTheQuantityAndMea
     EXPECT_EQ(w.prompts.lastMessage(), QStringLiteral("Done"));
     EXPECT_EQ(readFile(path).toStdString(), pairSpectraTable(expected, PairQuantity::Displacement));
     EXPECT_EQ(w.window->plot->yAxisName(), QStringLiteral("Sd (cm)"));
+    // Displacement rises with the period: the legend stands at the left, clear of the long periods.
+    EXPECT_LT(w.window->plot->legendRect().right(), w.window->plot->picNemodar1->width() / 2);
 }
 
 TEST(PairSpectraWindow, ARefusedPairNamesBothFilesAndKeepsWhatWasCalculated) {
