@@ -6,6 +6,7 @@
 #include "app/ProjectSaving.h"
 #include "base/ChildPlacement.h"
 #include "base/Error.h"
+#include "base/ProgressSink.h"
 #include "base/ProjectState.h"
 #include "base/Twips.h"
 #include "capacity/CapacitySpecWindow.h"
@@ -163,8 +164,8 @@ QString givenAnswer(const QString& answer) {
                                       : QStringLiteral("not \"%1\"").arg(answer);
 }
 
-// The announced number of earthquakes: the answer's lenient value rounded half to even, when it
-// is one of 1 to maxQuakes.
+}  // namespace
+
 std::optional<std::int32_t> quakeCountOf(const QString& answer) {
     try {
         const std::int32_t count = toInt32(leadingNumber(answer.toStdString()));
@@ -175,14 +176,11 @@ std::optional<std::int32_t> quakeCountOf(const QString& answer) {
     return std::nullopt;
 }
 
-// The first data line: the answer's lenient value, when it is a whole line number of 1 or more.
 std::optional<double> dataFirstLineOf(const QString& answer) {
     const double line = leadingNumber(answer.toStdString());
     if (line >= 1 && std::isfinite(line) && line == std::floor(line)) return line;
     return std::nullopt;
 }
-
-}  // namespace
 
 void MainWindow::openAddRecord() {
     ProjectState& state = state_;
@@ -228,19 +226,27 @@ void MainWindow::openAddRecord() {
         return;
     }
     // recordPath becomes the file once the record window has read it.
+    feedRecordWindow([&path](RecordInputWindow& window) { window.setChosenFile(path.toStdString()); });
+}
 
+void MainWindow::showReadRecord(ReadRecord record) {
+    enterStartDir(state_);
+    feedRecordWindow([&record](RecordInputWindow& window) { window.setReadRecord(std::move(record)); });
+}
+
+void MainWindow::feedRecordWindow(const std::function<void(RecordInputWindow&)>& take) {
     if (!recordWindow_) {
         // The first file of a set opens the window; showing it activates it, which reads the file.
-        auto* window = new RecordInputWindow(state, prompts_, *this);
+        auto* window = new RecordInputWindow(state_, prompts_, *this);
         connect(window, &RecordInputWindow::closed, this, [this, window] {
             if (recordWindow_ == window) recordWindow_ = nullptr;
         });
         recordWindow_ = window;
-        window->setChosenFile(path.toStdString());
+        take(*window);
         window->clearActivationFlag();
         showchild(window);
     } else {
-        recordWindow_->setChosenFile(path.toStdString());
+        take(*recordWindow_);
         recordWindow_->clearActivationFlag();
         if (auto* sub = qobject_cast<QMdiSubWindow*>(frameOf(recordWindow_))) mdiArea_->setActiveSubWindow(sub);
         recordWindow_->activate();
@@ -323,7 +329,8 @@ void MainWindow::openProject() {
     }
     openingProject_ = true;
     try {
-        ProjectOpening(*this, prompts_).run(project);
+        NullProgress progress;
+        ProjectOpening(*this, prompts_, progress).run(project);
     } catch (const std::exception& e) {
         // The windows report their own failures; anything else stops the opening here.
         prompts_.message(QString::fromStdString(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);

@@ -6,7 +6,11 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -23,6 +27,14 @@ class Prompts;
 class RecordInputWindow;
 class TEffectiveWindow;
 struct ProjectState;
+struct ReadRecord;
+
+// The answer to "Number of Both Components ?  (Earthquakes)" as a count of earthquakes: its
+// lenient value rounded half to even, when it is one of 1 to maxQuakes.
+std::optional<std::int32_t> quakeCountOf(const QString& answer);
+// The answer to "Data's First Line ?" as a line: its lenient value, when it is a whole line number
+// of 1 or more.
+std::optional<double> dataFirstLineOf(const QString& answer);
 
 class MainWindow final : public QMainWindow, public ChildHost {
     Q_OBJECT
@@ -33,7 +45,7 @@ public:
     const ProjectState& state() const { return state_; }
     // The prompts every window of the program asks through (answered by the project while one is
     // being opened).
-    Prompts& prompts() { return prompts_; }
+    AnsweringPrompts& prompts() { return prompts_; }
     QMdiArea* mdiArea() const { return mdiArea_; }
 
     // Shows `window` as a child window centred in the main window (see childPosition); the window
@@ -60,6 +72,9 @@ public:
 
     // Closes the record window and the windows that follow it: the record set is over.
     void closeRecordWindow();
+    // The record window (opened for the first record of a set) shows `record`, read already, as
+    // "Open/Add Record" shows a file it reads: a project's opening hands over what it read.
+    void showReadRecord(ReadRecord record);
 
 public slots:
     void openAddRecord();       // menu_open
@@ -80,6 +95,9 @@ private:
     QAction* addSeparator(QMenu* menu, const char* name);
     // True, after a message, while a calculation runs or a project is being opened.
     bool refuseWhileBusy(const QString& what);
+    // The record window, opened when none is, takes its next record as `take` tells it and reads
+    // (or shows) it; "First Line" then shows dataFirstLine.
+    void feedRecordWindow(const std::function<void(RecordInputWindow&)>& take);
     // The sub-window that holds `window` in the document area, made on its first showing.
     QMdiSubWindow* subWindowOf(QWidget* window);
     // One window of its kind at a time: an open `window` is brought to the front (true); for none

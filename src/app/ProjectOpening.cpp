@@ -1,14 +1,22 @@
 #include "app/ProjectOpening.h"
 
 #include "app/MainWindow.h"
+#include "base/Error.h"
+#include "base/ProgressSink.h"
 #include "base/ProjectState.h"
 #include "project/ProjectFile.h"
+#include "project/ScalingRun.h"
 #include "records/RecordInputWindow.h"
+#include "scaling/ScalingWorkflow.h"
 #include "spectra/ResponseSpectrumWindow.h"
 #include "spectra/SpecComparingWindow.h"
 #include "spectra/StandardWindow.h"
 #include "text/Numbers.h"
+#include "ui/FileStamp.h"
+#include "ui/WaitCursor.h"
 
+#include <exception>
+#include <optional>
 #include <utility>
 
 namespace quelvar {
@@ -38,7 +46,20 @@ bool ProjectOpening::run(const ProjectFile& project) {
 
     // The run that is open ends; "Open/Add Record" then asks for a new set.
     main_.closeRecordWindow();
+    workflowTakes_ = true;
     return openEarthquakes(project) && openDesign(project) && openSpectra(project);
+}
+
+bool ProjectOpening::workflow(const std::function<void()>& step) {
+    if (!workflowTakes_) return false;
+    try {
+        const WaitCursor wait;
+        step();
+    } catch (const std::exception&) {
+        // The window takes the step instead and says why it cannot.
+        workflowTakes_ = false;
+    }
+    return workflowTakes_;
 }
 
 bool ProjectOpening::openEarthquakes(const ProjectFile& project) {
@@ -46,24 +67,21 @@ bool ProjectOpening::openEarthquakes(const ProjectFile& project) {
     const int count = int(project.earthquakes.size());
     for (int q = 1; q <= count; ++q) {
         const ProjectEarthquake& quake = project.earthquakes[std::size_t(q - 1)];
-        for (const Component c : {Component::X, Component::Y}) {
-            const ProjectFileRef& file = c == Component::X ? quake.x : quake.y;
-            std::deque<AnsweringPrompts::Prepared> answers;
-            if (q == 1 && c == Component::X)
-                answers = {{Question::Input, QString::number(count)}, {Question::Input, text(project.dataFirstLine)}};
-            answers.push_back({Question::OpenFile, fileAnswer(file)});
-            // The component of a file of several is asked by its number.
-            if (file.component > 0) answers.push_back({Question::Input, QString::number(file.component)});
-            const QString step = quakeStep(
-                q, c == Component::X ? "\"Open/Add Record\" of the X record" : "\"Open/Add Record\" of the Y record");
-            if (!answered(step, std::move(answers), [this] { main_.openAddRecord(); })) return false;
-            const RecordInputWindow* records = main_.recordWindow();
-            if (!check(step, records && state.quakeIndex == q && records->table(q, c))) return false;
-        }
+        if (!openRecord(project, q, Component::X) || !openRecord(project, q, Component::Y)) return false;
         RecordInputWindow* records = main_.recordWindow();
         records->applyRecordBoxes({text(quake.firstLine), text(quake.lastLine), text(quake.timeStep),
                                    text(quake.scalingFactor), text(quake.maxValue)});
-        records->showDiagram();
+        // "Show Diagram": the series built on the window's records, then shown.
+        RecordPeaks built;
+        const auto path = [records, q](Component c) { return records->sourceFile(q, c)->path; };
+        if (workflow([&] {
+                built = takeQuakeStep(state, q, *records->table(q, Component::X), *records->table(q, Component::Y),
+                                      *records->recordInfo(q, Component::X), *records->recordInfo(q, Component::Y),
+                                      projectQuakeInputs(quake, path(Component::X), path(Component::Y)));
+            }))
+            records->adoptDiagram(built);
+        else
+            records->showDiagram();
         if (!check(quakeStep(q, "\"Show Diagram\" of \"Input file parameters\""), records->seriesBuilt())) return false;
         records->next();
         const bool moved = q < count ? state.quakeIndex == q + 1 : records->standardWindow() != nullptr;
@@ -72,27 +90,91 @@ bool ProjectOpening::openEarthquakes(const ProjectFile& project) {
     return true;
 }
 
+bool ProjectOpening::openRecord(const ProjectFile& project, int q, Component c) {
+    ProjectState& state = main_.state();
+    const ProjectEarthquake& quake = project.earthquakes[std::size_t(q - 1)];
+    const ProjectFileRef& file = c == Component::X ? quake.x : quake.y;
+    const QString step =
+        quakeStep(q, c == Component::X ? "\"Open/Add Record\" of the X record" : "\"Open/Add Record\" of the Y record");
+    std::optional<ReadRecord> read;
+    workflow([&] {
+        // The first record starts the set with the answers to "Open/Add Record"'s questions, taken
+        // as it takes them.
+        const bool starts = q == 1 && c == Component::X;
+        const std::optional<std::int32_t> count = quakeCountOf(QString::number(project.earthquakes.size()));
+        const std::optional<double> firstLine = dataFirstLineOf(text(project.dataFirstLine));
+        if (starts && (!count || !firstLine)) throw Error("the count or the first line is refused");
+        enterStartDir(state);
+        // Taken before the read, as the window takes it.
+        const FileStamp stamp = fileStamp(file.resolved);
+        const RecordInfo* x = c == Component::Y ? main_.recordWindow()->recordInfo(q, Component::X) : nullptr;
+        RecordInfo info;
+        RecordTable table = readProjectRecord(file, starts ? *firstLine : state.dataFirstLine, x, info, std::string());
+        // The window asks for the component of a file of several only: a component named for a
+        // file of one is an answer it leaves unused.
+        if ((file.component > 0) != (info.componentCount > 1)) throw Error("the component does not fit the file");
+        read = ReadRecord{fileAnswer(file).toStdString(), stamp, std::move(table), info};
+        if (starts) {
+            state.quakeCount = *count;
+            state.quakeIndex = 1;
+            state.dataFirstLine = *firstLine;
+        }
+    });
+    if (read) {
+        main_.showReadRecord(std::move(*read));
+    } else {
+        std::deque<AnsweringPrompts::Prepared> answers;
+        if (q == 1 && c == Component::X)
+            answers = {{Question::Input, QString::number(project.earthquakes.size())},
+                       {Question::Input, text(project.dataFirstLine)}};
+        answers.push_back({Question::OpenFile, fileAnswer(file)});
+        // The component of a file of several is asked by its number.
+        if (file.component > 0) answers.push_back({Question::Input, QString::number(file.component)});
+        if (!answered(step, std::move(answers), [this] { main_.openAddRecord(); })) return false;
+    }
+    const RecordInputWindow* records = main_.recordWindow();
+    return check(step, records && state.quakeIndex == q && records->table(q, c));
+}
+
 bool ProjectOpening::openDesign(const ProjectFile& project) {
+    ProjectState& state = main_.state();
     StandardWindow* standard = main_.recordWindow()->standardWindow();
     const ProjectDesign& design = project.design;
     standard->applyDesignBoxes({design.soil, design.hazard, text(design.a), text(design.tStart), text(design.tEnd),
                                 text(design.step), design.file.has_value()});
+    FileStamp stamp;
+    const bool taken = workflow([&] {
+        enterStartDir(state);
+        if (design.file) stamp = fileStamp(design.file->resolved);
+        designStep(state, projectDesignInputs(design));
+    });
     if (design.file) {
         const QString step = QStringLiteral("\"Browse\" of \"Standard\"");
-        if (!answered(step, {{Question::OpenFile, fileAnswer(*design.file)}}, [standard] { standard->browse(); }))
+        if (taken)
+            standard->adoptFile(fileAnswer(*design.file).toStdString(), stamp);
+        else if (!answered(step, {{Question::OpenFile, fileAnswer(*design.file)}}, [standard] { standard->browse(); }))
             return false;
         if (!check(step, standard->fromFile())) return false;
     }
-    standard->showDiagram();
+    if (taken)
+        standard->adoptDiagram();
+    else
+        standard->showDiagram();
     if (!check(QStringLiteral("\"Show Diagram\" of \"Standard\""), standard->diagramShown())) return false;
     standard->next();
     return check(QStringLiteral("\"Next\" of \"Standard\""), standard->responseWindow() != nullptr);
 }
 
 bool ProjectOpening::openSpectra(const ProjectFile& project) {
+    ProjectState& state = main_.state();
     ResponseSpectrumWindow* response = main_.recordWindow()->standardWindow()->responseWindow();
     response->applyInputs(text(project.response.damping), project.response.quantity);
-    response->calculateClicked();
+    // The project's damping is a number at least 0 and less than 1 (readProjectFile checks it).
+    const std::optional<double> beta = numberAtStart(project.response.damping);
+    if (workflow([&] { spectraStep(state, beta.value(), project.response.quantity, progress_); }))
+        response->adoptSpectra();
+    else
+        response->calculateClicked();
     if (!check(QStringLiteral("\"Calculate\" of \"Response spectrum\""), response->calculationSucceeded()))
         return false;
     response->next();
@@ -103,10 +185,19 @@ bool ProjectOpening::openSpectra(const ProjectFile& project) {
     comparing->applyComparisonBoxes(
         {comparison.rule, text(comparison.saScale), text(comparison.tStart), text(comparison.tEnd)});
     // A project saved before its scale factor was calculated stops with the settings in their
-    // boxes; one saved with its factor is calculated again, so that the windows stand where they
+    // boxes; one saved with its factor is scaled again, so that the windows stand where they
     // stood when it was saved.
     if (!project.scaleFactor) return true;
-    comparing->calculateClicked();
+    ScalingInputs inputs;
+    ScalingResult scaled;
+    if (workflow([&] {
+            inputs = comparisonInputs(state, beta.value(), comparison.rule, leadingNumber(comparison.saScale),
+                                      comparison.tStart, comparison.tEnd);
+            scaled = comparisonStep(state, inputs, progress_);
+        }))
+        comparing->adoptScaling(inputs, scaled);
+    else
+        comparing->calculateClicked();
     const std::optional<double> factor = comparing->scaleFactor();
     if (!check(QStringLiteral("\"Calculate\" of \"Spec-Comparing\""), factor.has_value())) return false;
     if (*factor != *project.scaleFactor)

@@ -89,7 +89,7 @@ ProjectFile gatherProject(const MainWindow& main, const std::filesystem::path& p
         const RecordBoxes boxes = *windows.records->usedBoxes(q);
         ProjectEarthquake quake;
         const auto reference = [&](Component c) {
-            const RecordSourceFile& file = *windows.records->sourceFile(q, c);
+            const RecordSourceFile file = *windows.records->sourceFile(q, c);
             return readFileRef(file.path, file.stamp, projectFolder, file.component, "record file",
                                "Load the records again with \"Open/Add Record\".");
         };

@@ -20,7 +20,7 @@ using PerQuake = std::array<T, maxQuakes + 1>;
 // One earthquake of the scaling workflow: its pair of horizontal records and all that is built
 // from them.
 struct QuakePair {
-    std::string fileX, fileY;          // where the X and Y records were read from
+    std::string fileX, fileY;          // where the X and Y records were read from (absolute, from the read on)
     std::int32_t firstLine = 0;        // first record line of the built series (1-based)
     std::int32_t lastLine = 0;         // last record line of the built series
     double dt = 0;                     // time step of the records, s
@@ -32,6 +32,8 @@ struct QuakePair {
     std::vector<double> auxX, auxY;    // base copies of the series
     std::vector<double> respX, respY;  // response spectra, index 0 to specCount
 
+    std::string& file(Component c) { return c == Component::Y ? fileY : fileX; }
+    const std::string& file(Component c) const { return c == Component::Y ? fileY : fileX; }
     std::vector<double>& acc(Component c) { return c == Component::Y ? accY : accX; }
     const std::vector<double>& acc(Component c) const { return c == Component::Y ? accY : accX; }
     std::vector<double>& aux(Component c) { return c == Component::Y ? auxY : auxX; }

@@ -61,6 +61,23 @@ RecordTable readProjectRecord(const ProjectFileRef& ref, double dataFirstLine, c
     });
 }
 
+QuakeInputs projectQuakeInputs(const ProjectEarthquake& quake, std::string fileX, std::string fileY) {
+    return {quake.maxValue, quake.scalingFactor, quake.firstLine, quake.lastLine,
+            quake.timeStep, std::move(fileX),    std::move(fileY)};
+}
+
+DesignInputs projectDesignInputs(const ProjectDesign& design) {
+    DesignInputs inputs{design.soil,
+                        design.hazard,
+                        leadingNumber(design.a),
+                        leadingNumber(design.step),
+                        leadingNumber(design.tEnd),
+                        leadingNumber(design.step),
+                        std::nullopt};
+    if (design.file) inputs.file = design.file->resolved;
+    return inputs;
+}
+
 ScalingRunResult runScaling(const ProjectFile& project, ProgressSink& progress) {
     if (project.earthquakes.empty() || project.earthquakes.size() > std::size_t(maxQuakes))
         throw Error("earthquakes: a project holds 1 to 3 earthquakes");
@@ -83,8 +100,7 @@ ScalingRunResult runScaling(const ProjectFile& project, ProgressSink& progress) 
         RecordTable x = readProjectRecord(e.x, state.dataFirstLine, nullptr, xInfo, field + ".x");
         RecordTable y = readProjectRecord(e.y, state.dataFirstLine, &xInfo, yInfo, field + ".y");
         state.componentTag = "Z";
-        const QuakeInputs inputs{e.maxValue, e.scalingFactor, e.firstLine, e.lastLine,
-                                 e.timeStep, e.x.resolved,    e.y.resolved};
+        const QuakeInputs inputs = projectQuakeInputs(e, e.x.resolved, e.y.resolved);
         try {
             takeQuakeStep(state, n, x, y, xInfo, yInfo, inputs);
         } catch (const InputError& error) {
@@ -98,13 +114,8 @@ ScalingRunResult runScaling(const ProjectFile& project, ProgressSink& progress) 
     state.componentTag = "Z";
 
     // "Standard": "Show Diagram" (or "From File") and "Next".
-    const ProjectDesign& d = project.design;
-    // Its T start box always shows the text of Step.
-    DesignInputs design{
-        d.soil,      d.hazard, leadingNumber(d.a), leadingNumber(d.step), leadingNumber(d.tEnd), leadingNumber(d.step),
-        std::nullopt};
-    if (d.file) design.file = d.file->resolved;
-    inField(d.file ? "design.file" : "design", [&] { designStep(state, design); });
+    const DesignInputs design = projectDesignInputs(project.design);
+    inField(design.file ? "design.file" : "design", [&] { designStep(state, design); });
 
     // The response spectrum window: "Calculate" and "Export".
     const std::optional<double> beta = numberAtStart(project.response.damping);

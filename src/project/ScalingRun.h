@@ -10,6 +10,7 @@
 #include "project/ProjectFile.h"
 #include "records/QuakeSteps.h"  // handedOnTarget, the targets the spectrum windows are handed
 #include "records/RecordFormats.h"
+#include "scaling/ScalingWorkflow.h"
 
 #include <string>
 
@@ -38,6 +39,12 @@ struct ScalingRunResult {
 // quelvar::Error naming `field` for a file that cannot be read or a component that is not in it.
 RecordTable readProjectRecord(const ProjectFileRef& ref, double dataFirstLine, const RecordInfo* x, RecordInfo& info,
                               const std::string& field);
+
+// The record window's boxes of earthquake `quake` of a project, its records read from fileX and fileY.
+QuakeInputs projectQuakeInputs(const ProjectEarthquake& quake, std::string fileX, std::string fileY);
+
+// The inputs of "Standard" of a project; T start is the step, as its box always shows the text of Step.
+DesignInputs projectDesignInputs(const ProjectDesign& design);
 
 // Runs the whole workflow of `project` (read with readProjectFile or readProjectText; the record
 // files are read from their resolved paths). Throws quelvar::Error with the reason, naming the

@@ -174,6 +174,10 @@ const RecordTable* RecordInputWindow::table(int quake, Component c) const {
     return held ? &*held : nullptr;
 }
 
+RecordTable* RecordInputWindow::table(int quake, Component c) {
+    return const_cast<RecordTable*>(std::as_const(*this).table(quake, c));
+}
+
 TextTableModel* RecordInputWindow::model(int quake, Component c) const {
     if (quake < 1 || quake > maxQuakes) return nullptr;
     return models_[quake][side(c)];
@@ -195,7 +199,9 @@ void RecordInputWindow::clearRecord(int quake, Component c) {
     model(quake, c)->clear();
     tables_[quake][side(c)].reset();
     infos_[quake][side(c)].reset();
-    files_[quake][side(c)].reset();
+    fileMarks_[quake][side(c)].reset();
+    // A pair that exists forgets the file; the list of pairs grows only as earthquakes are read.
+    if (std::size_t(quake) <= state_.quakes.size()) state_.quake(quake).file(c).clear();
 }
 
 const RecordTable* RecordInputWindow::shownRecord() const { return table(state_.quakeIndex, selectedComponent()); }
@@ -276,14 +282,16 @@ const RecordPeaks& RecordInputWindow::peaks(int quake) const {
 QStringList RecordInputWindow::peakTargetTexts() const {
     QStringList texts;
     for (int q = 1; q <= maxQuakes; ++q)
-        texts << qtext(shortestText(rememberedTx_[q])) << qtext(shortestText(rememberedTy_[q]));
+        texts << qtext(shortestText(taken_[q] ? std::as_const(state_).quake(q).tx : 0))
+              << qtext(shortestText(taken_[q] ? std::as_const(state_).quake(q).ty : 0));
     return texts;
 }
 
-const RecordSourceFile* RecordInputWindow::sourceFile(int quake, Component c) const {
-    if (quake < 1 || quake > maxQuakes) return nullptr;
-    const std::optional<RecordSourceFile>& held = files_[quake][side(c)];
-    return held ? &*held : nullptr;
+std::optional<RecordSourceFile> RecordInputWindow::sourceFile(int quake, Component c) const {
+    if (quake < 1 || quake > maxQuakes) return std::nullopt;
+    const std::optional<FileMark>& mark = fileMarks_[quake][side(c)];
+    if (!mark) return std::nullopt;
+    return RecordSourceFile{std::as_const(state_).quake(quake).file(c), mark->component, mark->stamp};
 }
 
 std::optional<RecordBoxes> RecordInputWindow::usedBoxes(int quake) const {
@@ -340,19 +348,28 @@ QString RecordInputWindow::readRecord() {
     if (tag != "X" && tag != "Y") return {};  // both records of the earthquake are read already
     if (q < 1 || q > maxQuakes) return {};
     const Component c = tag == "X" ? Component::X : Component::Y;
-    const std::string path = chosenFile_;  // a copy: the component question lets events run
+    // A record read already is shown as read from the file it was chosen as. The path is a copy:
+    // the component question lets events run.
+    std::optional<ReadRecord> given = std::exchange(readRecord_, std::nullopt);
+    const std::string path = given ? given->chosen : chosenFile_;
     try {
         // Taken before the read: a file changed while it is read does not pass for the one read.
-        const FileStamp stamp = fileStamp(path);
+        const FileStamp stamp = given ? given->stamp : fileStamp(path);
         RecordInfo info;
-        std::optional<RecordTable> read = readLayoutOrLines(c, info);
+        std::optional<RecordTable> read;
+        if (given) {
+            info = given->info;
+            read = std::move(given->table);
+        } else {
+            read = readLayoutOrLines(c, info);
+        }
         if (!read) return {};  // the choice of a component was cancelled: nothing changes
         const int lines = read->lineCount();
         const double peak = read->peak();
         showRecord(q, c, std::move(*read));
         infos_[q][side(c)] = info;
-        files_[q][side(c)] = RecordSourceFile{std::filesystem::absolute(path).lexically_normal().string(),
-                                              info.componentCount > 1 ? info.componentIndex : 0, stamp};
+        state_.quake(q).file(c) = std::filesystem::absolute(path).lexically_normal().string();
+        fileMarks_[q][side(c)] = FileMark{info.componentCount > 1 ? info.componentIndex : 0, stamp};
         // Only a file that was read becomes the one in use.
         state_.recordPath = path;
         xeline->setText(qtext(shortestText(lines)));
@@ -442,7 +459,19 @@ std::optional<std::size_t> RecordInputWindow::chooseComponent(const std::vector<
 
 void RecordInputWindow::showDiagram() { seriesBuilt_ = buildSeriesAndPlot() == Build::Built; }
 
+void RecordInputWindow::adoptDiagram(const RecordPeaks& built) {
+    seriesBuilt_ = buildSeriesAndPlot([this, &built](int quake, double, double, const std::optional<LineRange>&) {
+                       peaks_[quake] = built;
+                   }) == Build::Built;
+}
+
 RecordInputWindow::Build RecordInputWindow::buildSeriesAndPlot() {
+    return buildSeriesAndPlot([this](int quake, double v, double s, const std::optional<LineRange>& lines) {
+        showDiagramStep(state_, quake, *tables_[quake][0], *tables_[quake][1], peaks_[quake], v, s, lines);
+    });
+}
+
+RecordInputWindow::Build RecordInputWindow::buildSeriesAndPlot(const BuildStep& build) {
     // The button stays disabled while the series are built, and is usable again whatever happens.
     Command2->setEnabled(false);
     struct Reenable {
@@ -478,7 +507,7 @@ RecordInputWindow::Build RecordInputWindow::buildSeriesAndPlot() {
             if (!lines) throw Error(lineRangeError);
         }
         // Throws before anything changes when the range or a record does not fit.
-        showDiagramStep(state_, q, *tables_[q][0], *tables_[q][1], peaks_[q], v, lastScale_, lines);
+        build(q, v, lastScale_, lines);
         const Build result = lines ? Build::Built : Build::Skipped;
         if (lines) {
             for (TextTableModel* shown : models_[q]) shown->showRowRange(lines->first - 1, lines->last - 1);
@@ -526,17 +555,13 @@ void RecordInputWindow::next() {
         if (result != Build::Built) return;
     }
 
-    rememberedTx_[q] = boxValue(Text1);
-    rememberedTy_[q] = boxValue(Text2);
     if (state_.componentTag != "Z") return;
 
-    const auto path = [&](Component c) {
-        const RecordSourceFile* file = sourceFile(q, c);
-        return file ? file->path : std::string();
-    };
+    // The targets are taken from Text1 and Text2; the files stay those the records were read from.
+    const QuakePair& pair = std::as_const(state_).quake(q);
     takeQuake(state_, q,
-              {built_[q], boxValue(xstep), layoutRecords(q), leadingNumber(shortestText(rememberedTx_[q])),
-               leadingNumber(shortestText(rememberedTy_[q])), path(Component::X), path(Component::Y)});
+              {built_[q], boxValue(xstep), layoutRecords(q), leadingNumber(shortestText(boxValue(Text1))),
+               leadingNumber(shortestText(boxValue(Text2))), pair.fileX, pair.fileY});
     builtBoxes_[q].timeStep = xstep->text();
     taken_[q] = true;
 
@@ -572,7 +597,7 @@ void RecordInputWindow::back() {
     const int p = q - 1;
     state_.quakeIndex = p;
 
-    const double tx = roundHalfEven(rememberedTx_[p], 8), ty = roundHalfEven(rememberedTy_[p], 8);
+    const double tx = roundHalfEven(state_.quake(p).tx, 8), ty = roundHalfEven(state_.quake(p).ty, 8);
     Text1->setText(qtext(shortestText(tx)));
     Text2->setText(qtext(shortestText(ty)));
     xvalue->setText(qtext(shortestText(tx > ty ? tx : ty)));

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -56,6 +57,16 @@ struct RecordSourceFile {
     FileStamp stamp;
 };
 
+// A record read already (by the workflow of a project being opened), for the window to show as if
+// it had read it: the file as it was chosen, its stamp taken before the read, the table and what
+// was read into it.
+struct ReadRecord {
+    std::string chosen;
+    FileStamp stamp;
+    RecordTable table;
+    RecordInfo info;
+};
+
 class RecordInputWindow final : public WindowBase, public RecordSource {
     Q_OBJECT
 public:
@@ -64,6 +75,8 @@ public:
 
     // The record of earthquake `quake` (1 to 3) and component `c`, or nullptr when none is loaded.
     const RecordTable* table(int quake, Component c) const;
+    // The same record for the workflow's step that builds its series (its "Show Diagram" column).
+    RecordTable* table(int quake, Component c);
     // What was read into that table (layout, points, time step, unit), or nullptr.
     const RecordInfo* recordInfo(int quake, Component c) const;
     // Its table as the grid shows it, or nullptr for an earthquake outside 1 to 3.
@@ -88,8 +101,9 @@ public:
     // the shortest decimal text; "0" for an earthquake not used.
     QStringList peakTargetTexts() const;
 
-    // The file the record of earthquake `quake` and component `c` was read from, or nullptr.
-    const RecordSourceFile* sourceFile(int quake, Component c) const;
+    // The file the record of earthquake `quake` and component `c` was read from (the path its pair
+    // holds), or none.
+    std::optional<RecordSourceFile> sourceFile(int quake, Component c) const;
     // The boxes the series of earthquake `quake` were built from by its latest Show Diagram, with
     // the time step its "Next" stored; none until "Next" took the earthquake.
     std::optional<RecordBoxes> usedBoxes(int quake) const;
@@ -110,6 +124,8 @@ public:
     void fillgrid();
     // The record file chosen in the "Open/Add Record" dialog, which the next read takes.
     void setChosenFile(std::string path) { chosenFile_ = std::move(path); }
+    // A record read already, which the next read shows in place of reading the chosen file.
+    void setReadRecord(ReadRecord record) { readRecord_ = std::move(record); }
     // The next activation reads a record file.
     void clearActivationFlag() { activated_ = false; }
     // Activation: when the flag is clear, sets it and reads the chosen file into the current
@@ -118,6 +134,11 @@ public:
     // "First Line" shows dataFirstLine, as "Open/Add Record" sets it after each file; 1 when the
     // records of the earthquake come from recognised layouts, whose tables hold only samples.
     void showDataFirstLine();
+
+    // "Show Diagram" of the current earthquake whose series the workflow built already, with the
+    // peak targets that build left: the boxes are checked and the diagram, tables and targets show
+    // what ProjectState holds; nothing is built again.
+    void adoptDiagram(const RecordPeaks& built);
 
     // Controls, named as their objects.
     QGroupBox* Frame1;
@@ -171,6 +192,9 @@ protected:
 
 private:
     enum class Build { Built, Skipped, Refused };
+    // The step that builds the series of earthquake `quake` over `lines` (none: only the targets
+    // follow v), its peaks renormalised to v, with scaling factor s.
+    using BuildStep = std::function<void(int quake, double v, double s, const std::optional<LineRange>& lines)>;
 
     void layOut();
     QTableView* makeRecordGrid(const char* name, const TwipsRect& place, int quake, Component c);
@@ -194,6 +218,7 @@ private:
     // Show Diagram: builds the series of the current earthquake and plots them. Skipped: First or
     // Last Line reads as 0, so only the peak targets follow "Change Max Value To".
     Build buildSeriesAndPlot();
+    Build buildSeriesAndPlot(const BuildStep& build);
     void plotSelected();
     void showTargets();
     void setCaption(int quake);
@@ -207,14 +232,21 @@ private:
     PerQuake<std::array<std::optional<RecordInfo>, 2>> infos_{};
     PerQuake<std::array<TextTableModel*, 2>> models_{};
     PerQuake<std::array<QTableView*, 2>> grids_{};
+    // The earthquakes' pairs in ProjectState hold the files the records were read from and the
+    // targets "Next" took from Text1 and Text2; the window keeps what they do not hold.
     PerQuake<RecordPeaks> peaks_{};
-    PerQuake<double> rememberedTx_{}, rememberedTy_{};  // the targets "Next" took from Text1 and Text2
-    PerQuake<LineRange> built_{};                       // line range of the built series; last 0 = none built
-    PerQuake<std::array<std::optional<RecordSourceFile>, 2>> files_{};  // where each record was read from
-    PerQuake<RecordBoxes> builtBoxes_{};                                // the boxes of the latest build
-    PerQuake<bool> taken_{};                                            // "Next" stored the earthquake
-    double lastScale_ = 0;    // scaling factor of the latest Show Diagram that read it
-    std::string chosenFile_;  // the record file the next read takes
+    // Per record read: its component in a file of several (0 for a file of one) and the file's stamp.
+    struct FileMark {
+        int component = 0;
+        FileStamp stamp;
+    };
+    PerQuake<std::array<std::optional<FileMark>, 2>> fileMarks_{};
+    PerQuake<RecordBoxes> builtBoxes_{};    // the boxes of the latest build
+    PerQuake<LineRange> built_{};           // line range of the built series; last 0 = none built
+    PerQuake<bool> taken_{};                // "Next" stored the earthquake
+    double lastScale_ = 0;                  // scaling factor of the latest Show Diagram that read it
+    std::string chosenFile_;                // the record file the next read takes
+    std::optional<ReadRecord> readRecord_;  // a record read already, which the next read takes instead
     bool activated_ = false;
     bool diagramShown_ = false;
     bool seriesBuilt_ = false;

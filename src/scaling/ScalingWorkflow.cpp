@@ -14,8 +14,8 @@ RecordPeaks readPeaks(const RecordTable& x, const RecordTable& y) {
     return peaks;
 }
 
-void takeQuakeStep(ProjectState& state, int quake, RecordTable& x, RecordTable& y, const RecordInfo& xInfo,
-                   const RecordInfo& yInfo, const QuakeInputs& inputs) {
+RecordPeaks takeQuakeStep(ProjectState& state, int quake, RecordTable& x, RecordTable& y, const RecordInfo& xInfo,
+                          const RecordInfo& yInfo, const QuakeInputs& inputs) {
     const RecordPeaks read = readPeaks(x, y);
     const double v =
         inputs.maxValue.empty() ? leadingNumber(shortestText(largerPeak(read))) : leadingNumber(inputs.maxValue);
@@ -33,6 +33,7 @@ void takeQuakeStep(ProjectState& state, int quake, RecordTable& x, RecordTable& 
     takeQuake(state, quake,
               {*lines, leadingNumber(inputs.timeStep), layoutRecord, handedOnTarget(peaks.tx != 0 ? peaks.tx : read.px),
                handedOnTarget(peaks.ty != 0 ? peaks.ty : read.py), inputs.fileX, inputs.fileY});
+    return peaks;
 }
 
 void designStep(ProjectState& state, const DesignInputs& inputs) {

@@ -45,9 +45,10 @@ RecordPeaks readPeaks(const RecordTable& x, const RecordTable& y);
 // To" not above 0, "Scaling Factor" not above 0, a line range that names no line or line 0), the
 // series built ("Show Diagram", buildSeries's errors as quelvar::Error) and the earthquake taken
 // into its pair ("Next"), with the peak targets the spectrum windows are handed (handedOnTarget of
-// the changed targets; a target of 0 hands on the peak as read).
-void takeQuakeStep(ProjectState& state, int quake, RecordTable& x, RecordTable& y, const RecordInfo& xInfo,
-                   const RecordInfo& yInfo, const QuakeInputs& inputs);
+// the changed targets; a target of 0 hands on the peak as read). Returns the peaks and targets
+// "Show Diagram" leaves.
+RecordPeaks takeQuakeStep(ProjectState& state, int quake, RecordTable& x, RecordTable& y, const RecordInfo& xInfo,
+                          const RecordInfo& yInfo, const QuakeInputs& inputs);
 
 // The design spectrum of "Standard": from the file (one Sa in g per line, scaleA = A) or computed
 // for the soil, the hazard and A, and its period grid: specTStart = T start, specTEnd, specStep (s).

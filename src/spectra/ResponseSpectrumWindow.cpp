@@ -202,12 +202,28 @@ void ResponseSpectrumWindow::calculate(double beta, std::int32_t maxnumberfile) 
         succeeded_ = true;
         progressPanel.bar->setRange(0, state_.specCount);
         run.end();
-        Command4->setEnabled(true);
-        Command5->setEnabled(true);
+        spectraComputed(quantity);
     });
     if (!ran) return;
     if (!succeeded_) Command4->setEnabled(false);
     Label4->setText(QString::fromLatin1(quantityCaption(quantity)));
+}
+
+void ResponseSpectrumWindow::spectraComputed(SpectrumQuantity quantity) {
+    shownQuantity_ = quantity;
+    succeeded_ = true;
+    Command4->setEnabled(true);
+    Command5->setEnabled(true);
+}
+
+void ResponseSpectrumWindow::adoptSpectra() {
+    if (running()) return;
+    const SpectrumQuantity quantity = selectedQuantity();
+    showRunEnded(progressPanel, state_.specCount);
+    spectraComputed(quantity);
+    Label4->setText(QString::fromLatin1(quantityCaption(quantity)));
+    calculated_ = true;
+    showDiagram();
 }
 
 QString ResponseSpectrumWindow::dampingText() const { return Xbeta->text(); }

@@ -67,6 +67,9 @@ public:
     // Sets "Damping :" and checks the box of `quantity` (none for pseudo-acceleration), as a user
     // types and clicks them.
     void applyInputs(const QString& damping, SpectrumQuantity quantity);
+    // "Calculate" of the spectra the workflow computed already into ProjectState, for the quantity
+    // of the check boxes: the window stands as a successful calculation leaves it and draws them.
+    void adoptSpectra();
     // The comparison window "Next" opened, or nullptr.
     // (A template so that this header needs only the window's name; its callers include its header.)
     template <class Window = SpecComparingWindow>
@@ -109,6 +112,8 @@ private:
     void layOut();
     void load();
     void setRunButtonsEnabled(bool enabled);
+    // The spectra of `quantity` are computed: "Next" and "Export" are usable.
+    void spectraComputed(SpectrumQuantity quantity);
     std::optional<double> dampingOrRefusal();
     void freezeInputs();
     void checkClicked(QCheckBox* clicked);

@@ -282,17 +282,7 @@ bool SpecComparingWindow::calculate() {
         const ScalingResult result = scaleToTarget(state_, *inputs, [this](ProjectState& state, double beta) {
             computeSpectra(state, beta, state.quakeCount);
         });
-        spectra_ = result.spectra;
-        search_ = result.search;
-        lowest_ = result.lowest;
-        drawnRule_ = inputs->rule;
-        drawnSaScale_ = inputs->saScale;
-        xzarib->setText(qtext(shortestText(result.factor)));
-        appliedFactor_ = result.factor;
-        draw();
-        // The readout under the pointer shows this calculation's values, not the last one's.
-        if (pointerX_) followPointer(*pointerX_);
-        Command3->setEnabled(true);
+        showScaling(*inputs, result);
         return true;
     } catch (const std::exception& e) {
         // No factor is applied: records, spectra, results and "Scale Factor :" stay as they were.
@@ -302,6 +292,26 @@ bool SpecComparingWindow::calculate() {
         showError(qtext(e.what()));
         return false;
     }
+}
+
+void SpecComparingWindow::showScaling(const ScalingInputs& inputs, const ScalingResult& result) {
+    spectra_ = result.spectra;
+    search_ = result.search;
+    lowest_ = result.lowest;
+    drawnRule_ = inputs.rule;
+    drawnSaScale_ = inputs.saScale;
+    xzarib->setText(qtext(shortestText(result.factor)));
+    appliedFactor_ = result.factor;
+    draw();
+    // The readout under the pointer shows this calculation's values, not the last one's.
+    if (pointerX_) followPointer(*pointerX_);
+    Command3->setEnabled(true);
+}
+
+void SpecComparingWindow::adoptScaling(const ScalingInputs& inputs, const ScalingResult& result) {
+    if (running()) return;
+    showRunEnded(progressPanel, state_.specCount);
+    showScaling(inputs, result);
 }
 
 void SpecComparingWindow::calculateClicked() {

@@ -56,6 +56,10 @@ public:
     // arrays and "Scale Factor :" as they were. Refused (false) while a calculation runs.
     bool calculate();
 
+    // "Calculate" of the scaling the workflow did already with `inputs` (ProjectState holds the
+    // scaled records and their spectra): the window shows `result` as its calculation shows it.
+    void adoptScaling(const ScalingInputs& inputs, const ScalingResult& result);
+
     // The combination rule "نشريه 360" asks for.
     CombinationRule selectedRule() const;
     // The settings as they stand.
@@ -125,6 +129,8 @@ private:
     std::optional<ScalingInputs> usableInputs();
     // The spectra of `state` with the window's progress; a failure is reported under "Err".
     bool computeSpectra(ProjectState& state, double beta, std::int32_t maxnumberfile);
+    // The factor of `result` applied with `inputs`: the results, the factor and the diagram shown.
+    void showScaling(const ScalingInputs& inputs, const ScalingResult& result);
     void limitRangeEnd();
     void followPointer(double x);
     void showLevelLines();

@@ -194,15 +194,7 @@ void StandardWindow::browse() {
             const Grid grid = boxGrid();
             const FileStamp stamp = fileStamp(chosen);
             readDesignSpectrum(state_, chosen, grid.tEnd, grid.step);
-            // Only a file that was read becomes the one in use.
-            state_.recordPath = chosen;
-            // The file gives the spectrum slot by slot.
-            computedPeriods_ = state_.specCount;
-            fileGrid_ = grid;
-            spectrumFile_ = std::filesystem::absolute(chosen).lexically_normal().string();
-            spectrumStamp_ = stamp;
-            Command1->setEnabled(true);
-            fromFile_ = true;
+            takeSpectrumFile(chosen, stamp);
         } catch (const std::exception& e) {
             refusal = QString::fromStdString(e.what());
         }
@@ -211,9 +203,32 @@ void StandardWindow::browse() {
     if (!refusal.isEmpty()) showError(refusal);
 }
 
+void StandardWindow::takeSpectrumFile(const std::string& chosen, const FileStamp& stamp) {
+    // Only a file that was read becomes the one in use.
+    state_.recordPath = chosen;
+    // The file gives the spectrum slot by slot.
+    computedPeriods_ = state_.specCount;
+    fileGrid_ = boxGrid();
+    spectrumFile_ = std::filesystem::absolute(chosen).lexically_normal().string();
+    spectrumStamp_ = stamp;
+    Command1->setEnabled(true);
+    fromFile_ = true;
+}
+
+void StandardWindow::adoptFile(const std::string& chosen, const FileStamp& stamp) {
+    {
+        const WaitCursor wait;
+        enterStartDir(state_);
+        takeSpectrumFile(chosen, stamp);
+    }
+    drawSpectrum();
+}
+
 void StandardWindow::showDiagram() { buildAndDraw(); }
 
-bool StandardWindow::buildAndDraw() {
+void StandardWindow::adoptDiagram() { buildAndDraw(false); }
+
+bool StandardWindow::buildAndDraw(bool build) {
     // The button is disabled while the spectrum is built and comes back as it was.
     const bool wasEnabled = Command1->isEnabled();
     Command1->setEnabled(false);
@@ -246,7 +261,9 @@ bool StandardWindow::buildAndDraw() {
                     "with \"Browse\".");
             state_.scaleA = *a;
         } else {
-            computeDesignSpectrum(state_, selectedSoil(), selectedHazard(), *a, boxValue(tstart), grid.tEnd, grid.step);
+            if (build)
+                computeDesignSpectrum(state_, selectedSoil(), selectedHazard(), *a, boxValue(tstart), grid.tEnd,
+                                      grid.step);
             // The period loop may end one slot short of specCount (T end 3.5, step 0.02: 174 of 175).
             computedPeriods_ = gridPeriodCount(boxValue(tstart), grid.tEnd, grid.step, state_.specCount);
         }

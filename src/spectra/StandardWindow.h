@@ -62,6 +62,11 @@ public:
     // Sets the inputs as a user would choose them: the soil, the hazard (which brings its A), then
     // "Scale (A)", T (end), Step and "From File". T (start) follows Step, as always.
     void applyDesignBoxes(const DesignBoxes& boxes);
+    // "Browse" of the spectrum file `chosen` that the workflow read already into ProjectState, with
+    // its stamp taken before that read: the window holds it as the file in use and draws it.
+    void adoptFile(const std::string& chosen, const FileStamp& stamp);
+    // "Show Diagram" of the spectrum the workflow built already: drawn from ProjectState, not built again.
+    void adoptDiagram();
     // The response spectrum window "Next" opened, or nullptr.
     // (A template so that this header needs only the window's name; its callers include its header.)
     template <class Window = ResponseSpectrumWindow>
@@ -122,7 +127,10 @@ private:
     // Draws designSa with the step of xstep; nothing while no spectrum exists.
     void drawSpectrum();
     // Show Diagram; false when the spectrum was refused (the message is shown, nothing changed).
-    bool buildAndDraw();
+    // Without `build` the spectrum in ProjectState is the one built for the boxes, and is drawn.
+    bool buildAndDraw(bool build = true);
+    // The spectrum file `chosen`, read into ProjectState, becomes the one in use.
+    void takeSpectrumFile(const std::string& chosen, const FileStamp& stamp);
     Grid boxGrid() const;
     // Leaves this window for the response spectrum window, which receives Text2 ... Text7.
     void openResponseSpectrumWindow();

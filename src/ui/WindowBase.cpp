@@ -1,6 +1,7 @@
 #include "ui/WindowBase.h"
 
 #include "ui/AccessibleNames.h"
+#include "ui/BarProgress.h"
 #include "ui/FormBuilder.h"
 #include "ui/Printing.h"
 #include "ui/WindowChain.h"
@@ -85,6 +86,11 @@ bool WindowBase::printOut(const PrintPage& page) {
         return false;
     }
     return true;
+}
+
+void WindowBase::showRunEnded(const ProgressPanel& panel, int maximum) {
+    BarProgress(panel.bar).end(maximum);
+    panel.hide();
 }
 
 void WindowBase::pressOnEnter(QPushButton* defaultButton) {

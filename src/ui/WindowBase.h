@@ -130,6 +130,10 @@ protected:
         }
     }
 
+    // A step of the workflow shown from the state instead of computed by the window (a project being
+    // opened): `panel` stands as a finished run over `maximum` units leaves it.
+    static void showRunEnded(const ProgressPanel& panel, int maximum);
+
     // The printer list of Print; see PrinterRefill.
     void usePrinterList(QComboBox* list, PrinterRefill refill);
     void fillPrinters();

@@ -2,6 +2,9 @@
 // by step through the same windows, and refused when the project or its record files cannot be
 // used.
 
+#include "app/ProjectOpening.h"
+#include "base/ProgressSink.h"
+#include "plot/PlotView.h"
 #include "project/ProjectFile.h"
 #include "project/ScalingRun.h"
 #include "records/RecordInputWindow.h"
@@ -17,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -77,7 +81,7 @@ QStringList boxesOf(const MainWindow& main) {
             }
             QStringList files;
             for (const Component c : {Component::X, Component::Y}) {
-                const RecordSourceFile* file = run.records->sourceFile(q, c);
+                const std::optional<RecordSourceFile> file = run.records->sourceFile(q, c);
                 files << (file ? QFileInfo(QString::fromStdString(file->path)).fileName() : "(none)");
             }
             out << QStringLiteral("earthquake %1: %2 | %3 %4 %5 %6 %7")
@@ -217,6 +221,111 @@ TEST(ProjectWindows, ASavedRunReopensStepByStepWithTheSameBoxesAndExports) {
     EXPECT_EQ(boxesOf(*first.main), boxes);
     saveProject(first, first.file("again.quelvar"));
     EXPECT_EQ(readProjectFile(first.file("again.quelvar").toStdString()).earthquakes, saved.earthquakes);
+}
+
+// Counts the computations that report to it: each ends once.
+class CountingProgress final : public ProgressSink {
+public:
+    int runs = 0;
+    void begin(int) override {}
+    void advance() override {}
+    void end(int) override { ++runs; }
+};
+
+// Counts how often a window's progress panel is shown: a window shows it whenever it computes.
+class PanelShows final : public QObject {
+public:
+    PanelShows() { qApp->installEventFilter(this); }
+    ~PanelShows() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("progressPanel")) ++count;
+        return false;
+    }
+};
+
+TEST(ProjectWindows, TheOpenedWindowsShowWhatTheWorkflowComputedOnce) {
+    Program first;
+    PanelShows shows;
+    ASSERT_NO_FATAL_FAILURE(runOnSamples(first));
+    EXPECT_GT(shows.count, 0);  // the windows' own calculations show their panels
+    saveProject(first, first.file("run.quelvar"));
+    const ProjectFile saved = readProjectFile(first.file("run.quelvar").toStdString());
+
+    Program second;
+    second.state.startDir = first.folder.path().toStdString();
+    shows.count = 0;
+    CountingProgress progress;
+    ASSERT_TRUE(ProjectOpening(*second.main, second.main->prompts(), progress).run(saved));
+    QApplication::processEvents();
+    // The workflow computed the response spectra once and the scaling's two passes; no window
+    // computed, and nothing was asked.
+    EXPECT_EQ(progress.runs, 3);
+    EXPECT_EQ(shows.count, 0);
+    EXPECT_TRUE(second.prompts.calls.empty());
+
+    // The windows show the workflow's results: the factor, the range's lowest ratio, the average
+    // drawn, the spectra in the state, as the run without windows finds them.
+    NullProgress none;
+    const ScalingRunResult batch = runScaling(saved, none);
+    const RunWindows opened = windowsOf(*second.main);
+    ASSERT_NE(opened.comparing, nullptr);
+    EXPECT_EQ(opened.comparing->scaleFactor(), batch.scaleFactor);
+    EXPECT_EQ(opened.comparing->xzarib->text(), qtext(shortestText(batch.scaleFactor)));
+    EXPECT_EQ(opened.comparing->lblLowestRatio->text(), qtext(batch.lowestRatio));
+    EXPECT_EQ(opened.comparing->search().largestRatio, batch.largestRatio);
+    EXPECT_EQ(opened.comparing->plot->series(), opened.comparing->spectra().combinedAvg);
+    EXPECT_EQ(second.state.respY2(), batch.state.respY2());
+    EXPECT_EQ(second.state.accX1(), batch.state.accX1());
+
+    // Each diagram is the one the windows drew when they computed it themselves.
+    const RunWindows computed = windowsOf(*first.main);
+    EXPECT_EQ(opened.records->plot->series(), computed.records->plot->series());
+    EXPECT_EQ(opened.standard->plot->series(), computed.standard->plot->series());
+    EXPECT_EQ(opened.response->plot->series(), computed.response->plot->series());
+    EXPECT_EQ(opened.comparing->plot->series(), computed.comparing->plot->series());
+    EXPECT_FALSE(opened.response->plot->series().empty());
+
+    // Saved again beside the first, it is the same file byte for byte.
+    saveProject(second, first.file("again.quelvar"));
+    EXPECT_EQ(readFile(first.file("again.quelvar")), readFile(first.file("run.quelvar")));
+}
+
+TEST(ProjectWindows, AStepTheWorkflowCannotTakeIsTakenInItsWindowAfterTheStepsBeforeIt) {
+    Program first;
+    ASSERT_NO_FATAL_FAILURE(runOnSamples(first));
+    saveProject(first, first.file("run.quelvar"));
+    const QStringList boxes = boxesOf(*first.main);
+    // The second earthquake's last line lies beyond its records.
+    QByteArray text = readFile(first.file("run.quelvar"));
+    ASSERT_EQ(text.count("\"lastLine\": 4000"), 1);
+    text.replace("\"lastLine\": 4000", "\"lastLine\": 9000");
+    writeFile(first.file("beyond2.quelvar"), text);
+
+    Program second;
+    second.state.startDir = first.folder.path().toStdString();
+    CountingProgress progress;
+    PanelShows shows;
+    EXPECT_FALSE(ProjectOpening(*second.main, second.main->prompts(), progress)
+                     .run(readProjectFile(first.file("beyond2.quelvar").toStdString())));
+    // The first earthquake stands as the workflow took it; "Show Diagram" of the second is the
+    // window's, with its message, and the opening stops there.
+    const QStringList errors = second.errors();
+    ASSERT_EQ(errors.size(), 2) << errors.join("\n").toStdString();
+    EXPECT_TRUE(errors[1].startsWith("Error|Opening the project stopped at earthquake 2, \"Show Diagram\" of \"Input "
+                                     "file parameters\": the window refused it"))
+        << errors[1].toStdString();
+    RecordInputWindow* records = second.main->recordWindow();
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(boxesOf(*second.main).first(), boxes.first());  // earthquake 1 as it was taken
+    EXPECT_EQ(second.state.accX1(), first.state.auxX1());     // its series as built, before the scaling
+    EXPECT_EQ(records->xeline->text(), "9000");
+    EXPECT_NE(records->table(2, Component::Y), nullptr);
+    EXPECT_EQ(records->standardWindow(), nullptr);
+    EXPECT_EQ(progress.runs, 0);
+    EXPECT_EQ(shows.count, 0);
 }
 
 // One component of a BHRC V1 file of `points` samples of a decaying sine, ten to a line in
