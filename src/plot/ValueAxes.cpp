@@ -13,11 +13,11 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr int largestExponent = 300;  // powers of ten beyond this are not drawn
 
-// The largest and the smallest finite value above 0; none (0) when there is none.
-std::pair<double, double> positiveRange(const std::vector<double>& values) {
+// The largest and the smallest finite value of at least `least`; none (0) when there is none.
+std::pair<double, double> positiveRange(const std::vector<double>& values, double least) {
     double smallest = 0, largest = 0;
     for (double v : values) {
-        if (!std::isfinite(v) || !(v > 0)) continue;
+        if (!std::isfinite(v) || !(v >= least)) continue;
         if (smallest == 0 || v < smallest) smallest = v;
         largest = std::max(largest, v);
     }
@@ -32,37 +32,40 @@ double AxisScale::user(double v) const {
     if (!std::isfinite(v)) return nan;
     if (!logarithmic) return v - low;
     if (!(v > 0) || !(low > 0)) return nan;
-    return std::log10(v / low);
+    return std::log10(v) - std::log10(low);
 }
 
-double AxisScale::value(double u) const { return logarithmic ? low * std::pow(10.0, u) : low + u; }
+double AxisScale::value(double u) const { return logarithmic ? std::pow(10.0, std::log10(low) + u) : low + u; }
 
-double AxisScale::userMax() const { return logarithmic ? std::log10(high / low) : high - low; }
+double AxisScale::userMax() const { return logarithmic ? std::log10(high) - std::log10(low) : high - low; }
 
 AxisScale linearAxis(const std::vector<double>& values, double headroom) {
     double largest = 0;
     for (double v : values)
         if (std::isfinite(v)) largest = std::max(largest, v);
     AxisScale scale;
-    scale.high = largest > 0 && std::isfinite(largest * headroom) ? largest * headroom : 1;
+    const double top = largest * (headroom > 0 && std::isfinite(headroom) ? headroom : 1);
+    scale.high = top > 0 && std::isfinite(top) ? top : largest > 0 ? largest : 1;
     return scale;
 }
 
 AxisScale logarithmicAxis(const std::vector<double>& values, double headroom, int decades, bool decadeBelow) {
-    auto [smallest, largest] = positiveRange(values);
+    // Values below 1E-300 are drawn as 0 would be: their powers of ten are not labelled.
+    auto [smallest, largest] = positiveRange(values, power(-largestExponent));
     AxisScale scale;
     scale.logarithmic = true;
     scale.low = 0.1;
     scale.high = 1;
     if (!(largest > 0)) return scale;
-    const double top = largest * (headroom > 0 ? headroom : 1);
-    if (!std::isfinite(top)) return scale;
+    double top = largest * (headroom > 0 && std::isfinite(headroom) ? headroom : 1);
+    if (!std::isfinite(top)) top = largest;
     double bottom = smallest;
     if (decadeBelow) bottom = power(std::clamp(int(std::floor(std::log10(smallest) + 1e-12)), -largestExponent, largestExponent));
     if (decades > 0) bottom = std::max(bottom, top / power(decades));
-    if (!(bottom < top)) {
-        bottom = top / std::sqrt(10.0);
-        scale.high = top * std::sqrt(10.0);
+    // A lone value, or values too close for a length of axis: a decade around them.
+    if (!(std::log10(top) - std::log10(bottom) > 1e-3)) {
+        scale.high = std::isfinite(top * std::sqrt(10.0)) ? top * std::sqrt(10.0) : top;
+        bottom = scale.high / 10;
     } else {
         scale.high = top;
     }
@@ -77,7 +80,9 @@ std::pair<int, int> exponents(const AxisScale& scale) {
     return {int(std::floor(std::log10(scale.low) + 1e-9)), int(std::ceil(std::log10(scale.high) - 1e-9))};
 }
 
-bool within(const AxisScale& scale, double v) { return v >= scale.low * (1 - 1e-9) && v <= scale.high * (1 + 1e-9); }
+bool within(const AxisScale& scale, double v) {
+    return std::isfinite(v) && v >= scale.low * (1 - 1e-9) && v <= scale.high * (1 + 1e-9);
+}
 
 bool usableLog(const AxisScale& scale) {
     return scale.logarithmic && scale.low > 0 && scale.high > scale.low && std::isfinite(scale.high);
@@ -89,7 +94,7 @@ std::vector<ScaleLabel> decadeLabels(const AxisScale& scale) {
     std::vector<ScaleLabel> labels;
     if (!usableLog(scale)) return labels;
     const auto [bottom, top] = exponents(scale);
-    const double span = std::log10(scale.high / scale.low);
+    const double span = scale.userMax();
     const std::vector<int> mantissas = span < 1 ? std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}
                                        : span <= 2 ? std::vector<int>{1, 2, 5}
                                                    : std::vector<int>{1};

@@ -24,11 +24,13 @@ struct AxisScale {
     double userMax() const;
 };
 
-// A linear axis from 0 to 1.2 times the largest finite value (1 when there is none above 0).
+// A linear axis from 0 to `headroom` times the largest finite value (the value itself where that
+// headroom is not above 0 or would pass the doubles; 1 when no value is above 0).
 AxisScale linearAxis(const std::vector<double>& values, double headroom = 1.2);
 // A logarithmic axis to `headroom` times the largest finite value above 0, from the smallest such
 // value (from the power of ten at or below it where `decadeBelow`), at most `decades` decades
 // below the top (no limit for 0); 0.1 to 1 when no value is above 0, a decade around a lone value.
+// Values below 1E-300 count as 0 here.
 AxisScale logarithmicAxis(const std::vector<double>& values, double headroom, int decades, bool decadeBelow);
 
 // The labelled values of a logarithmic axis: every power of ten within it, and 2 and 5 times each

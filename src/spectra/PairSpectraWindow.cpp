@@ -306,6 +306,7 @@ void PairSpectraWindow::layOut() {
 
     // The polar diagram and its period.
     polar = new PolarDiagram(this);
+    polar->setObjectName(QStringLiteral("polar"));
     place(polar, px(346, 296, 300, 264));
     polar->clear(QStringLiteral("D(θ) of the pair at one period shows here once it is calculated."));
     installDiagramMenu(polar, prompts_, [this] {
@@ -520,6 +521,8 @@ void PairSpectraWindow::drawSpectra() {
     }
     plot->setAxisNames(QStringLiteral("T (s)"), qtext(quantityAxisName(spectraQuantity_)));
     plot->setLegend(std::move(legend));
+    // Displacement spectra rise with the period: their legend stands clear of them at the left.
+    plot->setLegendAtLeft(spectraQuantity_ == PairQuantity::Displacement);
     plot->setLevelMarks({});
     plot->drawCurves(xScale_.userMax(), yScale_.userMax(), std::move(curves));
 }

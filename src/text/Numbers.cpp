@@ -634,7 +634,9 @@ std::string significantText(double value, int digits) {
     if (decimals >= 0 && decimals <= 15) return shortestText(roundHalfEven(value, decimals));
     // Beyond the decimals roundHalfEven takes: the value in units of its last digit, rounded there.
     const double unit = std::pow(10.0, -decimals);
-    const double rounded = roundHalfEven(value / unit, 0) * unit;
+    double rounded = roundHalfEven(value / unit, 0) * unit;
+    // Rounded up past the largest double: its digits rounded down instead.
+    if (!std::isfinite(rounded)) rounded = std::trunc(value / unit) * unit;
     return shortestText(std::isfinite(rounded) && rounded != 0 ? rounded : value);
 }
 

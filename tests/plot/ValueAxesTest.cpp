@@ -47,6 +47,17 @@ TEST(ValueAxes, ScalesPlaceValuesLinearlyOrByTheirLogarithm) {
     const AxisScale lone = logarithmicAxis({2}, 1, 0, false);
     EXPECT_LT(lone.low, 2);
     EXPECT_GT(lone.high, 2);
+    // Values at the ends of the doubles, or too close together, still give an axis of finite ends
+    // and some length.
+    for (const AxisScale& edge : {logarithmicAxis({1.7976931348623157e308}, 1.5, 4, true),
+                                  logarithmicAxis({6.013470016999068e-154, 6.013470017000383e-154}, 1, 0, false),
+                                  logarithmicAxis({4.9e-324}, 1, 0, true), linearAxis({2}, -1)}) {
+        EXPECT_TRUE(std::isfinite(edge.low) && std::isfinite(edge.high));
+        EXPECT_GT(edge.userMax(), 0);
+        EXPECT_TRUE(std::isfinite(edge.userMax()));
+    }
+    EXPECT_EQ(linearAxis({2}, -1).high, 2);
+    EXPECT_TRUE(std::isfinite(logarithmicAxis({1e-300, 1e300}, 1, 0, false).userMax()));
 }
 
 TEST(ValueAxes, DecadesAreLabelledAndFinerStepsWhereTheAxisIsShort) {

@@ -139,6 +139,7 @@ TEST(PairSpectraWindow, OpensFromTheProjectMenuOnceAndCalculatesWhatTheCoreGives
 
     // The legend names every measure drawn; "Copy data" has every value as computed.
     ASSERT_EQ(plot->legend().size(), 4u);
+    EXPECT_GT(plot->legendRect().left(), plot->picNemodar1->width() / 2);
     EXPECT_EQ(plot->legend()[2].name, QStringLiteral("RotD50"));
     const DataTable data = parseDataText(copiedDiagramData(plot->picContainer));
     EXPECT_EQ(data.header, (QStringList{"T (s)", "X PSA (g)", "Y PSA (g)", "RotD50 PSA (g)", "RotD100 PSA (g)"}));
@@ -147,6 +148,21 @@ TEST(PairSpectraWindow, OpensFromTheProjectMenuOnceAndCalculatesWhatTheCoreGives
         EXPECT_EQ(data.rows[r][0], shortestTextValue(expected.periods[r]));
         for (std::size_t m = 0; m < 4; ++m) EXPECT_EQ(data.rows[r][m + 1], shortestTextValue(expected.values[m][r]));
     }
+    // Log axes by default: the decades labelled; linear ones when the box is cleared, with the same data.
+    const auto xLabels = [plot] {
+        QStringList texts;
+        for (const AxisMark& mark : plot->xMarks())
+            if (!mark.text.empty()) texts << qtext(mark.text);
+        return texts;
+    };
+    EXPECT_EQ(xLabels(), (QStringList{"0.05", "0.1", "0.2", "0.5", "1", "2"}));  // 0.05 to 2 s: 1-2-5 too
+    w.window->logAxes->setChecked(false);
+    EXPECT_EQ(xLabels().front().toDouble(), 0);
+    EXPECT_GE(xLabels().size(), 4);
+    EXPECT_EQ(plot->xMax(), 2);
+    EXPECT_EQ(plot->drawnCurves()[2].y, expected.values[2]);  // RotD50 drawn at its values
+    EXPECT_TRUE(readableYLabels(*plot));
+
     EXPECT_EQ(rightClickMenu(plot->picContainer),
               (QStringList{QStringLiteral("Copy image"), QStringLiteral("Save image…"), QStringLiteral("Copy data")}));
 }
@@ -180,6 +196,8 @@ TEST(PairSpectraWindow, ExportWritesTheTableOfTheCommandLineForTheQuantityAndMea
     EXPECT_EQ(w.prompts.lastMessage(), QStringLiteral("Done"));
     EXPECT_EQ(readFile(path).toStdString(), pairSpectraTable(expected, PairQuantity::Displacement));
     EXPECT_EQ(w.window->plot->yAxisName(), QStringLiteral("Sd (cm)"));
+    // Displacement rises with the period: the legend stands at the left, clear of the long periods.
+    EXPECT_LT(w.window->plot->legendRect().right(), w.window->plot->picNemodar1->width() / 2);
 }
 
 TEST(PairSpectraWindow, ARefusedPairNamesBothFilesAndKeepsWhatWasCalculated) {
