@@ -645,6 +645,19 @@ std::vector<std::filesystem::path> writeScaledRecords(const std::vector<SuitePai
         }
     }
     if (samples.size() != files.size()) throw Error("The loaded pairs do not match the suite's result.");
+    // A scaled record never replaces a record of the suite, whatever `overwrite` says.
+    for (const std::filesystem::path& file : files) {
+        for (const SuitePair& pair : pairs) {
+            for (const std::filesystem::path* source : {&pair.fileX, &pair.fileY}) {
+                if (source->empty() || !std::filesystem::exists(file, error)) continue;
+                if (std::filesystem::equivalent(file, *source, error)) {
+                    throw Error("The scaled record " + quotedName(file.string()) +
+                                " would replace the record file of the pair " + quotedName(pair.name) +
+                                "; no record is written: choose another folder.");
+                }
+            }
+        }
+    }
     if (!overwrite) {
         for (const std::filesystem::path& file : files) {
             if (std::filesystem::exists(file, error)) {

@@ -250,7 +250,7 @@ std::vector<std::filesystem::path> scaledRecordFiles(const std::vector<SuitePair
 // scaledRecordFiles. Every file is first written whole to a temporary file in the folder (as
 // writeTextFile does); only when all are written are they renamed to their names, so a failure
 // or a cancel (a sink that throws) leaves none of them. An existing file is refused before
-// anything is written (naming it) unless `overwrite`. Throws quelvar::Error also for a used pair
+// anything is written (naming it) unless `overwrite`; a record file of the suite itself always. Throws quelvar::Error also for a used pair
 // that is not loaded and for pairs that do not match the result. Progress: begin(files),
 // advance() per file written, end. Returns the files written.
 std::vector<std::filesystem::path> writeScaledRecords(const std::vector<SuitePair>& pairs, const SuiteResult& result,

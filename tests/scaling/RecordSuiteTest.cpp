@@ -711,6 +711,20 @@ TEST_F(SuiteFolder, PairsLoadedFromFiles) {
     EXPECT_EQ(pair.records->dtY, 0.02);
     EXPECT_EQ(pair.records->nameY, "quake_090.txt");
 
+    // Scaled records written beside the records would replace them: refused even when told to
+    // overwrite, and the record is unchanged.
+    const std::vector<SuitePair> suite{pair};
+    SuiteSettings s = settingsFor(SuiteRule::Asce7_10);
+    const SuiteResult r = runSuiteOnSpectra({input("quake_000", {{1.2, 0.9, 0.45}})}, periods, s);
+    NullProgress null;
+    try {
+        writeScaledRecords(suite, r, folder, ScaledRecordLayout::Values, true, null);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("would replace the record file of the pair \"quake_000\""));
+    }
+    EXPECT_EQ(readTextFile(folder / "quake_000.txt"), "0.1\n-0.2\n0.05\n");
+
     SuitePair broken = pair;
     broken.records.reset();
     broken.fileY = folder / "missing.txt";
