@@ -212,9 +212,13 @@ SuiteResult runSuiteOnSpectra(const std::vector<PairSpectraInput>& pairs, const 
 // The suite: the spectra of every used pair (computePairSpectra with the settings' damping,
 // periods and refinement, pseudo-acceleration in g), then runSuiteOnSpectra. Throws
 // quelvar::Error for settings checkSuiteSettings refuses and a used pair that is not loaded
-// (naming it), before any spectrum is computed. Progress: begin(used pairs x periods), advance()
-// per period done, end; a sink that throws stops the run, the exception reaches the caller and
-// nothing is returned. The numbers are the same on any number of workers.
+// (naming it), before any spectrum is computed. With at least twice as many used pairs as the
+// pool's threads each thread takes whole pairs, else the pairs go in turn with their periods over
+// the pool. Progress: begin(used pairs x periods), advance() per period done (a pair's periods
+// together when threads take whole pairs), end; a sink that throws stops the run, the exception
+// reaches the caller and nothing is returned. A pair whose spectra cannot be computed fails the
+// run naming its records (the first such pair of the list). The numbers are the same on any
+// number of workers.
 SuiteResult runSuite(const std::vector<SuitePair>& pairs, const SuiteSettings& settings, ProgressSink& progress,
                      WorkerPool& pool);
 
