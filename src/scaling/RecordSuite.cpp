@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <map>
 #include <system_error>
@@ -504,12 +505,11 @@ SuiteResult runSuite(const std::vector<SuitePair>& pairs, const SuiteSettings& s
     options.measures = settings.measure.eachComponent ? std::vector<PairMeasure>{PairMeasure::X, PairMeasure::Y}
                                                       : std::vector<PairMeasure>{settings.measure.measure};
 
-    std::vector<PairSpectraInput> inputs;
-    inputs.reserve(pairs.size());
-    progress.begin(static_cast<int>(units));
-    PairProgress pairProgress(progress);
-    for (const SuitePair& pair : pairs) {
-        PairSpectraInput& in = inputs.emplace_back();
+    std::vector<PairSpectraInput> inputs(pairs.size());
+    std::vector<std::size_t> used;
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        const SuitePair& pair = pairs[p];
+        PairSpectraInput& in = inputs[p];
         in.name = pair.name;
         in.used = pair.used;
         if (pair.records) {
@@ -518,9 +518,43 @@ SuiteResult runSuite(const std::vector<SuitePair>& pairs, const SuiteSettings& s
             in.peakX = peakOf(pair.records->x);
             in.peakY = peakOf(pair.records->y);
         }
-        if (!pair.used) continue;
-        PairSpectra spectra = computePairSpectra(*pair.records, options, pairProgress, pool);
-        in.spectra = std::move(spectra.values);
+        if (pair.used) used.push_back(p);
+    }
+    progress.begin(static_cast<int>(units));
+    if (used.size() >= 2 * (static_cast<std::size_t>(pool.workers()) + 1)) {
+        // Enough pairs to keep every thread busy: a pair a chunk, its periods on that thread
+        // alone (a run inside the pool's run stays on its thread); progress a pair at a time.
+        // The numbers are those of the other way, computePairSpectra's on any number of threads.
+        std::vector<std::exception_ptr> failures(used.size());
+        NullProgress quiet;
+        std::int64_t reported = 0;
+        pool.run(
+            static_cast<std::int64_t>(used.size()), 1,
+            [&](std::int64_t begin, std::int64_t end) {
+                for (std::int64_t u = begin; u < end; ++u) {
+                    const std::size_t p = used[static_cast<std::size_t>(u)];
+                    try {
+                        inputs[p].spectra = computePairSpectra(*pairs[p].records, options, quiet, pool).values;
+                    } catch (...) {
+                        failures[static_cast<std::size_t>(u)] = std::current_exception();
+                    }
+                }
+            },
+            [&](std::int64_t finished) {
+                for (; reported < finished; ++reported) {
+                    for (std::size_t k = 0; k < periods.size(); ++k) progress.advance();
+                }
+            });
+        // The first pair's failure in the list's order, whichever thread met it first.
+        for (const std::exception_ptr& failure : failures) {
+            if (failure) std::rethrow_exception(failure);
+        }
+    } else {
+        // Few pairs: one after the other, each pair's periods over the pool.
+        PairProgress pairProgress(progress);
+        for (std::size_t p : used) {
+            inputs[p].spectra = computePairSpectra(*pairs[p].records, options, pairProgress, pool).values;
+        }
     }
     progress.end(static_cast<int>(units));
     return runSuiteOnSpectra(inputs, periods, settings);
@@ -645,6 +679,19 @@ std::vector<std::filesystem::path> writeScaledRecords(const std::vector<SuitePai
         }
     }
     if (samples.size() != files.size()) throw Error("The loaded pairs do not match the suite's result.");
+    // A scaled record never replaces a record of the suite, whatever `overwrite` says.
+    for (const std::filesystem::path& file : files) {
+        for (const SuitePair& pair : pairs) {
+            for (const std::filesystem::path* source : {&pair.fileX, &pair.fileY}) {
+                if (source->empty() || !std::filesystem::exists(file, error)) continue;
+                if (std::filesystem::equivalent(file, *source, error)) {
+                    throw Error("The scaled record " + quotedName(file.string()) +
+                                " would replace the record file of the pair " + quotedName(pair.name) +
+                                "; no record is written: choose another folder.");
+                }
+            }
+        }
+    }
     if (!overwrite) {
         for (const std::filesystem::path& file : files) {
             if (std::filesystem::exists(file, error)) {

@@ -212,9 +212,13 @@ SuiteResult runSuiteOnSpectra(const std::vector<PairSpectraInput>& pairs, const 
 // The suite: the spectra of every used pair (computePairSpectra with the settings' damping,
 // periods and refinement, pseudo-acceleration in g), then runSuiteOnSpectra. Throws
 // quelvar::Error for settings checkSuiteSettings refuses and a used pair that is not loaded
-// (naming it), before any spectrum is computed. Progress: begin(used pairs x periods), advance()
-// per period done, end; a sink that throws stops the run, the exception reaches the caller and
-// nothing is returned. The numbers are the same on any number of workers.
+// (naming it), before any spectrum is computed. With at least twice as many used pairs as the
+// pool's threads each thread takes whole pairs, else the pairs go in turn with their periods over
+// the pool. Progress: begin(used pairs x periods), advance() per period done (a pair's periods
+// together when threads take whole pairs), end; a sink that throws stops the run, the exception
+// reaches the caller and nothing is returned. A pair whose spectra cannot be computed fails the
+// run naming its records (the first such pair of the list). The numbers are the same on any
+// number of workers.
 SuiteResult runSuite(const std::vector<SuitePair>& pairs, const SuiteSettings& settings, ProgressSink& progress,
                      WorkerPool& pool);
 
@@ -250,7 +254,7 @@ std::vector<std::filesystem::path> scaledRecordFiles(const std::vector<SuitePair
 // scaledRecordFiles. Every file is first written whole to a temporary file in the folder (as
 // writeTextFile does); only when all are written are they renamed to their names, so a failure
 // or a cancel (a sink that throws) leaves none of them. An existing file is refused before
-// anything is written (naming it) unless `overwrite`. Throws quelvar::Error also for a used pair
+// anything is written (naming it) unless `overwrite`; a record file of the suite itself always. Throws quelvar::Error also for a used pair
 // that is not loaded and for pairs that do not match the result. Progress: begin(files),
 // advance() per file written, end. Returns the files written.
 std::vector<std::filesystem::path> writeScaledRecords(const std::vector<SuitePair>& pairs, const SuiteResult& result,

@@ -564,10 +564,18 @@ TEST(RecordSuiteRun, ScaledPairFitsByTheScaleAndWorkersDoNotChangeNumbers) {
     EXPECT_EQ(r.pairs[0].peakX, peak);
     EXPECT_TRUE(r.passes);
 
+    // Three pairs on three workers go one after the other, their periods over the pool; on none,
+    // and nine on three, a pair to a thread: the same numbers every way.
     CountingProgress quiet;
     const SuiteResult again = runSuite(pairs, s, quiet, three);
     EXPECT_EQ(suiteTable(pairs, again), suiteTable(pairs, r));
     EXPECT_EQ(suiteSpectraTable(again), suiteSpectraTable(r));
+    for (unsigned seed = 4; seed <= 9; ++seed) pairs.push_back(recordPair("more" + std::to_string(seed), seed));
+    CountingProgress many;
+    const SuiteResult nine = runSuite(pairs, s, many, three);
+    EXPECT_EQ(many.advanced, 9 * 10);
+    EXPECT_EQ(suiteSpectraTable(nine), suiteSpectraTable(runSuite(pairs, s, quiet, none)));
+    for (std::size_t p = 0; p < 3; ++p) EXPECT_EQ(nine.pairs[p].fitFactor, r.pairs[p].fitFactor) << p;  // its own
 
     // The spectra are those of the pair spectra: RotD100 of the first at 1 s.
     PairSpectraOptions options;
@@ -581,11 +589,25 @@ TEST(RecordSuiteRun, ScaledPairFitsByTheScaleAndWorkersDoNotChangeNumbers) {
 TEST(RecordSuiteRun, CancelAndRefusals) {
     std::vector<SuitePair> pairs{recordPair("first", 1), recordPair("second", 2)};
     const SuiteSettings s = recordSettings();
-    WorkerPool pool(2);
-    CountingProgress cancel;
-    cancel.throwAt = 13;  // in the second pair's spectra
-    EXPECT_THROW(runSuite(pairs, s, cancel, pool), Error);
-    EXPECT_EQ(cancel.ended, -1);
+    WorkerPool pool(2), none(0);
+    for (WorkerPool* on : {&pool, &none}) {  // a pair's periods over the pool, or a pair a chunk
+        CountingProgress cancel;
+        cancel.throwAt = 13;  // in the second pair's spectra
+        EXPECT_THROW(runSuite(pairs, s, cancel, *on), Error);
+        EXPECT_EQ(cancel.ended, -1);
+    }
+    // A pair whose spectra cannot be computed is named, the first in the list whatever thread.
+    std::vector<SuitePair> single = pairs;
+    for (SuitePair& pair : single) pair.records->y.clear(), pair.records->nameY.clear();
+    for (WorkerPool* on : {&pool, &none}) {
+        NullProgress null;
+        try {
+            runSuite(single, s, null, *on);
+            ADD_FAILURE();
+        } catch (const Error& e) {
+            EXPECT_THAT(e.what(), HasSubstr("first_H1.at2"));
+        }
+    }
 
     pairs[1].records.reset();
     NullProgress null;
@@ -710,6 +732,20 @@ TEST_F(SuiteFolder, PairsLoadedFromFiles) {
     EXPECT_NEAR(pair.records->y[0], 981 / 980.665, 1e-15);
     EXPECT_EQ(pair.records->dtY, 0.02);
     EXPECT_EQ(pair.records->nameY, "quake_090.txt");
+
+    // Scaled records written beside the records would replace them: refused even when told to
+    // overwrite, and the record is unchanged.
+    const std::vector<SuitePair> suite{pair};
+    SuiteSettings s = settingsFor(SuiteRule::Asce7_10);
+    const SuiteResult r = runSuiteOnSpectra({input("quake_000", {{1.2, 0.9, 0.45}})}, periods, s);
+    NullProgress null;
+    try {
+        writeScaledRecords(suite, r, folder, ScaledRecordLayout::Values, true, null);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("would replace the record file of the pair \"quake_000\""));
+    }
+    EXPECT_EQ(readTextFile(folder / "quake_000.txt"), "0.1\n-0.2\n0.05\n");
 
     SuitePair broken = pair;
     broken.records.reset();
