@@ -1,11 +1,11 @@
 #include "project/SuiteCommand.h"
 
 #include "base/Error.h"
+#include "project/CommandLine.h"
 #include "spectra/CodeSpectra.h"
 #include "text/TextFile.h"
 #include "text/Numbers.h"
 
-#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <exception>
@@ -74,6 +74,7 @@ class SuiteOptions {
 public:
     // The usage and the options first, as the other commands' help, then what the command does.
     SuiteOptions() : app_("", "quelvar suite") {
+        useUsageLine(app_, "Usage: quelvar suite PROJECT... [--out DIR]\n");
         app_.add_option("PROJECT", arguments_.projects, "the project files, each with a record suite")
             ->type_name("PROJECT");
         app_.add_option("--out", arguments_.out, "write the exports into DIR")->type_name("DIR");
@@ -85,9 +86,8 @@ public:
 
     // Throws CLI::ParseError for arguments that cannot be used.
     Arguments parse(const std::vector<std::string>& args) {
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
         try {
-            app_.parse(reversed);
+            parseArguments(app_, args);
         } catch (const CLI::CallForHelp&) {
             arguments_.help = true;
         }

@@ -212,6 +212,7 @@ TEST_F(SuiteCommandTest, ArgumentsThatCannotBeUsedRunNothing) {
     };
     for (const Case& c : {Case{{}, "no project file given"}, Case{{project.string(), "--out"}, "--out"},
                           Case{{project.string(), "--out="}, "--out"},
+                          Case{{project.string(), "--out=", project.string()}, "--out needs a value"},
                           Case{{project.string(), "--out", ""}, "--out needs a folder"},
                           Case{{project.string(), "--out", "a", "--out", "b"}, "--out"},
                           Case{{"--fast", project.string()}, "--fast"},
@@ -234,7 +235,7 @@ TEST_F(SuiteCommandTest, ArgumentsThatCannotBeUsedRunNothing) {
 
     const Outcome help = suite({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_THAT(help.out, StartsWith("Usage: quelvar suite"));
+    EXPECT_THAT(help.out, StartsWith("Usage: quelvar suite PROJECT... [--out DIR]\n"));
     EXPECT_THAT(help.out, HasSubstr("--out DIR"));
     EXPECT_THAT(help.out, HasSubstr("name-suite-spectra.txt"));
     EXPECT_THAT(help.out, HasSubstr("Exit status"));

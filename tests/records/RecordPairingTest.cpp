@@ -316,6 +316,13 @@ TEST_F(RecordPairingFiles, RecordFilesArePairedByTheirHeadersAndWithinAFileOfSev
                                                            "empty.txt: unreadable"}));
     EXPECT_THAT(describeUnpaired(mixed.unpaired[0]), testing::StartsWith("\"missing.AT2\": cannot be read: "));
     EXPECT_THAT(describeUnpaired(mixed.unpaired[1]), HasSubstr("\"ajabshir.V2\" (component 2): a vertical component (V2)"));
+
+    // A CESMD Volume 2 file of three channels (360 Deg, Up, 90 Deg): 360 comes first.
+    const RecordPairing cesmd = pairRecordFiles(std::vector<fs::path>{fixture("cesmd-3-channels.v2")});
+    ASSERT_EQ(cesmd.pairs.size(), 1u);
+    EXPECT_EQ(cesmd.pairs[0].x.component, 1);
+    EXPECT_EQ(cesmd.pairs[0].y.component, 3);
+    EXPECT_EQ(unpairedOf(cesmd), std::vector<std::string>{"cesmd-3-channels.v2#2: vertical"});
 }
 
 TEST_F(RecordPairingFiles, TheMessagesNameTheOtherFiles) {
