@@ -8,6 +8,7 @@
 #include "project/ProjectFile.h"
 #include "project/ScalingRun.h"
 #include "records/RecordInputWindow.h"
+#include "scaling/RecordSuiteWindow.h"
 #include "spectra/ResponseSpectrumWindow.h"
 #include "spectra/SpecComparingWindow.h"
 #include "spectra/StandardWindow.h"
@@ -482,7 +483,7 @@ TEST(ProjectWindows, AMovedOrChangedRecordFileIsNamedAndNothingIsLoaded) {
     EXPECT_TRUE(fresh.main->mdiArea()->subWindowList().isEmpty());
 }
 
-TEST(ProjectWindows, AProjectOfASuiteAloneIsRefusedAndTheRunThatIsOpenStays) {
+TEST(ProjectWindows, AProjectOfASuiteAloneOpensInRecordSuiteAndTheRunThatIsOpenStays) {
     Program program;
     ASSERT_NO_FATAL_FAILURE(runOnSamples(program));
     const QStringList boxes = boxesOf(*program.main);
@@ -492,10 +493,9 @@ TEST(ProjectWindows, AProjectOfASuiteAloneIsRefusedAndTheRunThatIsOpenStays) {
     writeProjectFile(program.file("suite.quelvar").toStdString(), project);
     program.prompts.clearCalls();
     openProject(program, program.file("suite.quelvar"));
-    const QStringList messages = shown(program);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith("Error|")) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains("Record Suite")) << messages[0].toStdString();
+    EXPECT_TRUE(shown(program).isEmpty()) << shown(program).join('\n').toStdString();
+    ASSERT_NE(program.main->recordSuiteWindow(), nullptr);
+    EXPECT_TRUE(program.main->recordSuiteWindow()->pairs().empty());
     EXPECT_EQ(boxesOf(*program.main), boxes);
 }
 
