@@ -255,6 +255,21 @@ def period_sa_file():
     }
 
 
+def file_spectrum():
+    # one byte refuse (even) or hold (odd), the period as 8 bytes of a double, the file
+    def head(hold, period):
+        return bytes([hold]) + struct.pack("<d", period)
+    return {
+        "between-points": head(0, 0.3) + b"T(s) Sa(g)\r\n0.1 0.5\r\n0.5 1.0\r\n\r\n2 0.2\r\n",
+        "held-beyond": head(1, 3.0) + b"0.1 0.5\n0.5 1.0\n2 0.2\n",
+        "refused-before": head(0, 0.05) + b"0.1 0.5\n0.5 1.0\n",
+        "periods-decrease": head(0, 0.3) + b"0.1 0.5\n0.5 1\n0.4 0.8\n",
+        "one-value-a-line": head(1, 0.3) + b"0.5\n0.6\n0.7\n",
+        "negative-period": head(1, -1.0) + b"0 0.4\n1 0.6\n",
+        "nan-period": head(0, float("nan")) + b"0 0.4\n1 0.6\n",
+    }
+
+
 def period_list():
     # the periods file's text
     return {
@@ -452,6 +467,7 @@ def main():
         "fuzz_pushover_parts": pushover_parts(),
         "fuzz_period_sa_file": period_sa_file(),
         "fuzz_period_list": period_list(),
+        "fuzz_file_spectrum": file_spectrum(),
         "fuzz_capacity_file": capacity_file(),
         "fuzz_capacity_search": capacity_search(),
         "fuzz_readable_y_axis": readable_y_axis(),
