@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/ProgressSink.h"
+#include "processing/RealFourier.h"
 #include "processing/RecordProcessing.h"
 #include "spectra/PairSpectra.h"
 #include "text/Numbers.h"
@@ -25,12 +26,6 @@ void checkRecord(const std::vector<double>& acceleration, double dt) {
         if (!std::isfinite(acceleration[i]))
             throw Error("Sample " + std::to_string(i + 1) + " of the record is not a number.");
     }
-}
-
-double largestMagnitude(const std::vector<double>& x) {
-    double peak = 0;
-    for (const double v : x) peak = std::max(peak, std::abs(v));
-    return peak;
 }
 
 // The time |a| first (or last) reaches the threshold, linear between the samples either side.
@@ -117,30 +112,50 @@ IntensityMeasures measureRecord(const std::vector<double>& acceleration, double 
 IntensityMeasures measureRecord(const std::vector<double>& acceleration, double dt, WorkerPool& pool) {
     checkRecord(acceleration, dt);
     const std::vector<double>& a = acceleration;
+    const std::size_t n = a.size();
     IntensityMeasures m;
-    m.pga = largestMagnitude(a);
-    const std::vector<double> v = integrateTrapezoid(a, dt, cmPerG);
-    m.pgv = largestMagnitude(v);
-    m.pgd = largestMagnitude(integrateTrapezoid(v, dt));
-
-    // Arias (1970): Ia = pi / (2 g) int a^2 dt, a in m/s^2, so pi g / 2 int a^2 dt for a in g.
-    double squares = 0, magnitudes = 0;
-    for (std::size_t i = 1; i < a.size(); ++i) {
+    // One pass: the peaks of a, v and d (v and d as integrateTrapezoid gives them) and the sums of
+    // a^2 and |a| by the trapezoid rule.
+    const double halfV = 0.5 * cmPerG * dt, halfD = 0.5 * dt;
+    double v = 0, d = 0, pga = std::abs(a[0]), pgv = 0, pgd = 0, squares = 0, magnitudes = 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        const double before = v;
+        v += halfV * (a[i - 1] + a[i]);
+        d += halfD * (before + v);
+        pga = std::max(pga, std::abs(a[i]));
+        pgv = std::max(pgv, std::abs(v));
+        pgd = std::max(pgd, std::abs(d));
         squares += 0.5 * (a[i - 1] * a[i - 1] + a[i] * a[i]);
         magnitudes += 0.5 * (std::abs(a[i - 1]) + std::abs(a[i]));
     }
-    squares *= dt;
-    m.arias = std::numbers::pi * gravity / 2 * squares;
+    m.pga = pga;
+    m.pgv = pgv;
+    m.pgd = pgd;
+    // Arias (1970): Ia = pi / (2 g) int a^2 dt, a in m/s^2, so pi g / 2 int a^2 dt for a in g.
+    m.arias = std::numbers::pi * gravity / 2 * (squares * dt);
     // EPRI (1988), NP-5930: CAV = int |a| dt (without the later 0.025 g window threshold).
     m.cav = magnitudes * dt;
 
-    // Trifunac and Brady (1975): the times between which the Husid curve rises from 5 % to 95 %.
+    // Trifunac and Brady (1975): the times between which the Husid curve rises from 5 % to 95 %;
+    // the curve's values as husidCurve gives them, found in one pass without keeping it.
     if (squares > 0) {
-        const std::vector<double> husid = husidCurve(a, dt);
-        const double t5 = husidTime(husid, dt, 0.05);
-        m.d575 = husidTime(husid, dt, 0.75) - t5;
-        m.d595 = husidTime(husid, dt, 0.95) - t5;
-        if (m.d595 > 0) m.rms = std::sqrt(0.9 * squares / m.d595);
+        const double inverse = 1 / squares;
+        const double levels[3] = {0.05, 0.75, 0.95};
+        double times[3] = {0, 0, 0};
+        int next = 0;
+        double sum = 0, below = 0;
+        for (std::size_t i = 1; i < n && next < 3; ++i) {
+            sum += 0.5 * (a[i - 1] * a[i - 1] + a[i] * a[i]);
+            const double h = i + 1 == n ? 1.0 : sum * inverse;
+            while (next < 3 && h >= levels[next]) {
+                times[next] = (static_cast<double>(i - 1) + (levels[next] - below) / (h - below)) * dt;
+                ++next;
+            }
+            below = h;
+        }
+        m.d575 = times[1] - times[0];
+        m.d595 = times[2] - times[0];
+        if (m.d595 > 0) m.rms = std::sqrt(0.9 * squares * dt / m.d595);
     }
     // Bolt (1969): from the first to the last time |a| reaches 0.05 g.
     const double first = firstReach(a, dt);
@@ -148,14 +163,20 @@ IntensityMeasures measureRecord(const std::vector<double>& acceleration, double 
 
     // Rathje et al. (1998), J. Geotech. Geoenviron. Eng. 124(2): Tm = sum (C^2 / f) / sum C^2 over
     // the FFT frequencies 0.25 <= f <= 20 Hz.
-    const FourierAmplitudes fourier = fourierAmplitudes(a, dt);
     double weighted = 0, power = 0;
-    for (std::size_t k = 1; k < fourier.frequency.size(); ++k) {
-        const double f = fourier.frequency[k];
-        if (f < 0.25 || f > 20) continue;
-        const double c2 = fourier.amplitude[k] * fourier.amplitude[k];
-        weighted += c2 / f;
-        power += c2;
+    {
+        RealFourier fourier(n);
+        std::copy(a.begin(), a.end(), fourier.input());
+        const fftw_complex* c = fourier.transform();
+        const double df = 1 / (static_cast<double>(n) * dt);
+        for (std::size_t k = 1; k < fourier.bins(); ++k) {
+            const double f = static_cast<double>(k) * df;
+            if (f < 0.25) continue;
+            if (f > 20) break;
+            const double c2 = c[k][0] * c[k][0] + c[k][1] * c[k][1];  // C^2 / dt^2: dt cancels
+            weighted += c2 / f;
+            power += c2;
+        }
     }
     if (power > 0) m.meanPeriod = weighted / power;
 

@@ -1,9 +1,9 @@
 #include "processing/RecordProcessing.h"
 
 #include "base/Error.h"
+#include "processing/RealFourier.h"
 #include "text/Numbers.h"
 
-#include <fftw3.h>
 
 #include <algorithm>
 #include <array>
@@ -50,88 +50,119 @@ std::array<double, 4> legendre(double x) {
 }
 std::array<double, 4> legendreSlope(double x) { return {0.0, 1.0, 3 * x, 0.5 * (15 * x * x - 3)}; }
 
-// Least-squares coefficients of y over P0..P_order of x_i = 2 i / (n - 1) - 1: a polynomial of
-// that order in t, in a basis whose normal equations are nearly diagonal. Gaussian elimination
-// with partial pivoting on the (order + 1)-square system.
-std::array<double, 4> fitLegendre(const std::vector<double>& y, int order) {
-    const std::size_t n = y.size();
-    const int m = order + 1;
-    double g[4][4] = {};
-    double r[4] = {};
+// Least-squares coefficients of y over P0..P_{M-1} of x_i = 2 i / (n - 1) - 1: a polynomial of
+// order M - 1 in t, in a basis whose normal equations are nearly diagonal. Gaussian elimination
+// with partial pivoting on the M-square system. M a constant, so the sums stay in registers.
+template <int M>
+std::array<double, 4> fitLegendre(const double* y, std::size_t n) {
+    // The sums in named scalars: as arrays the compiler pairs them into vectors whose loads wait
+    // on the stores of the previous sample.
+    double g00 = 0, g01 = 0, g02 = 0, g03 = 0, g11 = 0, g12 = 0, g13 = 0, g22 = 0, g23 = 0, g33 = 0;
+    double r0 = 0, r1 = 0, r2 = 0, r3 = 0;
     const double scale = 2.0 / static_cast<double>(n - 1);
     for (std::size_t i = 0; i < n; ++i) {
         const std::array<double, 4> p = legendre(static_cast<double>(i) * scale - 1);
-        for (int j = 0; j < m; ++j) {
-            r[j] += p[j] * y[i];
-            for (int k = j; k < m; ++k) g[j][k] += p[j] * p[k];
+        const double v = y[i];
+        g00 += 1;
+        r0 += v;
+        g01 += p[1];
+        g11 += p[1] * p[1];
+        r1 += p[1] * v;
+        if constexpr (M > 2) {
+            g02 += p[2];
+            g12 += p[1] * p[2];
+            g22 += p[2] * p[2];
+            r2 += p[2] * v;
+        }
+        if constexpr (M > 3) {
+            g03 += p[3];
+            g13 += p[1] * p[3];
+            g23 += p[2] * p[3];
+            g33 += p[3] * p[3];
+            r3 += p[3] * v;
         }
     }
-    for (int j = 0; j < m; ++j)
-        for (int k = 0; k < j; ++k) g[j][k] = g[k][j];
-    for (int col = 0; col < m; ++col) {
+    double g[M][M];
+    double r[M];
+    const double all[4][4] = {{g00, g01, g02, g03}, {g01, g11, g12, g13}, {g02, g12, g22, g23}, {g03, g13, g23, g33}};
+    const double rhs[4] = {r0, r1, r2, r3};
+    for (int j = 0; j < M; ++j) {
+        r[j] = rhs[j];
+        for (int k = 0; k < M; ++k) g[j][k] = all[j][k];
+    }
+    for (int col = 0; col < M; ++col) {
         int pivot = col;
-        for (int row = col + 1; row < m; ++row)
+        for (int row = col + 1; row < M; ++row)
             if (std::abs(g[row][col]) > std::abs(g[pivot][col])) pivot = row;
         std::swap(g[col], g[pivot]);
         std::swap(r[col], r[pivot]);
-        for (int row = col + 1; row < m; ++row) {
+        for (int row = col + 1; row < M; ++row) {
             const double f = g[row][col] / g[col][col];
-            for (int k = col; k < m; ++k) g[row][k] -= f * g[col][k];
+            for (int k = col; k < M; ++k) g[row][k] -= f * g[col][k];
             r[row] -= f * r[col];
         }
     }
     std::array<double, 4> c{};
-    for (int row = m - 1; row >= 0; --row) {
-        double s = r[row];
-        for (int k = row + 1; k < m; ++k) s -= g[row][k] * c[k];
-        c[row] = s / g[row][row];
+    for (int row = M - 1; row >= 0; --row) {
+        double sum = r[row];
+        for (int k = row + 1; k < M; ++k) sum -= g[row][k] * c[k];
+        c[row] = sum / g[row][row];
     }
     return c;
 }
 
-void removeBaseline(std::vector<double>& a, double dt, const Baseline& baseline) {
-    const std::size_t n = a.size();
+// a -= the fitted polynomial (or, for the velocity, its slope in time, dx/dt = 2 / ((n - 1) dt)).
+template <int M>
+void removePolynomial(double* a, std::size_t n, double dt, bool ofVelocity) {
     const double scale = 2.0 / static_cast<double>(n - 1);
+    if (!ofVelocity) {
+        const std::array<double, 4> c = fitLegendre<M>(a, n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::array<double, 4> p = legendre(static_cast<double>(i) * scale - 1);
+            double fit = 0;
+            for (int j = 0; j < M; ++j) fit += c[j] * p[j];
+            a[i] -= fit;
+        }
+        return;
+    }
+    const std::vector<double> v = integrateTrapezoid(std::vector<double>(a, a + n), dt);  // g s
+    const std::array<double, 4> c = fitLegendre<M>(v.data(), n);
+    const double dxdt = scale / dt;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::array<double, 4> p = legendreSlope(static_cast<double>(i) * scale - 1);
+        double slope = 0;
+        for (int j = 1; j < M; ++j) slope += c[j] * p[j];
+        a[i] -= slope * dxdt;
+    }
+}
+
+void removeBaseline(double* a, std::size_t n, double dt, const Baseline& baseline) {
     switch (baseline.kind) {
         case BaselineKind::None:
             return;
         case BaselineKind::Mean: {
             double sum = 0;
-            for (const double v : a) sum += v;
+            for (std::size_t i = 0; i < n; ++i) sum += a[i];
             const double mean = sum / static_cast<double>(n);
-            for (double& v : a) v -= mean;
+            for (std::size_t i = 0; i < n; ++i) a[i] -= mean;
             return;
         }
-        case BaselineKind::Polynomial: {
-            const std::array<double, 4> c = fitLegendre(a, baseline.order);
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::array<double, 4> p = legendre(static_cast<double>(i) * scale - 1);
-                double fit = 0;
-                for (int j = 0; j <= baseline.order; ++j) fit += c[j] * p[j];
-                a[i] -= fit;
-            }
-            return;
-        }
+        case BaselineKind::Polynomial:
         case BaselineKind::VelocityPolynomial: {
-            // v in g s; the fitted polynomial's derivative d/dt = d/dx x 2 / ((n - 1) dt).
-            const std::array<double, 4> c = fitLegendre(integrateTrapezoid(a, dt), baseline.order);
-            const double dxdt = scale / dt;
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::array<double, 4> p = legendreSlope(static_cast<double>(i) * scale - 1);
-                double slope = 0;
-                for (int j = 1; j <= baseline.order; ++j) slope += c[j] * p[j];
-                a[i] -= slope * dxdt;
+            const bool ofVelocity = baseline.kind == BaselineKind::VelocityPolynomial;
+            switch (baseline.order) {
+                case 1: removePolynomial<2>(a, n, dt, ofVelocity); return;
+                case 2: removePolynomial<3>(a, n, dt, ofVelocity); return;
+                default: removePolynomial<4>(a, n, dt, ofVelocity); return;
             }
-            return;
         }
     }
 }
 
 // The Tukey window of scipy.signal.windows.tukey(n, alpha) (symmetric): cosine ends of
 // floor(alpha (n - 1) / 2) + 1 samples each.
-void applyTaper(std::vector<double>& a, double alpha) {
+void applyTaper(double* a, std::size_t n, double alpha) {
     if (!(alpha > 0)) return;
-    const std::size_t n = a.size();
     const double pi = std::numbers::pi;
     if (alpha >= 1) {  // the two ends meet: the Hann window, as scipy gives it
         for (std::size_t i = 0; i < n; ++i)
@@ -225,8 +256,6 @@ void checkCorner(const char* which, double corner, double dt) {
     }
 }
 
-std::once_flag plannerSafety;
-
 }  // namespace
 
 std::string baselineName(const Baseline& baseline) {
@@ -271,6 +300,16 @@ void checkProcessingSteps(const ProcessingSteps& steps, double dt) {
     if (steps.lowCut && steps.highCut && !(*steps.lowCut < *steps.highCut)) {
         throw Error("The low-cut corner " + shortestText(*steps.lowCut) + " Hz must lie below the high-cut corner " +
                     shortestText(*steps.highCut) + " Hz.");
+    }
+    if (!steps.causal) {
+        const double corner = steps.lowCut ? *steps.lowCut : *steps.highCut;
+        const double total = 1.5 * steps.order / (corner * dt);
+        if (total > static_cast<double>(maxPaddingSamples)) {
+            throw Error("The " + std::string(steps.lowCut ? "low-cut" : "high-cut") + " corner " + shortestText(corner) +
+                        " Hz would need " + shortestText(std::ceil(total)) +
+                        " samples of zero padding (1.5 x order / corner s); at most " +
+                        std::to_string(maxPaddingSamples) + " can be used: raise the corner or filter causally.");
+        }
     }
 }
 
@@ -351,6 +390,7 @@ void runSectionsZeroPhase(const std::vector<SecondOrderSection>& sections, std::
 // of 1.5 n / fc s (n the order, fc the low-cut corner) before its transients are inside the pads.
 std::int64_t paddingPerEnd(const ProcessingSteps& steps, double dt) {
     if (steps.causal || !steps.filters()) return 0;
+    checkProcessingSteps(steps, dt);
     const double corner = steps.lowCut ? *steps.lowCut : *steps.highCut;
     const double samples = 0.75 * steps.order / (corner * dt);
     // A quotient a rounding above a whole number is that number.
@@ -404,28 +444,30 @@ ProcessedRecord processRecord(const std::vector<double>& acceleration, double dt
     result.velocityBefore = integrateTrapezoid(acceleration, dt, cmPerG);
     result.displacementBefore = integrateTrapezoid(result.velocityBefore, dt);
 
-    std::vector<double> a = acceleration;
-    removeBaseline(a, dt, steps.baseline);
-    applyTaper(a, steps.taper);
+    // The steps run in place on the record inside its padding (none but for an acausal filter).
+    const std::size_t n = acceleration.size();
+    const auto padding = static_cast<std::size_t>(paddingPerEnd(steps, dt));
+    std::vector<double> work(n + 2 * padding, 0.0);
+    double* a = work.data() + padding;
+    std::copy(acceleration.begin(), acceleration.end(), a);
+    removeBaseline(a, n, dt, steps.baseline);
+    applyTaper(a, n, steps.taper);
     if (steps.filters()) {
         const std::vector<SecondOrderSection> sections = filterSections(steps, dt);
         if (steps.causal) {
-            runSections(sections, a);
+            runSections(sections, work);
             result.effectiveOrder = steps.order;
         } else {
-            const std::int64_t pad = paddingPerEnd(steps, dt);
-            const auto padding = static_cast<std::size_t>(pad);
-            std::vector<double> padded(a.size() + 2 * padding, 0.0);
-            std::copy(a.begin(), a.end(), padded.begin() + static_cast<std::ptrdiff_t>(padding));
-            runSectionsZeroPhase(sections, padded);
-            std::copy(padded.begin() + static_cast<std::ptrdiff_t>(padding),
-                      padded.begin() + static_cast<std::ptrdiff_t>(padding + a.size()), a.begin());
+            runSectionsZeroPhase(sections, work);
             result.effectiveOrder = 2 * steps.order;
-            result.paddingSamples = 2 * pad;
-            result.paddingSeconds = static_cast<double>(2 * pad) * dt;
+            result.paddingSamples = static_cast<std::int64_t>(2 * padding);
+            result.paddingSeconds = static_cast<double>(2 * padding) * dt;
         }
     }
-    result.acceleration = std::move(a);
+    // The padding cut off in place (the record moved to the front), no second buffer.
+    if (padding > 0) work.erase(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(padding));
+    work.resize(n);
+    result.acceleration = std::move(work);
     result.velocity = integrateTrapezoid(result.acceleration, dt, cmPerG);
     result.displacement = integrateTrapezoid(result.velocity, dt);
     result.description = describeSteps(steps);
@@ -435,32 +477,17 @@ ProcessedRecord processRecord(const std::vector<double>& acceleration, double dt
 FourierAmplitudes fourierAmplitudes(const std::vector<double>& acceleration, double dt) {
     checkRecord(acceleration, dt);
     const std::size_t n = acceleration.size();
-    const std::size_t bins = n / 2 + 1;
-    if (n > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        throw Error("The record is too long for its Fourier spectrum.");
-    double* in = fftw_alloc_real(n);
-    fftw_complex* out = fftw_alloc_complex(bins);
-    if (in == nullptr || out == nullptr) {
-        fftw_free(in);
-        fftw_free(out);
-        throw Error("The record is too long for its Fourier spectrum.");
-    }
-    // Every FFTW plan of the program is then made under FFTW's own lock.
-    std::call_once(plannerSafety, [] { fftw_make_planner_thread_safe(); });
-    const fftw_plan plan = fftw_plan_dft_r2c_1d(static_cast<int>(n), in, out, FFTW_ESTIMATE);
-    std::copy(acceleration.begin(), acceleration.end(), in);
-    fftw_execute(plan);
+    RealFourier fourier(n);
+    std::copy(acceleration.begin(), acceleration.end(), fourier.input());
+    const fftw_complex* out = fourier.transform();
     FourierAmplitudes result;
-    result.frequency.resize(bins);
-    result.amplitude.resize(bins);
+    result.frequency.resize(fourier.bins());
+    result.amplitude.resize(fourier.bins());
     const double df = 1 / (static_cast<double>(n) * dt);
-    for (std::size_t k = 0; k < bins; ++k) {
+    for (std::size_t k = 0; k < fourier.bins(); ++k) {
         result.frequency[k] = static_cast<double>(k) * df;
-        result.amplitude[k] = dt * std::hypot(out[k][0], out[k][1]);
+        result.amplitude[k] = dt * std::sqrt(out[k][0] * out[k][0] + out[k][1] * out[k][1]);
     }
-    fftw_destroy_plan(plan);
-    fftw_free(in);
-    fftw_free(out);
     return result;
 }
 

@@ -35,6 +35,8 @@ std::optional<Baseline> baselineFromName(std::string_view name);
 inline constexpr int maxFilterOrder = 8;
 // Largest polynomial order of a baseline.
 inline constexpr int maxBaselineOrder = 3;
+// Largest zero padding of an acausal filter, both ends together (160 MB of samples).
+inline constexpr std::int64_t maxPaddingSamples = 20000000;
 
 // The steps, as the user chose them (a project keeps these, not the processed values).
 struct ProcessingSteps {
@@ -56,7 +58,8 @@ struct ProcessingSteps {
 // cannot be applied to a record of time step dt (s): a baseline order outside 1 to 3, a taper
 // outside 0 to 1, a filter order outside 1 to 8 ("The filter order must be 1 to 8, not 0."), a
 // corner that is not above 0 and below the Nyquist frequency 1 / (2 dt), a low-cut corner not
-// below the high-cut corner, a time step that is not positive and finite.
+// below the high-cut corner, an acausal filter whose padding would exceed maxPaddingSamples, a
+// time step that is not positive and finite.
 void checkProcessingSteps(const ProcessingSteps& steps, double dt);
 
 // One second-order section of a digital filter, as scipy.signal writes them:
@@ -88,7 +91,7 @@ void runSectionsZeroPhase(const std::vector<SecondOrderSection>& sections, std::
 
 // Zero padding at each end of an acausal filter (Boore and Bommer 2005: 1.5 order / fc s in total,
 // fc the low-cut corner, or the high-cut corner without a low-cut): ceil(0.75 order / (fc dt))
-// samples at each end. 0 for a causal filter or none.
+// samples at each end. 0 for a causal filter or none. Throws as checkProcessingSteps.
 std::int64_t paddingPerEnd(const ProcessingSteps& steps, double dt);
 
 struct ProcessedRecord {
