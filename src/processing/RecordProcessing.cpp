@@ -160,7 +160,8 @@ void removeBaseline(double* a, std::size_t n, double dt, const Baseline& baselin
 }
 
 // The Tukey window of scipy.signal.windows.tukey(n, alpha) (symmetric): cosine ends of
-// floor(alpha (n - 1) / 2) + 1 samples each.
+// floor(alpha (n - 1) / 2) + 1 samples each, the end the mirror of the start (scipy's own form of
+// the end overflows for an alpha near 0).
 void applyTaper(double* a, std::size_t n, double alpha) {
     if (!(alpha > 0)) return;
     const double pi = std::numbers::pi;
@@ -172,10 +173,9 @@ void applyTaper(double* a, std::size_t n, double alpha) {
     const double span = alpha * static_cast<double>(n - 1);
     const auto width = static_cast<std::size_t>(std::floor(span / 2));
     for (std::size_t i = 0; i <= width && i < n; ++i) {
-        a[i] *= 0.5 * (1 + std::cos(pi * (-1 + 2.0 * static_cast<double>(i) / span)));
-    }
-    for (std::size_t i = n > width + 1 ? n - width - 1 : 0; i < n; ++i) {
-        a[i] *= 0.5 * (1 + std::cos(pi * (-2.0 / alpha + 1 + 2.0 * static_cast<double>(i) / span)));
+        const double w = 0.5 * (1 + std::cos(pi * (-1 + 2.0 * static_cast<double>(i) / span)));
+        a[i] *= w;
+        a[n - 1 - i] *= w;
     }
 }
 
@@ -438,6 +438,14 @@ std::vector<double> integrateTrapezoid(const std::vector<double>& x, double dt, 
 ProcessedRecord processRecord(const std::vector<double>& acceleration, double dt, const ProcessingSteps& steps) {
     checkProcessingSteps(steps, dt);
     checkRecord(acceleration, dt);
+    const Baseline& baseline = steps.baseline;
+    const bool polynomial = baseline.kind == BaselineKind::Polynomial || baseline.kind == BaselineKind::VelocityPolynomial;
+    if (polynomial && acceleration.size() < static_cast<std::size_t>(baseline.order) + 1) {
+        // Fewer samples than coefficients: the least-squares fit has no single answer.
+        throw Error("A baseline polynomial of order " + std::to_string(baseline.order) + " needs at least " +
+                    std::to_string(baseline.order + 1) + " samples; the record has " +
+                    std::to_string(acceleration.size()) + ".");
+    }
     ProcessedRecord result;
     result.dt = dt;
     result.accelerationBefore = acceleration;

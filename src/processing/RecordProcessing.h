@@ -120,7 +120,8 @@ std::string describeSteps(const ProcessingSteps& steps);
 // then the filter (acausal: on the record with paddingPerEnd zeros at each end, the padding cut
 // off after), then the processed acceleration and the one given integrated by the trapezoid rule
 // from v(0) = d(0) = 0 (980.665 cm/s^2 per g). Throws quelvar::Error for steps checkProcessingSteps
-// refuses, fewer than two samples, or a sample that is not finite.
+// refuses, fewer than two samples, fewer samples than a baseline polynomial has coefficients
+// (order + 1), or a sample that is not finite.
 ProcessedRecord processRecord(const std::vector<double>& acceleration, double dt, const ProcessingSteps& steps);
 
 // The trapezoid integral of x from 0, times `scale`: y[0] = 0, y[i] = y[i-1] + scale dt (x[i-1] + x[i]) / 2.

@@ -66,11 +66,14 @@ void processing(fuzz::ByteReader& in) {
     ProcessedRecord p;
     const auto failure = fuzz::failureOf([&] { p = processRecord(a, dt, steps); });
     const bool refusedSteps = fuzz::failureOf([&] { checkProcessingSteps(steps, dt); }).has_value();
+    const bool polynomial = steps.baseline.kind == BaselineKind::Polynomial ||
+                            steps.baseline.kind == BaselineKind::VelocityPolynomial;
+    const bool tooShort = a.size() < 2 || (polynomial && a.size() < static_cast<std::size_t>(steps.baseline.order) + 1);
     if (failure) {
-        require(refusedSteps || a.size() < 2, "only steps or records that cannot be used are refused");
+        require(refusedSteps || tooShort, "only steps or records that cannot be used are refused");
         return;
     }
-    require(!refusedSteps && a.size() >= 2, "steps that cannot be used are refused");
+    require(!refusedSteps && !tooShort, "steps or records that cannot be used are refused");
     require(p.acceleration.size() == a.size() && p.velocity.size() == a.size() && p.displacement.size() == a.size(),
             "the processed record keeps the number of samples");
     require(p.accelerationBefore == a, "the record before is the one given");

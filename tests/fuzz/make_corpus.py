@@ -438,6 +438,12 @@ def processing():
         "corner-at-nyquist": steps(0, 1, None, None, 50, 4, False, 0) + samples,
         "low-above-high": steps(0, 1, None, 20, 5, 2, True, 0) + samples,
         "one-sample": steps(1, 1, None, None, None, 4, False, 0) + samples[:2],
+        # found by fuzzing: a velocity polynomial of order 2 fitted to two samples gave NaN
+        "crash-baseline-fewer-samples-than-coefficients": bytes.fromhex("ffffff3d212121d81301a00d01a1"),
+        # found by fuzzing: a taper share near 0 made the window's end NaN
+        "crash-taper-near-zero": bytes.fromhex(
+            "0100020000013200010101020000000132000001f401050000f4018009800d110ce005d8fdbef77"
+            "1f68ffa260201000080a609880df70bb105a9fda5f77bf6b6fa5802cc098f0ddd0b81057a0000f4"),
     })
     return seeds
 

@@ -236,6 +236,14 @@ TEST(RecordProcessing, PaddingEffectiveOrderAndDescription) {
         EXPECT_EQ(p.description, c.description);
         EXPECT_EQ(p.acceleration.size(), record.size());
     }
+    // A taper share near 0 (found by fuzzing: the end's cosine overflowed to NaN) zeroes the end
+    // samples alone, as the window's closed form does.
+    ProcessingSteps tiny;
+    tiny.taper = 5e-324;
+    const ProcessedRecord tapered = processRecord(record, 0.01, tiny);
+    EXPECT_EQ(tapered.acceleration.front(), 0);
+    EXPECT_EQ(tapered.acceleration.back(), 0);
+    for (std::size_t i = 1; i + 1 < record.size(); ++i) ASSERT_EQ(tapered.acceleration[i], record[i]) << i;
     // No steps: the record as given, integrated.
     const ProcessedRecord same = processRecord(record, 0.01, ProcessingSteps{});
     EXPECT_EQ(same.acceleration, record);
@@ -281,6 +289,19 @@ TEST(RecordProcessing, RefusesStepsThatCannotBeApplied) {
         EXPECT_THROW(checkProcessingSteps(c.steps, c.dt), Error);
     }
     EXPECT_THROW(processRecord({0.1}, 0.01, ProcessingSteps{}), Error);
+    // Fewer samples than the polynomial's coefficients (found by fuzzing: the fit gave NaN); as
+    // many is an exact fit.
+    ProcessingSteps quadratic;
+    quadratic.baseline = {BaselineKind::VelocityPolynomial, 2};
+    try {
+        processRecord({-2.4575, 0.0269}, 0.005, quadratic);
+        ADD_FAILURE() << "not refused";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "A baseline polynomial of order 2 needs at least 3 samples; the record has 2.");
+    }
+    quadratic.baseline.kind = BaselineKind::Polynomial;
+    const ProcessedRecord exact = processRecord({0.3, -0.1, 0.2}, 0.01, quadratic);
+    for (const double a : exact.acceleration) EXPECT_NEAR(a, 0, 1e-15);
     EXPECT_THROW(processRecord({0.1, nan, 0.2}, 0.01, ProcessingSteps{}), Error);
     EXPECT_THROW(butterworthSections(0, 1.0, 0.01, true), Error);
 }
