@@ -17,6 +17,10 @@ struct RealFourier::Plan {
 
 namespace {
 
+// FFTW's planner made thread-safe before main() starts any thread, so that the plans made here
+// and those made elsewhere in the program (under their own locks) never overlap.
+[[maybe_unused]] const bool plannerSafe = (fftw_make_planner_thread_safe(), true);
+
 std::mutex cacheMutex;
 std::shared_ptr<RealFourier::Plan>& lastPlan() {
     static std::shared_ptr<RealFourier::Plan> plan;
@@ -36,10 +40,6 @@ RealFourier::RealFourier(std::size_t n) : n_(n) {
         throw Error("The record is too long for its Fourier spectrum.");
     }
     std::lock_guard<std::mutex> lock(cacheMutex);
-    // Plans are made under this lock and FFTW's own (fftw_make_planner_thread_safe), so planning
-    // here and elsewhere in the program never overlaps.
-    static std::once_flag safety;
-    std::call_once(safety, [] { fftw_make_planner_thread_safe(); });
     std::shared_ptr<Plan>& cached = lastPlan();
     if (!cached || cached->n != n) {
         auto fresh = std::make_shared<Plan>();

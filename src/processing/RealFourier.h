@@ -1,7 +1,8 @@
 #pragma once
 // The FFT of a real series (FFTW, r2c) for the processing views and measures, with the plan of
 // the last length kept: a second transform of the same length (the record before and after
-// processing, its measures) skips planning.
+// processing, its measures) skips planning. FFTW's planner is made thread-safe at start-up
+// (fftw_make_planner_thread_safe), so plans made here and elsewhere never overlap.
 
 #include <fftw3.h>
 
