@@ -13,6 +13,7 @@
 #include <map>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quelvar {
@@ -127,6 +128,27 @@ TEST(IntensityMeasures, QuietRecordAndRefusals) {
     } catch (const Error& e) {
         EXPECT_THAT(e.what(), HasSubstr("Sample 3"));
     }
+}
+
+// Threads measuring records of the same and of other lengths at once share and replace the kept
+// FFT plan; each gets what it gets alone.
+TEST(IntensityMeasures, ThreadsAtOnceGetWhatEachGetsAlone) {
+    const std::vector<std::vector<double>> records = {sineRecord(0.2, 1.0, 0.01, 2000), sineRecord(0.1, 3.0, 0.01, 2000),
+                                                      sineRecord(0.3, 2.0, 0.01, 1500), sineRecord(0.2, 0.5, 0.01, 999)};
+    std::vector<std::vector<double>> alone;
+    for (const std::vector<double>& r : records) alone.push_back(measureValues(measureRecord(r, 0.01)));
+    std::vector<std::vector<double>> together(records.size());
+    {
+        std::vector<std::thread> threads;
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            threads.emplace_back([&, k] {
+                WorkerPool own(0);
+                for (int repeat = 0; repeat < 5; ++repeat) together[k] = measureValues(measureRecord(records[k], 0.01, own));
+            });
+        }
+        for (std::thread& t : threads) t.join();
+    }
+    EXPECT_EQ(together, alone);
 }
 
 TEST(IntensityMeasures, HusidCurveAndTimes) {
