@@ -137,7 +137,7 @@ TEST(RecordProcessing, ButterworthMagnitudeIsTheClosedForm) {
                     if (f >= nyquist) continue;
                     const double ratio = std::tan(std::numbers::pi * f * dt) / std::tan(std::numbers::pi * fc * dt);
                     const double expected = 1 / std::sqrt(1 + std::pow(ratio, high ? -2 * order : 2 * order));
-                    EXPECT_NEAR(magnitude(s, f, dt), expected, 1e-9 * std::max(1.0, 1 / expected) * expected + 1e-12);
+                    EXPECT_NEAR(magnitude(s, f, dt), expected, 1e-9);
                 }
                 EXPECT_NEAR(magnitude(s, high ? nyquist : 0.0, dt), 1.0, 1e-12);
                 EXPECT_NEAR(magnitude(s, high ? 0.0 : nyquist, dt), 0.0, 1e-12);
