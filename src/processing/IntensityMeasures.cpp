@@ -15,9 +15,9 @@ namespace quelvar {
 
 namespace {
 
-constexpr double gravity = 9.80665;   // m/s^2 per g
-constexpr double cmPerG = 980.665;    // cm/s^2 per g
-constexpr double threshold = 0.05;    // g, of the bracketed duration
+constexpr double gravity = 9.80665;  // m/s^2 per g
+constexpr double cmPerG = 980.665;   // cm/s^2 per g
+constexpr double threshold = 0.05;   // g, of the bracketed duration
 
 void checkRecord(const std::vector<double>& acceleration, double dt) {
     if (!(dt > 0) || !std::isfinite(dt)) throw Error("The time step must be above 0 s, not " + shortestText(dt) + ".");
@@ -208,15 +208,26 @@ IntensityMeasures measureRecord(const std::vector<double>& acceleration, double 
 }
 
 const std::vector<std::string>& measureHeaders() {
-    static const std::vector<std::string> headers = {"PGA(g)",   "PGV(cm/s)", "PGD(cm)",     "Ia(m/s)", "D5-75(s)",
+    static const std::vector<std::string> headers = {"PGA(g)",   "PGV(cm/s)",   "PGD(cm)",  "Ia(m/s)", "D5-75(s)",
                                                      "D5-95(s)", "Dbracket(s)", "CAV(g*s)", "Arms(g)", "Tp(s)",
-                                                     "Tm(s)",    "SI(cm)",    "ASI(g*s)"};
+                                                     "Tm(s)",    "SI(cm)",      "ASI(g*s)"};
     return headers;
 }
 
 std::vector<double> measureValues(const IntensityMeasures& m) {
-    return {m.pga,  m.pgv, m.pgd, m.arias, m.d575, m.d595, m.bracketed, m.cav, m.rms, m.predominantPeriod,
-            m.meanPeriod, m.spectrumIntensity, m.accelerationSpectrumIntensity};
+    return {m.pga,
+            m.pgv,
+            m.pgd,
+            m.arias,
+            m.d575,
+            m.d595,
+            m.bracketed,
+            m.cav,
+            m.rms,
+            m.predominantPeriod,
+            m.meanPeriod,
+            m.spectrumIntensity,
+            m.accelerationSpectrumIntensity};
 }
 
 std::string measuresTable(const std::vector<MeasuresRow>& rows) {

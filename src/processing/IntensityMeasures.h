@@ -11,18 +11,18 @@
 namespace quelvar {
 
 struct IntensityMeasures {
-    double pga = 0;            // g: max |a|
-    double pgv = 0;            // cm/s: max |v|, v the trapezoid integral of a from 0
-    double pgd = 0;            // cm: max |d|
-    double arias = 0;          // m/s: Ia = pi / (2 g) int a^2 dt (Arias 1970)
-    double d575 = 0;           // s: significant duration, 5 % to 75 % of Ia
-    double d595 = 0;           // s: 5 % to 95 % of Ia (Trifunac and Brady 1975)
-    double bracketed = 0;      // s: first to last time |a| reaches 0.05 g (0 when it never does)
-    double cav = 0;            // g s: int |a| dt (EPRI 1988)
-    double rms = 0;            // g: sqrt(int a^2 dt over D5-95 / D5-95)
+    double pga = 0;                // g: max |a|
+    double pgv = 0;                // cm/s: max |v|, v the trapezoid integral of a from 0
+    double pgd = 0;                // cm: max |d|
+    double arias = 0;              // m/s: Ia = pi / (2 g) int a^2 dt (Arias 1970)
+    double d575 = 0;               // s: significant duration, 5 % to 75 % of Ia
+    double d595 = 0;               // s: 5 % to 95 % of Ia (Trifunac and Brady 1975)
+    double bracketed = 0;          // s: first to last time |a| reaches 0.05 g (0 when it never does)
+    double cav = 0;                // g s: int |a| dt (EPRI 1988)
+    double rms = 0;                // g: sqrt(int a^2 dt over D5-95 / D5-95)
     double predominantPeriod = 0;  // s: the period of the largest 5 % pseudo-acceleration
-    double meanPeriod = 0;     // s: Tm = sum C^2 / f over sum C^2, 0.25 <= f <= 20 Hz (Rathje et al. 1998)
-    double spectrumIntensity = 0;      // cm: int PSV dT over 0.1 to 2.5 s, 5 % (Housner 1952)
+    double meanPeriod = 0;         // s: Tm = sum C^2 / f over sum C^2, 0.25 <= f <= 20 Hz (Rathje et al. 1998)
+    double spectrumIntensity = 0;  // cm: int PSV dT over 0.1 to 2.5 s, 5 % (Housner 1952)
     double accelerationSpectrumIntensity = 0;  // g s: int PSA dT over 0.1 to 0.5 s, 5 % (Von Thun et al. 1988)
 };
 

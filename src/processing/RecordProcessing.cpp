@@ -4,7 +4,6 @@
 #include "processing/RealFourier.h"
 #include "text/Numbers.h"
 
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -45,9 +44,7 @@ std::string frequencyText(double hz) {
 }
 
 // Legendre polynomials P0..P3 at x in [-1, 1], and their derivatives.
-std::array<double, 4> legendre(double x) {
-    return {1.0, x, 0.5 * (3 * x * x - 1), 0.5 * (5 * x * x * x - 3 * x)};
-}
+std::array<double, 4> legendre(double x) { return {1.0, x, 0.5 * (3 * x * x - 1), 0.5 * (5 * x * x * x - 3 * x)}; }
 std::array<double, 4> legendreSlope(double x) { return {0.0, 1.0, 3 * x, 0.5 * (15 * x * x - 3)}; }
 
 // Least-squares coefficients of y over P0..P_{M-1} of x_i = 2 i / (n - 1) - 1: a polynomial of
@@ -138,8 +135,7 @@ void removePolynomial(double* a, std::size_t n, double dt, bool ofVelocity) {
 
 void removeBaseline(double* a, std::size_t n, double dt, const Baseline& baseline) {
     switch (baseline.kind) {
-        case BaselineKind::None:
-            return;
+        case BaselineKind::None: return;
         case BaselineKind::Mean: {
             double sum = 0;
             for (std::size_t i = 0; i < n; ++i) sum += a[i];
@@ -292,7 +288,8 @@ void checkProcessingSteps(const ProcessingSteps& steps, double dt) {
                     std::to_string(b.order) + ".");
     }
     if (!(steps.taper >= 0 && steps.taper <= 1))
-        throw Error("The taper must be a share of the record's length from 0 to 1, not " + shortestText(steps.taper) + ".");
+        throw Error("The taper must be a share of the record's length from 0 to 1, not " + shortestText(steps.taper) +
+                    ".");
     if (!steps.filters()) return;
     checkOrder(steps.order);
     if (steps.lowCut) checkCorner("low-cut", *steps.lowCut, dt);
@@ -305,8 +302,8 @@ void checkProcessingSteps(const ProcessingSteps& steps, double dt) {
         const double corner = steps.lowCut ? *steps.lowCut : *steps.highCut;
         const double total = 1.5 * steps.order / (corner * dt);
         if (total > static_cast<double>(maxPaddingSamples)) {
-            throw Error("The " + std::string(steps.lowCut ? "low-cut" : "high-cut") + " corner " + shortestText(corner) +
-                        " Hz would need " + shortestText(std::ceil(total)) +
+            throw Error("The " + std::string(steps.lowCut ? "low-cut" : "high-cut") + " corner " +
+                        shortestText(corner) + " Hz would need " + shortestText(std::ceil(total)) +
                         " samples of zero padding (1.5 x order / corner s); at most " +
                         std::to_string(maxPaddingSamples) + " can be used: raise the corner or filter causally.");
         }
@@ -439,7 +436,8 @@ ProcessedRecord processRecord(const std::vector<double>& acceleration, double dt
     checkProcessingSteps(steps, dt);
     checkRecord(acceleration, dt);
     const Baseline& baseline = steps.baseline;
-    const bool polynomial = baseline.kind == BaselineKind::Polynomial || baseline.kind == BaselineKind::VelocityPolynomial;
+    const bool polynomial =
+        baseline.kind == BaselineKind::Polynomial || baseline.kind == BaselineKind::VelocityPolynomial;
     if (polynomial && acceleration.size() < static_cast<std::size_t>(baseline.order) + 1) {
         // Fewer samples than coefficients: the least-squares fit has no single answer.
         throw Error("A baseline polynomial of order " + std::to_string(baseline.order) + " needs at least " +

@@ -95,17 +95,17 @@ void runSectionsZeroPhase(const std::vector<SecondOrderSection>& sections, std::
 std::int64_t paddingPerEnd(const ProcessingSteps& steps, double dt);
 
 struct ProcessedRecord {
-    double dt = 0;                        // s
+    double dt = 0;                           // s
     std::vector<double> accelerationBefore;  // g, the record as given
     std::vector<double> velocityBefore;      // cm/s, its trapezoid integral from 0
     std::vector<double> displacementBefore;  // cm
-    std::vector<double> acceleration;     // g, processed: as many samples as given, same time axis
-    std::vector<double> velocity;         // cm/s, the trapezoid integral of it from 0
-    std::vector<double> displacement;     // cm
-    int effectiveOrder = 0;               // the order of the magnitude roll-off: order, twice that acausal; 0 unfiltered
-    std::int64_t paddingSamples = 0;      // in total, both ends (paddingPerEnd x 2)
-    double paddingSeconds = 0;            // paddingSamples x dt
-    std::string description;              // describeSteps(steps)
+    std::vector<double> acceleration;        // g, processed: as many samples as given, same time axis
+    std::vector<double> velocity;            // cm/s, the trapezoid integral of it from 0
+    std::vector<double> displacement;        // cm
+    int effectiveOrder = 0;           // the order of the magnitude roll-off: order, twice that acausal; 0 unfiltered
+    std::int64_t paddingSamples = 0;  // in total, both ends (paddingPerEnd x 2)
+    double paddingSeconds = 0;        // paddingSamples x dt
+    std::string description;          // describeSteps(steps)
 };
 
 // The line that says what was done, the steps in their order, separated by ", ":

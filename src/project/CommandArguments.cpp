@@ -72,7 +72,8 @@ SeriesChoice seriesChoiceOf(const ParsedArguments& parsed) {
         choice.dt = numberArgument("--dt", *dt);
         if (!(*choice.dt > 0)) throw ArgumentError("--dt is a time step above 0 s, not " + *dt);
     }
-    if (const std::string* first = parsed.value("--first-line")) choice.firstLine = countArgument("--first-line", *first);
+    if (const std::string* first = parsed.value("--first-line"))
+        choice.firstLine = countArgument("--first-line", *first);
     if (const std::string* unit = parsed.value("--unit")) {
         if (!knownUnit(*unit)) {
             throw ArgumentError("--unit takes an acceleration unit (g, g/10, gal, cm/s^2, m/s^2, mm/s^2), not \"" +

@@ -28,8 +28,7 @@ struct Arguments {
 };
 
 Arguments parse(const std::vector<std::string>& args) {
-    const ParsedArguments parsed =
-        parseArguments(args, {"--component", "--dt", "--first-line", "--unit", "--out"}, {});
+    const ParsedArguments parsed = parseArguments(args, {"--component", "--dt", "--first-line", "--unit", "--out"}, {});
     Arguments a;
     if (parsed.help) {
         a.help = true;

@@ -36,11 +36,11 @@ double cornerOf(const std::string& option, const std::string& text) {
 }
 
 Arguments parse(const std::vector<std::string>& args) {
-    const ParsedArguments parsed = parseArguments(
-        args,
-        {"--component", "--baseline", "--taper", "--highpass", "--lowpass", "--order", "--dt", "--first-line", "--unit",
-         "--out", "--velocity", "--displacement"},
-        {"--causal"});
+    const ParsedArguments parsed =
+        parseArguments(args,
+                       {"--component", "--baseline", "--taper", "--highpass", "--lowpass", "--order", "--dt",
+                        "--first-line", "--unit", "--out", "--velocity", "--displacement"},
+                       {"--causal"});
     Arguments a;
     if (parsed.help) {
         a.help = true;
@@ -71,8 +71,8 @@ Arguments parse(const std::vector<std::string>& args) {
     if (const std::string* order = parsed.value("--order")) {
         const std::optional<double> n = strictNumber(*order);
         if (!n || !(*n >= 1 && *n <= maxFilterOrder) || static_cast<int>(*n) != *n) {
-            throw ArgumentError("--order takes a whole number from 1 to " + std::to_string(maxFilterOrder) + ", not \"" +
-                                *order + "\"");
+            throw ArgumentError("--order takes a whole number from 1 to " + std::to_string(maxFilterOrder) +
+                                ", not \"" + *order + "\"");
         }
         steps.order = static_cast<int>(*n);
     }

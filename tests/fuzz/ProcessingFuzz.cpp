@@ -66,8 +66,8 @@ void processing(fuzz::ByteReader& in) {
     ProcessedRecord p;
     const auto failure = fuzz::failureOf([&] { p = processRecord(a, dt, steps); });
     const bool refusedSteps = fuzz::failureOf([&] { checkProcessingSteps(steps, dt); }).has_value();
-    const bool polynomial = steps.baseline.kind == BaselineKind::Polynomial ||
-                            steps.baseline.kind == BaselineKind::VelocityPolynomial;
+    const bool polynomial =
+        steps.baseline.kind == BaselineKind::Polynomial || steps.baseline.kind == BaselineKind::VelocityPolynomial;
     const bool tooShort = a.size() < 2 || (polynomial && a.size() < static_cast<std::size_t>(steps.baseline.order) + 1);
     if (failure) {
         require(refusedSteps || tooShort, "only steps or records that cannot be used are refused");
@@ -84,7 +84,8 @@ void processing(fuzz::ByteReader& in) {
     require(p.description == describeSteps(steps), "the description is that of the steps");
 
     const IntensityMeasures m = measureRecord(p.acceleration, dt);
-    for (const double v : measureValues(m)) require(std::isfinite(v) && v >= 0, "the measures are finite, not negative");
+    for (const double v : measureValues(m))
+        require(std::isfinite(v) && v >= 0, "the measures are finite, not negative");
     require(m.d575 <= m.d595 + 1e-12, "D5-75 is not longer than D5-95");
 }
 

@@ -133,8 +133,9 @@ TEST(IntensityMeasures, QuietRecordAndRefusals) {
 // Threads measuring records of the same and of other lengths at once share and replace the kept
 // FFT plan; each gets what it gets alone.
 TEST(IntensityMeasures, ThreadsAtOnceGetWhatEachGetsAlone) {
-    const std::vector<std::vector<double>> records = {sineRecord(0.2, 1.0, 0.01, 2000), sineRecord(0.1, 3.0, 0.01, 2000),
-                                                      sineRecord(0.3, 2.0, 0.01, 1500), sineRecord(0.2, 0.5, 0.01, 999)};
+    const std::vector<std::vector<double>> records = {
+        sineRecord(0.2, 1.0, 0.01, 2000), sineRecord(0.1, 3.0, 0.01, 2000), sineRecord(0.3, 2.0, 0.01, 1500),
+        sineRecord(0.2, 0.5, 0.01, 999)};
     std::vector<std::vector<double>> alone;
     for (const std::vector<double>& r : records) alone.push_back(measureValues(measureRecord(r, 0.01)));
     std::vector<std::vector<double>> together(records.size());
@@ -143,7 +144,8 @@ TEST(IntensityMeasures, ThreadsAtOnceGetWhatEachGetsAlone) {
         for (std::size_t k = 0; k < records.size(); ++k) {
             threads.emplace_back([&, k] {
                 WorkerPool own(0);
-                for (int repeat = 0; repeat < 5; ++repeat) together[k] = measureValues(measureRecord(records[k], 0.01, own));
+                for (int repeat = 0; repeat < 5; ++repeat)
+                    together[k] = measureValues(measureRecord(records[k], 0.01, own));
             });
         }
         for (std::thread& t : threads) t.join();
@@ -159,7 +161,7 @@ TEST(IntensityMeasures, HusidCurveAndTimes) {
     EXPECT_DOUBLE_EQ(h[2], 1.5 / 3.5);
     EXPECT_EQ(h[3], 1);
     EXPECT_DOUBLE_EQ(husidTime(h, 0.5, 0.0), 0);
-    EXPECT_DOUBLE_EQ(husidTime(h, 0.5, 1 / 7.0), 0.25);                 // halfway up the first step
+    EXPECT_DOUBLE_EQ(husidTime(h, 0.5, 1 / 7.0), 0.25);                  // halfway up the first step
     EXPECT_DOUBLE_EQ(husidTime(h, 0.5, (1.5 + 1.0) / 3.5), 1.0 + 0.25);  // halfway up the last
 }
 

@@ -308,8 +308,10 @@ TEST(RecordProcessing, RefusesStepsThatCannotBeApplied) {
 
 TEST(RecordProcessing, BaselineNamesRoundTrip) {
     const std::pair<const char*, Baseline> cases[] = {
-        {"none", {BaselineKind::None, 1}},           {"mean", {BaselineKind::Mean, 1}},
-        {"1", {BaselineKind::Polynomial, 1}},        {"3", {BaselineKind::Polynomial, 3}},
+        {"none", {BaselineKind::None, 1}},
+        {"mean", {BaselineKind::Mean, 1}},
+        {"1", {BaselineKind::Polynomial, 1}},
+        {"3", {BaselineKind::Polynomial, 3}},
         {"velocity-2", {BaselineKind::VelocityPolynomial, 2}},
     };
     for (const auto& [name, baseline] : cases) {
@@ -326,7 +328,8 @@ TEST(RecordProcessing, FourierAmplitudesOfASineOnABin) {
     const std::size_t n = 1000;
     const double dt = 0.01, amplitude = 0.3;  // 10 s: bin k at k / 10 Hz
     std::vector<double> a(n);
-    for (std::size_t i = 0; i < n; ++i) a[i] = amplitude * std::sin(2 * std::numbers::pi * 2.5 * static_cast<double>(i) * dt);
+    for (std::size_t i = 0; i < n; ++i)
+        a[i] = amplitude * std::sin(2 * std::numbers::pi * 2.5 * static_cast<double>(i) * dt);
     const FourierAmplitudes f = fourierAmplitudes(a, dt);
     ASSERT_EQ(f.frequency.size(), n / 2 + 1);
     EXPECT_DOUBLE_EQ(f.frequency[25], 2.5);

@@ -74,8 +74,8 @@ TEST_F(ProcessCommandTest, ProcessedRecordVelocityAndDisplacementAreTheCoresOnTh
 
     // --out: the same bytes in the file, nothing printed. Read back as one value per line, the
     // file is the processed record.
-    const Outcome written = process({x, "--baseline=1", "--taper=0.05", "--highpass=0.1", "--lowpass", "25", "--out",
-                                     out.string()});
+    const Outcome written =
+        process({x, "--baseline=1", "--taper=0.05", "--highpass=0.1", "--lowpass", "25", "--out", out.string()});
     ASSERT_EQ(written.status, 0) << written.err;
     EXPECT_EQ(written.out, "");
     EXPECT_EQ(readTextFile(out), printed.out);
@@ -95,7 +95,8 @@ TEST_F(ProcessCommandTest, ProcessedRecordVelocityAndDisplacementAreTheCoresOnTh
     low.highCut = 10;
     low.order = 2;
     low.causal = true;
-    EXPECT_EQ(causal.out, seriesText("below 10 Hz causal order 2", processRecord(t3.acceleration, t3.dt, low).acceleration));
+    EXPECT_EQ(causal.out,
+              seriesText("below 10 Hz causal order 2", processRecord(t3.acceleration, t3.dt, low).acceleration));
     // No steps: the record itself.
     EXPECT_EQ(process({x}).out, seriesText("no processing", series.acceleration));
 }
@@ -132,23 +133,31 @@ TEST_F(ProcessCommandTest, FilesAndRecordsThatCannotBeUsedExitWithOneAndWriteNot
         std::string message;
         std::string prefix;
     };
-    for (const Case& c : {
-             // The corner against the record's own Nyquist frequency (dt 0.01 s: 50 Hz).
-             Case{runProcessCommand, {x, "--lowpass", "50", "--out", out.string(), "--velocity", velocity.string()},
-                  prefixProcess + "The record \"" + x +
-                      "\" (dt 0.01 s): The high-cut corner 50 Hz must lie above 0 and below the Nyquist frequency 50 Hz.",
-                  prefixProcess},
-             Case{runProcessCommand, {x, "--highpass", "1e-7", "--out", out.string()},
-                  "The low-cut corner 1E-07 Hz would need 6000000000 samples of zero padding (1.5 x order / corner s); at most 20000000", prefixProcess},
-             Case{runProcessCommand, {values, "--out", out.string()}, "gives no time step", prefixProcess},
-             Case{runProcessCommand, {(folder / "none.AT2").string(), "--out", out.string()}, "none.AT2", prefixProcess},
-             Case{runProcessCommand, {fixture("bhrc-3.V2"), "--out", out.string()}, "holds 3 components", prefixProcess},
-             Case{runProcessCommand, {x, "--out", (folder / "no/such/a.txt").string()}, "a.txt", prefixProcess},
-             Case{runMeasuresCommand, {x, values, "--out", out.string()}, "gives no time step", prefixMeasures},
-             Case{runMeasuresCommand, {x, fixture("values-bad.txt"), "--dt", "0.01", "--first-line", "3"},
-                  "Line 7 of the record file \"" + fixture("values-bad.txt") + "\"", prefixMeasures},
-             Case{runMeasuresCommand, {x, "--component", "2"}, "component", prefixMeasures},
-         }) {
+    for (
+        const Case& c : {
+            // The corner against the record's own Nyquist frequency (dt 0.01 s: 50 Hz).
+            Case{
+                runProcessCommand,
+                {x, "--lowpass", "50", "--out", out.string(), "--velocity", velocity.string()},
+                prefixProcess + "The record \"" + x +
+                    "\" (dt 0.01 s): The high-cut corner 50 Hz must lie above 0 and below the Nyquist frequency 50 Hz.",
+                prefixProcess},
+            Case{runProcessCommand,
+                 {x, "--highpass", "1e-7", "--out", out.string()},
+                 "The low-cut corner 1E-07 Hz would need 6000000000 samples of zero padding (1.5 x order / corner s); "
+                 "at most 20000000",
+                 prefixProcess},
+            Case{runProcessCommand, {values, "--out", out.string()}, "gives no time step", prefixProcess},
+            Case{runProcessCommand, {(folder / "none.AT2").string(), "--out", out.string()}, "none.AT2", prefixProcess},
+            Case{runProcessCommand, {fixture("bhrc-3.V2"), "--out", out.string()}, "holds 3 components", prefixProcess},
+            Case{runProcessCommand, {x, "--out", (folder / "no/such/a.txt").string()}, "a.txt", prefixProcess},
+            Case{runMeasuresCommand, {x, values, "--out", out.string()}, "gives no time step", prefixMeasures},
+            Case{runMeasuresCommand,
+                 {x, fixture("values-bad.txt"), "--dt", "0.01", "--first-line", "3"},
+                 "Line 7 of the record file \"" + fixture("values-bad.txt") + "\"",
+                 prefixMeasures},
+            Case{runMeasuresCommand, {x, "--component", "2"}, "component", prefixMeasures},
+        }) {
         SCOPED_TRACE(c.message);
         const Outcome outcome = run(c.command, c.args);
         EXPECT_EQ(outcome.status, 1);
@@ -176,20 +185,34 @@ TEST_F(ProcessCommandTest, ArgumentsThatCannotBeUsedExitWithTwoAndReadNothing) {
              Case{false, {}, "no record file given"},
              Case{false, {missing, missing}, "more than one record file given"},
              Case{false, {missing, "--fast"}, "unknown option \"--fast\""},
-             Case{false, {missing, "--order", "0", "--highpass", "1"}, "--order takes a whole number from 1 to 8, not \"0\""},
-             Case{false, {missing, "--order", "9", "--highpass", "1"}, "--order takes a whole number from 1 to 8, not \"9\""},
+             Case{false,
+                  {missing, "--order", "0", "--highpass", "1"},
+                  "--order takes a whole number from 1 to 8, not \"0\""},
+             Case{false,
+                  {missing, "--order", "9", "--highpass", "1"},
+                  "--order takes a whole number from 1 to 8, not \"9\""},
              Case{false, {missing, "--order", "2.5", "--highpass", "1"}, "--order takes a whole number from 1 to 8"},
-             Case{false, {missing, "--order", "4"}, "--order and --causal are of the filter: give --highpass or --lowpass"},
+             Case{false,
+                  {missing, "--order", "4"},
+                  "--order and --causal are of the filter: give --highpass or --lowpass"},
              Case{false, {missing, "--causal"}, "--order and --causal are of the filter"},
              Case{false, {missing, "--causal=yes", "--highpass", "1"}, "--causal takes no value"},
              Case{false, {missing, "--highpass", "0"}, "--highpass is a corner frequency above 0 Hz, not 0"},
              Case{false, {missing, "--lowpass", "-5"}, "--lowpass is a corner frequency above 0 Hz, not -5"},
              Case{false, {missing, "--lowpass", "x"}, "--lowpass takes a number, not \"x\""},
-             Case{false, {missing, "--highpass", "5", "--lowpass", "5"}, "--highpass 5 Hz must lie below --lowpass 5 Hz"},
-             Case{false, {missing, "--highpass", "10", "--lowpass", "2"}, "--highpass 10 Hz must lie below --lowpass 2 Hz"},
-             Case{false, {missing, "--baseline", "4"}, "--baseline takes mean, 1, 2, 3 or velocity-1, -2, -3, not \"4\""},
+             Case{false,
+                  {missing, "--highpass", "5", "--lowpass", "5"},
+                  "--highpass 5 Hz must lie below --lowpass 5 Hz"},
+             Case{false,
+                  {missing, "--highpass", "10", "--lowpass", "2"},
+                  "--highpass 10 Hz must lie below --lowpass 2 Hz"},
+             Case{false,
+                  {missing, "--baseline", "4"},
+                  "--baseline takes mean, 1, 2, 3 or velocity-1, -2, -3, not \"4\""},
              Case{false, {missing, "--baseline", "linear"}, "--baseline takes mean"},
-             Case{false, {missing, "--taper", "5"}, "--taper is a share of the record's length from 0 to 1 (0.05 for 5 %), not 5"},
+             Case{false,
+                  {missing, "--taper", "5"},
+                  "--taper is a share of the record's length from 0 to 1 (0.05 for 5 %), not 5"},
              Case{false, {missing, "--taper", "-0.1"}, "--taper is a share"},
              Case{false, {missing, "--taper", "5%"}, "--taper takes a number, not \"5%\""},
              Case{false, {missing, "--dt", "0"}, "--dt is a time step above 0 s, not 0"},
@@ -201,7 +224,9 @@ TEST_F(ProcessCommandTest, ArgumentsThatCannotBeUsedExitWithTwoAndReadNothing) {
              Case{false, {missing, "--taper", "0.1", "--taper", "0.2"}, "--taper is given twice"},
              Case{false, {x, "--out", x}, "--out \"" + x + "\" would replace the record file \"" + x + "\""},
              Case{false, {x, "--displacement", x}, "--displacement \"" + x + "\" would replace the record file"},
-             Case{false, {missing, "--out", "a.txt", "--velocity", "./a.txt"}, "--out and --velocity name the same file"},
+             Case{false,
+                  {missing, "--out", "a.txt", "--velocity", "./a.txt"},
+                  "--out and --velocity name the same file"},
              Case{true, {}, "no record file given"},
              Case{true, {missing, "--highpass", "1"}, "unknown option \"--highpass\""},
              Case{true, {missing, "--component", "x"}, "--component takes a whole number of 1 or more, not \"x\""},
