@@ -36,6 +36,10 @@ QString quakeStep(int quake, const char* what) {
 }  // namespace
 
 bool ProjectOpening::run(const ProjectFile& project) {
+    // A project of a record suite alone holds no scaling run: refused before any window changes.
+    if (project.earthquakes.empty())
+        throw Error("The project holds a record suite and no earthquakes of the 2800 windows; its suite opens in "
+                    "\"Record Suite...\".");
     // Until the opening ends, a question that the project does not answer is answered as
     // cancelled instead of reaching the user halfway through.
     answers_.prepare({});

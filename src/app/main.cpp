@@ -5,8 +5,9 @@
 #include "base/ProjectState.h"
 #include "project/ScaleCommand.h"
 #include "project/SpectrumCommand.h"
-#include "project/ProcessCommand.h"
 #include "project/MeasuresCommand.h"
+#include "project/ProcessCommand.h"
+#include "project/SuiteCommand.h"
 
 #include <QApplication>
 
@@ -17,7 +18,8 @@
 #include <vector>
 
 int main(int argc, char* argv[]) {
-    // `quelvar scale ...`, `quelvar spectrum ...`, `quelvar process ...` and `quelvar measures ...` run without windows, so they need no display.
+    // `quelvar scale ...`, `quelvar spectrum ...`, `quelvar suite ...`, `quelvar process ...` and
+    // `quelvar measures ...` run without windows, so they need no display.
     if (argc > 1 && std::strcmp(argv[1], "scale") == 0) {
         const std::vector<std::string> args(argv + 2, argv + argc);
         return quelvar::runScaleCommand(args, std::cout, std::cerr);
@@ -33,6 +35,10 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && std::strcmp(argv[1], "measures") == 0) {
         const std::vector<std::string> args(argv + 2, argv + argc);
         return quelvar::runMeasuresCommand(args, std::cout, std::cerr);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "suite") == 0) {
+        const std::vector<std::string> args(argv + 2, argv + argc);
+        return quelvar::runSuiteCommand(args, std::cout, std::cerr);
     }
 
     QApplication app(argc, argv);

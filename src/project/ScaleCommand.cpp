@@ -1,6 +1,7 @@
 #include "project/ScaleCommand.h"
 
 #include "base/Error.h"
+#include "project/CommandLine.h"
 #include "project/ProjectFile.h"
 #include "project/ScalingRun.h"
 #include "text/Numbers.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <stdexcept>
 
 namespace quelvar {
 
@@ -21,99 +23,119 @@ struct Outputs {
     fs::path response, comparison;
 };
 
-// The project file's name without ".quelvar" (any letter case), or its whole name.
-std::string baseName(const fs::path& project) {
-    std::string name = project.filename().string();
-    const std::size_t ext = projectExtension.size();
-    if (name.size() > ext) {
-        std::string tail = name.substr(name.size() - ext);
-        for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (tail == projectExtension) name.erase(name.size() - ext);
-    }
-    return name;
-}
-
 Outputs outputsOf(const fs::path& project, const std::optional<fs::path>& outDir) {
     const fs::path folder = outDir ? *outDir : fs::absolute(project).parent_path();
-    const std::string base = baseName(project);
+    const std::string base = projectBaseName(project);
     return {folder / (base + "-response.txt"), folder / (base + "-comparison.txt")};
 }
 
 std::string periodText(double seconds) { return shortestText(seconds) + " s"; }
 
-}  // namespace
+const char* helpText =
+    "Runs the record scaling workflow of each project file (.quelvar, saved with\n"
+    "\"Save Project...\") without windows: the records are read and built as the record\n"
+    "window builds them, the design spectrum, the response spectra and the scale factor\n"
+    "follow as the Standard, Response spectrum and comparison windows compute them.\n"
+    "\n"
+    "For each PROJECT (name.quelvar) two files are written, the exports the windows write:\n"
+    "  name-response.txt    the response spectrum export (records and response spectra)\n"
+    "  name-comparison.txt  the comparison export (scaled records, spectra, combined and\n"
+    "                       average spectra)\n"
+    "beside the project file, or into DIR with --out DIR (created when missing). An existing\n"
+    "file of that name is replaced.\n"
+    "\n"
+    "A summary line per project goes to standard output: the scale factor applied, the\n"
+    "largest target/average ratio, the period where it was found, the period range\n"
+    "searched, the lowest ratio of the scaled average to the target there and its\n"
+    "period, and the factor the project was saved with where that differs. The factor\n"
+    "is the smallest number of two decimals not below the largest ratio.\n"
+    "\n"
+    "The projects run one after another, in the order given; each one's response spectra\n"
+    "are computed on all processor threads. A project that cannot be run (a file that is not\n"
+    "a project, a value out of range, a record file that is missing or has changed since the\n"
+    "project was saved, a period range that holds no period) is reported on standard error\n"
+    "with the field it comes from, and the others still run.\n"
+    "\n"
+    "Exit status: 0 when every project ran, 1 when one or more failed, 2 for unusable\n"
+    "arguments.";
 
-std::string scaleCommandHelp() {
-    return "Usage: quelvar scale PROJECT... [--out DIR]\n"
-           "\n"
-           "Runs the record scaling workflow of each project file (.quelvar, saved with\n"
-           "\"Save Project...\") without windows: the records are read and built as the record\n"
-           "window builds them, the design spectrum, the response spectra and the scale factor\n"
-           "follow as the Standard, Response spectrum and comparison windows compute them.\n"
-           "\n"
-           "For each PROJECT (name.quelvar) two files are written, the exports the windows write:\n"
-           "  name-response.txt    the response spectrum export (records and response spectra)\n"
-           "  name-comparison.txt  the comparison export (scaled records, spectra, combined and\n"
-           "                       average spectra)\n"
-           "beside the project file, or into DIR with --out DIR (created when missing). An existing\n"
-           "file of that name is replaced.\n"
-           "\n"
-           "A summary line per project goes to standard output: the scale factor applied, the\n"
-           "largest target/average ratio, the period where it was found, the period range\n"
-           "searched, the lowest ratio of the scaled average to the target there and its\n"
-           "period, and the factor the project was saved with where that differs. The factor\n"
-           "is the smallest number of two decimals not below the largest ratio.\n"
-           "\n"
-           "The projects run one after another, in the order given; each one's response spectra\n"
-           "are computed on all processor threads. A project that cannot be run (a file that is not\n"
-           "a project, a value out of range, a record file that is missing or has changed since the\n"
-           "project was saved, a period range that holds no period) is reported on standard error with the field it "
-           "comes from, and the\n"
-           "others still run.\n"
-           "\n"
-           "Options:\n"
-           "  --out DIR   write the exports into DIR\n"
-           "  --help, -h  show this text\n"
-           "\n"
-           "Exit status: 0 when every project ran, 1 when one or more failed, 2 for unusable\n"
-           "arguments.\n";
-}
+// Arguments that cannot be used: exit status 2, nothing run.
+class ArgumentError : public std::runtime_error {
+public:
+    explicit ArgumentError(const std::string& message) : std::runtime_error(message) {}
+};
 
-int runScaleCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+struct Arguments {
     std::vector<fs::path> projects;
     std::optional<fs::path> outDir;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-            out << scaleCommandHelp();
-            return 0;
-        }
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && (arg == "--out" || arg.starts_with("--out="))) {
-            std::string dir;
-            if (arg == "--out") {
-                if (i + 1 >= args.size()) {
-                    err << "quelvar scale: --out needs a folder\n";
-                    return 2;
-                }
-                dir = args[++i];
-            } else {
-                dir = arg.substr(6);
-            }
-            if (dir.empty()) {
-                err << "quelvar scale: --out needs a folder\n";
-                return 2;
-            }
-            outDir = fs::path(dir);
-        } else if (!optionsEnded && arg.starts_with("-") && arg != "-") {
-            err << "quelvar scale: unknown option \"" << arg << "\" (see quelvar scale --help)\n";
-            return 2;
-        } else {
-            projects.emplace_back(arg);
-        }
+    bool help = false;
+};
+
+// The command's arguments, declared once for parsing and for the help text.
+class ScaleOptions {
+public:
+    ScaleOptions() : app_("", "quelvar scale") {
+        useUsageLine(app_, "Usage: quelvar scale PROJECT... [--out DIR]\n");
+        // Unknown options are named by this command's own words (below).
+        app_.allow_extras();
+        app_.add_option("PROJECT", projects_, "the project files")->type_name("PROJECT");
+        // Given twice, the last one counts.
+        app_.add_option("--out", out_, "write the exports into DIR")
+            ->type_name("DIR")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        app_.set_help_flag("-h,--help", "show this text");
+        app_.footer(helpText);
     }
+
+    std::string help() const { return app_.help(); }
+
+    // Throws ArgumentError for arguments that cannot be used.
+    Arguments parse(const std::vector<std::string>& args) {
+        Arguments a;
+        try {
+            parseArguments(app_, args);
+        } catch (const CLI::CallForHelp&) {
+            a.help = true;
+            return a;
+        } catch (const CLI::ArgumentMismatch&) {
+            throw ArgumentError("--out needs a folder");  // the one option that takes a value
+        } catch (const CLI::ParseError& e) {
+            throw ArgumentError(e.what());
+        }
+        for (const std::string& extra : app_.remaining())
+            if (extra != "--") throw ArgumentError("unknown option \"" + extra + "\" (see quelvar scale --help)");
+        if (app_.count("--out") > 0) {
+            if (out_.empty()) throw ArgumentError("--out needs a folder");
+            a.outDir = fs::path(out_);
+        }
+        a.projects.assign(projects_.begin(), projects_.end());
+        return a;
+    }
+
+private:
+    CLI::App app_;
+    std::vector<std::string> projects_;
+    std::string out_;
+};
+
+}  // namespace
+
+std::string scaleCommandHelp() { return ScaleOptions().help(); }
+
+int runScaleCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Arguments a;
+    try {
+        a = ScaleOptions().parse(args);
+    } catch (const ArgumentError& e) {
+        err << "quelvar scale: " << e.what() << "\n";
+        return 2;
+    }
+    if (a.help) {
+        out << scaleCommandHelp();
+        return 0;
+    }
+    const std::vector<fs::path>& projects = a.projects;
+    const std::optional<fs::path>& outDir = a.outDir;
     if (projects.empty()) {
         err << "quelvar scale: no project file given (see quelvar scale --help)\n";
         return 2;

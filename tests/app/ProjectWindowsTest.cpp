@@ -482,6 +482,23 @@ TEST(ProjectWindows, AMovedOrChangedRecordFileIsNamedAndNothingIsLoaded) {
     EXPECT_TRUE(fresh.main->mdiArea()->subWindowList().isEmpty());
 }
 
+TEST(ProjectWindows, AProjectOfASuiteAloneIsRefusedAndTheRunThatIsOpenStays) {
+    Program program;
+    ASSERT_NO_FATAL_FAILURE(runOnSamples(program));
+    const QStringList boxes = boxesOf(*program.main);
+    ProjectFile project;
+    project.folder = program.folder.path().toStdString();
+    project.suite.emplace();
+    writeProjectFile(program.file("suite.quelvar").toStdString(), project);
+    program.prompts.clearCalls();
+    openProject(program, program.file("suite.quelvar"));
+    const QStringList messages = shown(program);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Error|")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("Record Suite")) << messages[0].toStdString();
+    EXPECT_EQ(boxesOf(*program.main), boxes);
+}
+
 TEST(ProjectWindows, CancelChangesNothingAndAnIncompleteRunSaysWhatIsMissing) {
     Program program;
     // Nothing loaded: said before any file is asked for.
