@@ -1,0 +1,296 @@
+#include "processing/ProcessWindow.h"
+
+#include "plot/PlotView.h"
+#include "processing/IntensityMeasures.h"
+#include "processing/RecordProcessing.h"
+#include "records/RecordInputWindow.h"
+#include "support/WindowTestSupport.h"
+#include "text/Numbers.h"
+#include "ui/LineDiagram.h"
+#include "ui/TextTableModel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <cmath>
+#include <vector>
+
+namespace quelvar::test {
+namespace {
+
+constexpr double dt = 0.01;
+constexpr int lines = 4000;
+
+// X: a decaying 0.95 Hz sine on an offset of 0.02 g and a drift; Y: a decaying 1.4 Hz sine. One
+// value per line, as another program writes them.
+double sampleX(int line) {
+    const double t = line * dt;
+    return 0.02 + 0.3 * std::exp(-0.1 * t) * std::sin(6 * t) + 0.0005 * t;
+}
+double sampleY(int line) {
+    const double t = line * dt;
+    return 0.2 * std::exp(-0.08 * t) * std::sin(9 * t);
+}
+
+// A record as its file holds it, and its samples as the table reads them back.
+struct Fixture {
+    QByteArray text;
+    std::vector<double> samples;
+};
+Fixture fixture(double (*sample)(int)) {
+    Fixture f;
+    for (int line = 1; line <= lines; ++line) {
+        const std::string written = shortestText(sample(line));
+        f.text += QByteArray::fromStdString(written) + "\r\n";
+        f.samples.push_back(leadingNumber(written));
+    }
+    return f;
+}
+
+// The record window's X or Y table, column "Acceleration", line `line`.
+QString tableText(RecordInputWindow* records, Component c, int line) {
+    return records->model(1, c)->text(line - 1, 0);
+}
+
+// The program with both records of one earthquake read, Show Diagram pressed, and the "Process…"
+// window opened from the record window.
+struct ProcessRoad : Program {
+    const Fixture x = fixture(sampleX);
+    const Fixture y = fixture(sampleY);
+    ProcessWindow* window = nullptr;
+
+    ProcessRoad() {
+        writeFile(file("x.txt"), x.text);
+        writeFile(file("y.txt"), y.text);
+        openAdd({"1", "1", file("x.txt")});
+        openAdd({file("y.txt")});
+        typeInto(records()->xstep, "0.01");
+        clickButton(records(), "Command2");
+        clickButton(records(), "cmdProcess");
+        QApplication::processEvents();
+        window = records()->findChild<ProcessWindow*>();
+        EXPECT_NE(window, nullptr);
+        prompts.clearCalls();
+    }
+
+    RecordInputWindow* records() const { return main->recordWindow(); }
+
+    // Types the steps into the window's boxes.
+    void typeSteps(int baseline, const QString& taper, const QString& lowCut, const QString& highCut,
+                   const QString& order) {
+        window->cboBaseline->setCurrentIndex(baseline);
+        typeInto(window->txtTaper, taper);
+        typeInto(window->txtLowCut, lowCut);
+        typeInto(window->txtHighCut, highCut);
+        typeInto(window->txtOrder, order);
+    }
+};
+
+// The steps typeSteps(2, "5", "0.1", "20", "4") gives.
+ProcessingSteps typedSteps() {
+    ProcessingSteps s;
+    s.baseline = {BaselineKind::Polynomial, 1};
+    s.taper = 0.05;
+    s.lowCut = 0.1;
+    s.highCut = 20;
+    s.order = 4;
+    return s;
+}
+
+TEST(ProcessWindow, OpensFromTheRecordWindowOnceAndShowsTheShownRecordProcessed) {
+    ProcessRoad road;
+    ASSERT_NE(road.window, nullptr);
+    EXPECT_TRUE(road.window->isWindow());
+    EXPECT_EQ(road.window->windowTitle(), "Process record (1)");
+    // The record shown is processed at once with the boxes' steps: the views are drawn.
+    ASSERT_EQ(road.window->results().size(), 1u);
+    EXPECT_EQ(road.window->results()[0].component, Component::X);
+    EXPECT_EQ(road.window->picAcceleration->curves().size(), 2u);
+    EXPECT_EQ(road.window->picAcceleration->curves()[0].y.size(), std::size_t(lines));
+    EXPECT_FALSE(road.window->lblEffective->text().isEmpty());
+    // A second click brings the same window to the front.
+    clickButton(road.records(), "cmdProcess");
+    EXPECT_EQ(road.records()->findChildren<ProcessWindow*>().size(), 1);
+}
+
+TEST(ProcessWindow, ApplyPutsTheProcessedRecordInTheRecordWindowAndRevertGivesTheFileBack) {
+    ProcessRoad road;
+    RecordInputWindow* records = road.records();
+    const QString peakX = records->Text1->text(), peakY = records->Text2->text();
+    ASSERT_EQ(records->xvalue->text(), qtext(shortestText(std::max(*std::max_element(road.x.samples.begin(), road.x.samples.end()),
+                                                                   -*std::min_element(road.x.samples.begin(), road.x.samples.end())))));
+    road.typeSteps(2, "5", "0.1", "20", "4");
+    clickButton(road.window, "cmdApply");
+    EXPECT_TRUE(road.errors().isEmpty()) << road.errors().join("\n").toStdString();
+
+    // The core's record of the same steps, written as the table shows it.
+    const ProcessedRecord expected = processRecord(road.x.samples, dt, typedSteps());
+    double peak = 0;
+    std::vector<double> shown;
+    for (int line = 1; line <= lines; ++line) {
+        const std::string text = shortestText(expected.acceleration[std::size_t(line - 1)]);
+        ASSERT_EQ(tableText(records, Component::X, line), qtext(text)) << "line " << line;
+        shown.push_back(leadingNumber(text));
+        peak = std::max(peak, std::abs(shown.back()));
+    }
+    // The Y record is as read; the peaks are those of the records now shown.
+    EXPECT_EQ(tableText(records, Component::Y, 7), qtext(shortestText(road.y.samples[6])));
+    EXPECT_EQ(records->Text1->text(), qtext(shortestText(roundHalfEven(peak, 8))));
+    EXPECT_NE(records->Text1->text(), peakX);
+    EXPECT_EQ(records->Text2->text(), peakY);
+    // "Change Max Value To" showed the larger peak as read: it shows the new larger peak.
+    EXPECT_EQ(records->xvalue->text(), qtext(shortestText(std::max(peak, records->peaks(1).py))));
+    // The series and the diagram were built again from the processed record.
+    const std::vector<double>& series = road.state.acc(1, Component::X);
+    ASSERT_EQ(series.size(), std::size_t(lines) + 1);
+    for (int i = 1; i <= lines; ++i) ASSERT_DOUBLE_EQ(series[std::size_t(i)], shown[std::size_t(i - 1)]) << i;
+    EXPECT_EQ(records->plot->series(), series);
+    // The line under the tables says what was done.
+    EXPECT_TRUE(records->lblRecordLayout->toolTip().contains("X processed: " + qtext(expected.description)));
+    EXPECT_TRUE(records->lblRecordLayout->text().startsWith("X processed: "));
+    EXPECT_TRUE(road.window->lblApplied->text().contains("X: processed, " + qtext(expected.description)));
+    ASSERT_NE(records->processedRecord(1, Component::X), nullptr);
+    EXPECT_EQ(records->processedRecord(1, Component::Y), nullptr);
+
+    clickButton(road.window, "cmdRevert");
+    for (int line : {1, 2, 1000, lines})
+        EXPECT_EQ(tableText(records, Component::X, line), qtext(shortestText(road.x.samples[std::size_t(line - 1)])));
+    EXPECT_EQ(records->Text1->text(), peakX);
+    EXPECT_EQ(records->processedRecord(1, Component::X), nullptr);
+    EXPECT_FALSE(records->lblRecordLayout->toolTip().contains("processed"));
+    for (int i = 1; i <= lines; ++i)
+        ASSERT_DOUBLE_EQ(road.state.acc(1, Component::X)[std::size_t(i)], road.x.samples[std::size_t(i - 1)]) << i;
+    EXPECT_TRUE(road.window->lblApplied->text().contains("X: as read from its file"));
+    EXPECT_TRUE(road.errors().isEmpty());
+}
+
+TEST(ProcessWindow, ThePairIsProcessedTogetherAndATypedMaxValueStays) {
+    ProcessRoad road;
+    RecordInputWindow* records = road.records();
+    typeInto(records->xvalue, "0.5");
+    clickButton(records, "Command2");
+    road.window->chkPair->setChecked(true);
+    clickButton(road.window, "cmdApply");
+    EXPECT_TRUE(road.errors().isEmpty()) << road.errors().join("\n").toStdString();
+
+    const ProcessingSteps steps = road.window->steps();
+    const ProcessedRecord x = processRecord(road.x.samples, dt, steps);
+    const ProcessedRecord y = processRecord(road.y.samples, dt, steps);
+    EXPECT_EQ(tableText(records, Component::X, 2000), qtext(shortestText(x.acceleration[1999])));
+    EXPECT_EQ(tableText(records, Component::Y, 2000), qtext(shortestText(y.acceleration[1999])));
+    // The user's peak value stays, and the pair is normalised to it again.
+    EXPECT_EQ(records->xvalue->text(), "0.5");
+    EXPECT_EQ(std::max(records->peaks(1).tx, records->peaks(1).ty), 0.5);
+    double peak = 0;
+    for (double v : road.state.acc(1, Component::X)) peak = std::max(peak, std::abs(v));
+    for (double v : road.state.acc(1, Component::Y)) peak = std::max(peak, std::abs(v));
+    EXPECT_NEAR(peak, 0.5, 1e-12);
+
+    clickButton(road.window, "cmdRevert");
+    EXPECT_EQ(records->processedRecord(1, Component::X), nullptr);
+    EXPECT_EQ(records->processedRecord(1, Component::Y), nullptr);
+    EXPECT_EQ(tableText(records, Component::Y, 2000), qtext(shortestText(road.y.samples[1999])));
+}
+
+TEST(ProcessWindow, StepsThatCannotRunAreRefusedAndChangeNothing) {
+    struct Case {
+        const char* lowCut;
+        const char* highCut;
+        const char* order;
+        const char* message;  // a part of the message shown
+    };
+    const Case cases[] = {
+        {"0.1", "", "0", "The filter order must be 1 to 8, not 0."},
+        {"0.1", "60", "4", ""},   // above the Nyquist frequency of 50 Hz
+        {"-0.1", "", "4", ""},    // a corner below 0
+        {"abc", "", "4", "\"Low-cut (Hz)\" must be a number"},
+        {"0.1", "", "2.5", "\"Order\" must be a whole number from 1 to 8."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lowCut + std::string(" ") + c.highCut + " " + c.order);
+        ProcessRoad road;
+        const std::vector<ProcessWindow::Result> before = road.window->results();
+        ASSERT_EQ(before.size(), 1u);
+        road.typeSteps(1, "5", c.lowCut, c.highCut, c.order);
+        for (const char* button : {"cmdProcess", "cmdApply"}) {
+            clickButton(road.window, button);
+            const QStringList errors = road.errors();
+            ASSERT_EQ(errors.size(), 1) << button;
+            EXPECT_TRUE(errors[0].startsWith("Error|")) << errors[0].toStdString();
+            EXPECT_TRUE(errors[0].contains(c.message)) << errors[0].toStdString();
+            road.prompts.clearCalls();
+        }
+        // Nothing changed: the results shown, the record window's record and its line.
+        EXPECT_EQ(road.window->results()[0].record.acceleration, before[0].record.acceleration);
+        EXPECT_EQ(road.records()->processedRecord(1, Component::X), nullptr);
+        EXPECT_EQ(tableText(road.records(), Component::X, 10), qtext(shortestText(road.x.samples[9])));
+        EXPECT_FALSE(road.records()->lblRecordLayout->text().contains("processed"));
+    }
+}
+
+TEST(ProcessWindow, TheMeasuresTableShowsTheCoresMeasuresAndCopiesThemWhole) {
+    ProcessRoad road;
+    road.typeSteps(3, "10", "0.2", "", "2");
+    road.window->chkCausal->setChecked(true);
+    road.window->chkPair->setChecked(true);
+    clickButton(road.window, "cmdProcess");
+    ASSERT_TRUE(road.errors().isEmpty()) << road.errors().join("\n").toStdString();
+    ProcessingSteps steps;
+    steps.baseline = {BaselineKind::Polynomial, 2};
+    steps.taper = 0.1;
+    steps.lowCut = 0.2;
+    steps.order = 2;
+    steps.causal = true;
+    ASSERT_EQ(road.window->steps(), steps);
+
+    const ProcessedRecord x = processRecord(road.x.samples, dt, steps);
+    const ProcessedRecord y = processRecord(road.y.samples, dt, steps);
+    const std::vector<std::pair<QString, IntensityMeasures>> expected = {
+        {"X as read", measureRecord(road.x.samples, dt)},
+        {"X processed", measureRecord(x.acceleration, dt)},
+        {"Y as read", measureRecord(road.y.samples, dt)},
+        {"Y processed", measureRecord(y.acceleration, dt)},
+    };
+    const QAbstractItemModel* table = road.window->gridMeasures->model();
+    ASSERT_EQ(table->rowCount(), 4);
+    ASSERT_EQ(table->columnCount(), int(measureHeaders().size()) + 1);
+    EXPECT_EQ(table->headerData(1, Qt::Horizontal).toString(), "PGA(g)");
+    EXPECT_EQ(table->headerData(11, Qt::Horizontal).toString(), "Tm(s)");
+    QString copied = "Record";
+    for (const std::string& h : measureHeaders()) copied += "\t" + qtext(h);
+    copied += "\r\n";
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(table->index(row, 0).data().toString(), expected[std::size_t(row)].first);
+        const std::vector<double> values = measureValues(expected[std::size_t(row)].second);
+        copied += expected[std::size_t(row)].first;
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            EXPECT_EQ(table->index(row, int(k) + 1).data().toString(), measureText(values[k]))
+                << expected[std::size_t(row)].first.toStdString() << " " << measureHeaders()[k];
+            copied += "\t" + qtext(roundTripText(values[k]));
+        }
+        copied += "\r\n";
+    }
+    // The processed record differs from the record as read: the table is not one row twice.
+    EXPECT_NE(table->index(0, 4).data().toString(), table->index(1, 4).data().toString());
+    EXPECT_EQ(road.window->lblEffective->text(), "Effective order 2 (causal), no padding.");
+
+    clickButton(road.window, "cmdCopy");
+    EXPECT_EQ(QApplication::clipboard()->text(), copied);
+}
+
+TEST(ProcessWindow, MeasureTextsKeepFourSignificantDigits) {
+    EXPECT_EQ(measureText(0.123456), "0.1235");
+    EXPECT_EQ(measureText(12.3456), "12.35");
+    EXPECT_EQ(measureText(0.000123456), "0.0001235");
+    EXPECT_EQ(measureText(0), "0");
+    EXPECT_EQ(measureText(12345.6), "12350");
+}
+
+}  // namespace
+}  // namespace quelvar::test
