@@ -3,6 +3,8 @@
 // choose a suite: peaks, Arias intensity, significant and bracketed durations, CAV, RMS
 // acceleration, predominant and mean periods, spectrum intensities; and the text table of them.
 
+#include "base/WorkerPool.h"
+
 #include <string>
 #include <vector>
 
@@ -31,7 +33,8 @@ std::vector<double> husidCurve(const std::vector<double>& acceleration, double d
 // The time (s) at which the Husid curve first reaches `level` (0 ... 1), linear between samples.
 double husidTime(const std::vector<double>& husid, double dt, double level);
 
-// The periods (s) of the 5 % spectrum the spectral measures use: 0.02, 0.04, ... 4 s.
+// The periods (s) of the 5 % spectrum the spectral measures use: 0.02 to 0.1 s by 0.01, to 0.5 s by
+// 0.02, to 2.5 s by 0.05, to 4 s by 0.1 (84 periods).
 const std::vector<double>& measurePeriods();
 
 // Every measure of an acceleration record in g at time step dt s. The integrals by the trapezoid
@@ -42,6 +45,8 @@ const std::vector<double>& measurePeriods();
 // amplitudes there are 0. Durations and rms are 0 for a record of zeros. Throws quelvar::Error for
 // fewer than two samples, a sample that is not finite, or a time step that is not positive and finite.
 IntensityMeasures measureRecord(const std::vector<double>& acceleration, double dt);
+// The same with the spectrum's periods spread over `pool` (a pool of 0 workers: the calling thread).
+IntensityMeasures measureRecord(const std::vector<double>& acceleration, double dt, WorkerPool& pool);
 
 // The columns of the measures table, each "name(unit)": "PGA(g)", "PGV(cm/s)", "PGD(cm)",
 // "Ia(m/s)", "D5-75(s)", "D5-95(s)", "Dbracket(s)", "CAV(g*s)", "Arms(g)", "Tp(s)", "Tm(s)",
