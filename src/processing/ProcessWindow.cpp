@@ -3,9 +3,9 @@
 #include "base/Error.h"
 #include "base/ProjectState.h"
 #include "base/Twips.h"
+#include "processing/ProcessedLines.h"
 #include "processing/ProcessingStepsText.h"
 #include "records/RecordInputWindow.h"
-#include "records/RecordSeries.h"
 #include "text/Numbers.h"
 #include "ui/DiagramExport.h"
 #include "ui/FormBuilder.h"
@@ -208,7 +208,8 @@ void ProcessWindow::layOut() {
     picFourier->setAxes({QStringLiteral("f (Hz)"), true}, {QStringLiteral("Fourier amplitude (g·s)"), true});
     picHusid = form.add(new LineDiagram(this), "picHusid", {10110, 5520, 5970, 3300});
     picHusid->setAxes({QStringLiteral("t (s)")}, {QStringLiteral("Normalised Arias intensity"), false, 0.0, 1.0});
-    picHusid->setLegendAtBottom(true);
+    picFourier->setLegendCorner(Qt::BottomLeftCorner);
+    picHusid->setLegendCorner(Qt::BottomRightCorner);
     for (LineDiagram* diagram : {picFourier, picHusid})
         installDiagramMenu(diagram, prompts_, [diagram] { return plotDataText(diagram->dataSeries()); });
 
@@ -282,11 +283,9 @@ std::vector<ProcessWindow::Result> ProcessWindow::processRecords() const {
         r.component = c;
         r.lines = *lines;
         r.unit = records_.recordUnit(q, c);
-        const double toG = gPerUnit(r.unit);
-        std::vector<double> a;
-        a.reserve(std::size_t(lines->last - lines->first + 1));
-        for (int row = lines->first; row <= lines->last; ++row) a.push_back(file->sample(row) * toG);
-        r.record = processRecord(a, dt, s);
+        ProcessedLines processed = processLines(*file, *lines, dt, r.unit, s);
+        r.record = std::move(processed.record);
+        r.samples = std::move(processed.samples);
         r.before = measureRecord(r.record.accelerationBefore, dt);
         r.after = measureRecord(r.record.acceleration, dt);
         results.push_back(std::move(r));
@@ -425,10 +424,8 @@ void ProcessWindow::apply() {
             samples.lines = r.lines;
             samples.description = r.record.description;
             samples.steps = stepsText(s);
-            // Back into the unit of the record's file, as the record window's table holds it.
-            const double toG = gPerUnit(r.unit);
-            samples.samples.reserve(r.record.acceleration.size());
-            for (const double a : r.record.acceleration) samples.samples.push_back(toG == 1 ? a : a / toG);
+            samples.dt = r.record.dt;
+            samples.samples = r.samples;
             applied.emplace_back(r.component, std::move(samples));
         }
         records_.applyProcessedRecords(state_.quakeIndex, applied);

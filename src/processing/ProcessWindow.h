@@ -63,6 +63,7 @@ public:
         LineRange lines;
         std::string unit;         // of the record's file, canonical
         ProcessedRecord record;   // in g, cm/s, cm
+        std::vector<double> samples;  // the processed acceleration in the record's unit
         IntensityMeasures before, after;
     };
     // The results of the latest "Process" (or "Apply"), the component shown first.

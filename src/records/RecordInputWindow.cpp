@@ -247,29 +247,12 @@ void RecordInputWindow::applyProcessedRecords(int quake,
         const RecordTable* file = fileRecord(quake, c);
         const char* name = c == Component::X ? "X" : "Y";
         if (!file) throw Error(std::string("No ") + name + " record is loaded; nothing is applied.");
-        const LineRange& lines = record.lines;
-        if (lines.first < 1 || lines.last > file->lineCount() || lines.last < lines.first ||
-            record.samples.size() != std::size_t(lines.last - lines.first + 1))
-            throw Error(std::string("The processed ") + name + " record does not fit lines " +
-                        shortestText(lines.first) + " to " + shortestText(lines.last) + " of its file; nothing is applied.");
-        // The processed lines as the shortest texts, their samples read back from them as a file's
-        // lines are read; the other lines keep their text and are no part of the processed record.
-        std::string text;
-        std::vector<double> samples(std::size_t(file->lineCount()), 0.0);
-        for (int row = 1; row <= file->lineCount(); ++row) {
-            if (row >= lines.first && row <= lines.last) {
-                const double value = record.samples[std::size_t(row - lines.first)];
-                if (!std::isfinite(value))
-                    throw Error(std::string("The processed ") + name + " record holds a value that is not a number; nothing is applied.");
-                const std::string written = shortestText(value);
-                samples[std::size_t(row - 1)] = leadingNumber(written);
-                text += written;
-            } else {
-                text += file->lineText(row);
-            }
-            text += '\n';
+        try {
+            tables.emplace_back(c, withProcessedLines(*file, record.lines, record.samples));
+        } catch (const Error& e) {
+            throw Error(std::string(name) + " record: " + e.what() + " Nothing is applied.");
         }
-        tables.emplace_back(c, RecordTable(std::move(text), std::move(samples)));
+
     }
     const double oldLarger = largerPeak(peaks_[quake]);
     for (std::size_t k = 0; k < tables.size(); ++k) {

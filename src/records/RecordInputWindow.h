@@ -64,6 +64,7 @@ struct RecordSourceFile {
 // does not read: the project file stores it and the processing core reads it back.
 struct ProcessedSamples {
     LineRange lines;              // the record's lines that were processed
+    double dt = 0;                // s, the time step they were processed with
     std::vector<double> samples;  // lines lines.first..lines.last, in the record's own unit
     std::string description;      // what was done, for the line under the tables
     std::string steps;            // the steps, as the processing core writes them

@@ -251,8 +251,10 @@ void LineDiagram::paintEvent(QPaintEvent* event) {
         for (const DiagramCurve* c : named) widest = std::max(widest, metrics.horizontalAdvance(c->name));
         const double rowHeight = metrics.height();
         const double boxHeight = rowHeight * double(named.size()) + 4;
-        const QRectF box(plot.right() - widest - 34, legendAtBottom_ ? plot.bottom() - 3 - boxHeight : plot.top() + 3,
-                         widest + 30, boxHeight);
+        const bool bottom = legendCorner_ == Qt::BottomLeftCorner || legendCorner_ == Qt::BottomRightCorner;
+        const bool left = legendCorner_ == Qt::TopLeftCorner || legendCorner_ == Qt::BottomLeftCorner;
+        const QRectF box(left ? plot.left() + 3 : plot.right() - widest - 34,
+                         bottom ? plot.bottom() - 3 - boxHeight : plot.top() + 3, widest + 30, boxHeight);
         painter.fillRect(box, QColor(255, 255, 255, 230));
         painter.drawRect(box);
         for (std::size_t k = 0; k < named.size(); ++k) {

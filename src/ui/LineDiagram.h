@@ -48,8 +48,8 @@ public:
     explicit LineDiagram(QWidget* parent = nullptr);
 
     void setAxes(DiagramAxis x, DiagramAxis y);
-    // The legend in the plot's top right corner (the default), or its bottom right one.
-    void setLegendAtBottom(bool bottom) { legendAtBottom_ = bottom; }
+    // The corner of the plot the legend stands in; the top right one unless set.
+    void setLegendCorner(Qt::Corner corner) { legendCorner_ = corner; }
     // Draws `curves` and `marks`; nothing drawn (the axes' names alone) for none.
     void setCurves(std::vector<DiagramCurve> curves, std::vector<DiagramMark> marks = {});
     void clear();
@@ -74,7 +74,7 @@ private:
     std::vector<DiagramCurve> curves_;
     std::vector<DiagramMark> marks_;
     Range x_, y_;
-    bool legendAtBottom_ = false;
+    Qt::Corner legendCorner_ = Qt::TopRightCorner;
 };
 
 }  // namespace quelvar
