@@ -31,6 +31,18 @@
 // they tell whether the file changed since the project was saved. "component" is the 1-based
 // component of a file that holds several (a BHRC or ESM file); it is left out for a file of one.
 //
+// Version 2 adds the processing steps of a record (baseline, taper, filter), kept in its record's
+// object; opening the project applies them again to the record read from the file:
+//
+//         "x": { "path": "...", "size": 52011, "fnv1a64": "...",
+//                "processing": { "baseline": "1", "taper": 0.05, "lowCut": 0.1, "highCut": 25,
+//                                "order": 4, "causal": false } },
+//
+// "baseline" is "none", "mean", "1" to "3" (a polynomial fitted to the acceleration) or
+// "velocity-1" to "velocity-3"; "taper" the share of the length in the two cosine ends (0 to 1);
+// "lowCut" and "highCut" the corners in Hz, each left out for none; "order" 1 to 8. A project
+// without processing is written as version 1, as before.
+//
 // A box value or section left out takes the text its window starts with (Sa Scale 1.3 for the
 // stronger component, T end of the comparison the design grid's end, A the hazard level's).
 // "design.tStart" may be left out: "Standard" shows the step as T start, so it equals "step".
@@ -38,6 +50,7 @@
 // field by its place, earthquakes counted from 1 as the windows count them ("earthquakes[2].y.path"
 // is the Y record of the second earthquake).
 
+#include "processing/RecordProcessing.h"
 #include "spectra/DesignSpectrum.h"
 #include "spectra/ResponseSpectrum.h"
 #include "spectra/SpectrumScaling.h"
@@ -51,8 +64,9 @@
 
 namespace quelvar {
 
-// The version this program writes; a file of a later version is refused.
-inline constexpr int projectVersion = 1;
+// The latest version this program writes (a project that needs none of its fields is written as
+// version 1); a file of a later version is refused.
+inline constexpr int projectVersion = 2;
 // The "format" field of every project file.
 inline constexpr std::string_view projectFormat = "quelvar-project";
 // The file name extension of project files, with its dot.
@@ -76,6 +90,9 @@ struct ProjectEarthquake {
     std::string timeStep;       // "Time Step dt", s
     std::string scalingFactor;  // "Scaling Factor"
     std::string maxValue;       // "Change Max Value To", g; "" keeps the larger peak of the pair as read
+    // The processing steps applied to the X and Y records over firstLine..lastLine with timeStep
+    // (version 2); none: the record as read.
+    std::optional<ProcessingSteps> processingX, processingY;
     bool operator==(const ProjectEarthquake&) const = default;
 };
 

@@ -3,13 +3,20 @@
 #include "plot/PlotView.h"
 #include "processing/IntensityMeasures.h"
 #include "processing/RecordProcessing.h"
+#include "project/ProjectFile.h"
+#include "project/ScalingRun.h"
 #include "records/RecordInputWindow.h"
+#include "spectra/ResponseSpectrumWindow.h"
+#include "spectra/SpecComparingWindow.h"
+#include "spectra/StandardWindow.h"
 #include "support/WindowTestSupport.h"
 #include "text/Numbers.h"
 #include "ui/LineDiagram.h"
 #include "ui/TextTableModel.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -282,6 +289,89 @@ TEST(ProcessWindow, TheMeasuresTableShowsTheCoresMeasuresAndCopiesThemWhole) {
 
     clickButton(road.window, "cmdCopy");
     EXPECT_EQ(QApplication::clipboard()->text(), copied);
+}
+
+// The steps of a processed record go with the saved project (version 2); opening it applies them
+// again in the record window, and the run without windows ("quelvar scale") applies them too.
+TEST(ProcessWindow, ASavedProjectKeepsTheStepsAndOpeningOrRunningItAppliesThemAgain) {
+    ProcessRoad first;
+    first.typeSteps(2, "5", "0.1", "20", "4");
+    clickButton(first.window, "cmdApply");
+    RecordInputWindow* records = first.records();
+    clickButton(records, "xnext");
+    StandardWindow* standard = records->standardWindow();
+    ASSERT_NE(standard, nullptr);
+    clickButton(standard, "Command1");
+    clickButton(standard, "xnext");
+    ResponseSpectrumWindow* response = standard->responseWindow();
+    ASSERT_NE(response, nullptr);
+    clickButton(response, "Command1");
+    first.prompts.texts.push_back(first.file("response.txt"));
+    clickButton(response, "Command5");
+    clickButton(response, "Command4");
+    SpecComparingWindow* comparing = response->comparisonWindow();
+    ASSERT_NE(comparing, nullptr);
+    clickButton(comparing, "Command1");
+    ASSERT_TRUE(comparing->scaleFactor().has_value());
+    ASSERT_EQ(first.prompts.messages().size(), 1u);
+    ASSERT_EQ(first.prompts.lastMessage(), "Done");
+    first.prompts.clearCalls();
+    first.prompts.texts.push_back(first.file("run.quelvar"));
+    child<QAction>(first.main.get(), "menu_saveproject")->trigger();
+    ASSERT_EQ(first.prompts.lastMessage(), "Done");
+
+    const ProjectFile saved = readProjectFile(first.file("run.quelvar").toStdString());
+    ASSERT_EQ(saved.earthquakes.size(), 1u);
+    EXPECT_EQ(saved.earthquakes[0].processingX, typedSteps());
+    EXPECT_FALSE(saved.earthquakes[0].processingY.has_value());
+    EXPECT_TRUE(readFile(first.file("run.quelvar")).contains("\"version\": 2"));
+
+    Program second;
+    second.prompts.texts.push_back(first.file("run.quelvar"));
+    child<QAction>(second.main.get(), "menu_openproject")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(second.prompts.messages().empty()) << second.prompts.lastMessage().toStdString();
+    RecordInputWindow* reopened = second.main->recordWindow();
+    ASSERT_NE(reopened, nullptr);
+    const ProcessedSamples* processed = reopened->processedRecord(1, Component::X);
+    ASSERT_NE(processed, nullptr);
+    EXPECT_EQ(processed->description, records->processedRecord(1, Component::X)->description);
+    EXPECT_EQ(reopened->processedRecord(1, Component::Y), nullptr);
+    for (int line : {1, 2, 1500, lines})
+        EXPECT_EQ(tableText(reopened, Component::X, line), tableText(records, Component::X, line)) << line;
+    EXPECT_EQ(reopened->Text1->text(), records->Text1->text());
+    EXPECT_EQ(second.state.acc(1, Component::X), first.state.acc(1, Component::X));
+    EXPECT_EQ(second.state.respX1(), first.state.respX1());
+
+    // The run without windows writes the response export the windows wrote.
+    NullProgress progress;
+    const ScalingRunResult batch = runScaling(saved, progress);
+    EXPECT_EQ(QByteArray::fromStdString(batch.responseExport), readFile(first.file("response.txt")));
+    EXPECT_EQ(batch.scaleFactor, comparing->scaleFactor());
+}
+
+// The steps of a record processed over other lines or another time step than its series were
+// built with cannot be saved: opening the project would process another record.
+TEST(ProcessWindow, AProjectIsNotSavedWhenTheProcessedLinesDifferFromTheBuiltOnes) {
+    ProcessRoad road;
+    clickButton(road.window, "cmdApply");
+    RecordInputWindow* records = road.records();
+    typeInto(records->xeline, "3000");
+    clickButton(records, "Command2");
+    clickButton(records, "xnext");
+    StandardWindow* standard = records->standardWindow();
+    ASSERT_NE(standard, nullptr);
+    clickButton(standard, "Command1");
+    clickButton(standard, "xnext");
+    ResponseSpectrumWindow* response = standard->responseWindow();
+    clickButton(response, "Command1");
+    clickButton(response, "Command4");
+    clickButton(response->comparisonWindow(), "Command1");
+    road.prompts.clearCalls();
+    road.prompts.texts.push_back(road.file("run.quelvar"));
+    child<QAction>(road.main.get(), "menu_saveproject")->trigger();
+    EXPECT_TRUE(road.prompts.lastMessage().contains("was processed over lines 1 to 4000")) << road.prompts.lastMessage().toStdString();
+    EXPECT_FALSE(QFile::exists(road.file("run.quelvar")));
 }
 
 TEST(ProcessWindow, MeasureTextsKeepFourSignificantDigits) {
