@@ -396,19 +396,34 @@ def project_file():
         return ('{"format": "quelvar-project", "version": %d, "dataFirstLine": 1, "earthquakes": [%s], %s, %s%s}'
                 % (version, ", ".join(quakes), design % file, rest, extra)).encode()
 
+    def processed(steps):
+        # the quake with processing steps in its Y record's object (version 2)
+        return (quake % "").replace(', "component": 2}', ', "component": 2' + steps + '}')
+
     return {
         "one-quake": project([quake % ""]),
         "three-quakes-unknown-fields": project([quake % ', "note": {"by": "M."}'] * 3, extra=', "reviewed": [1, 2]'),
         "spectrum-file": project([quake % ""], file=ref % ("spectrum.txt", ', "x-unit": "g"'),
                                  extra=', "scaleFactor": 1.42'),
         "four-quakes": project([quake % ""] * 4),
-        "later-version": project([quake % ""], version=2),
+        "later-version": project([quake % ""], version=3),
+        "processing": project([processed(', "processing": {"baseline": "velocity-2", "taper": 0.05, '
+                                         '"lowCut": 0.1, "highCut": 25, "order": 4, "causal": false}')], version=2),
+        "processing-refused": project([processed(', "processing": {"baseline": "mean", "highCut": 60}')], version=2),
         "not-json": b'{"format": "quelvar-project", "version": 1, ',
         "not-an-object": b"[1, 2, 3]",
         "escapes": project([quake % ', "maxValue": "0.3\u0000 g"']),
         "beyond-double": project([quake % ""], extra=', "scaleFactor": 1e999'),
         "beyond-double-unknown": project([quake % ""], extra=', "reviewed": [1e999, -1E+400, "2e999 \\" 3e999"]'),
     }
+
+
+def processing_steps():
+    # the processing steps' text, as the record window keeps it
+    texts = [b"baseline=1 taper=0.05 lowCut=0.1 highCut=25 order=4 causal=0", b"baseline=velocity-3 order=8 causal=1",
+             b"baseline=none taper=0", b"", b"lowCut=1E-05 highCut=1e300", b"order=2.5", b"baseline=4", b"causal",
+             b"taper=nan", b"order=-0"]
+    return {f"text-{i:02d}": t for i, t in enumerate(texts)}
 
 
 def pair_names():
@@ -444,6 +459,7 @@ def main():
         "fuzz_plot_data": plot_data(),
         "fuzz_project_file": project_file(),
         "fuzz_pair_names": pair_names(),
+        "fuzz_processing_steps": processing_steps(),
     }.items():
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)
