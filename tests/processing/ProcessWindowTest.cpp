@@ -9,6 +9,7 @@
 #include "spectra/ResponseSpectrumWindow.h"
 #include "spectra/SpecComparingWindow.h"
 #include "spectra/StandardWindow.h"
+#include "support/DiagramMenuSupport.h"
 #include "support/WindowTestSupport.h"
 #include "text/Numbers.h"
 #include "ui/LineDiagram.h"
@@ -372,6 +373,48 @@ TEST(ProcessWindow, AProjectIsNotSavedWhenTheProcessedLinesDifferFromTheBuiltOne
     child<QAction>(road.main.get(), "menu_saveproject")->trigger();
     EXPECT_TRUE(road.prompts.lastMessage().contains("was processed over lines 1 to 4000")) << road.prompts.lastMessage().toStdString();
     EXPECT_FALSE(QFile::exists(road.file("run.quelvar")));
+}
+
+// The views show the record before and after, the corners on the Fourier amplitudes and the ends
+// of the significant durations on the Husid plot, each diagram with the diagram menu.
+TEST(ProcessWindow, TheViewsMarkTheCornersAndTheSignificantDurations) {
+    ProcessRoad road;
+    road.typeSteps(1, "5", "0.2", "12.5", "3");
+    clickButton(road.window, "cmdProcess");
+    ASSERT_TRUE(road.errors().isEmpty());
+    const ProcessedRecord p = processRecord(road.x.samples, dt, road.window->steps());
+    EXPECT_EQ(road.window->picAcceleration->curves()[0].y, road.x.samples);
+    EXPECT_EQ(road.window->picAcceleration->curves()[1].y, p.acceleration);
+    EXPECT_EQ(road.window->picVelocity->curves()[1].y, p.velocity);
+    EXPECT_EQ(road.window->picDisplacement->curves()[1].y, p.displacement);
+    EXPECT_DOUBLE_EQ(road.window->picAcceleration->curves()[1].x[100], 100 * dt);
+
+    const std::vector<DiagramMark>& corners = road.window->picFourier->marks();
+    ASSERT_EQ(corners.size(), 2u);
+    EXPECT_EQ(corners[0].x, 0.2);
+    EXPECT_EQ(corners[1].x, 12.5);
+    EXPECT_EQ(corners[1].label, "high-cut 12.5 Hz");
+    EXPECT_EQ(road.window->picFourier->curves()[1].y, fourierAmplitudes(p.acceleration, dt).amplitude);
+
+    const std::vector<double> husid = husidCurve(p.acceleration, dt);
+    const IntensityMeasures m = measureRecord(p.acceleration, dt);
+    const std::vector<DiagramMark>& ends = road.window->picHusid->marks();
+    ASSERT_EQ(ends.size(), 3u);
+    EXPECT_EQ(ends[0].x, husidTime(husid, dt, 0.05));
+    EXPECT_EQ(ends[1].x, husidTime(husid, dt, 0.75));
+    EXPECT_EQ(ends[2].x, husidTime(husid, dt, 0.95));
+    EXPECT_NEAR(ends[2].x - ends[0].x, m.d595, 1e-9);
+    EXPECT_EQ(ends[1].label, "75 %: D5-75 = " + qtext(formatPattern(m.d575, 2)) + " s");
+    EXPECT_EQ(road.window->picHusid->curves()[1].y, husid);
+    EXPECT_EQ(road.window->lblEffective->text(),
+              "Effective order 6 (acausal, zero phase); padding " + qtext(shortestText(roundHalfEven(p.paddingSeconds, 6))) +
+                  " s in all (" + qtext(shortestText(double(p.paddingSamples))) + " samples).");
+
+    // "Copy data" of the Husid plot: its time column and the two curves.
+    const DataTable copied = parseDataText(copiedDiagramData(road.window->picHusid));
+    ASSERT_EQ(copied.header, (QStringList{"t (s)", "X as read Normalised Arias intensity", "X processed Normalised Arias intensity"}));
+    ASSERT_EQ(copied.rows.size(), std::size_t(lines));
+    EXPECT_EQ(rightClickMenu(road.window->picAcceleration).size(), 3);
 }
 
 TEST(ProcessWindow, MeasureTextsKeepFourSignificantDigits) {
