@@ -20,7 +20,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev libglx-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   fonts-dejavu-core
-  libfreexl-dev liborcus-dev libgsf-1-dev libxml2-dev nlohmann-json3-dev
+  libfreexl-dev liborcus-dev libgsf-1-dev libxml2-dev nlohmann-json3-dev libcli11-dev
   cups printer-driver-cups-pdf poppler-utils
 )
 # The sanitizer runtimes of g++ (libasan8, libubsan1, liblsan0, libtsan2) come with it. The fuzz

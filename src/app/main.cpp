@@ -5,6 +5,7 @@
 #include "base/ProjectState.h"
 #include "project/ScaleCommand.h"
 #include "project/SpectrumCommand.h"
+#include "project/SuiteCommand.h"
 
 #include <QApplication>
 
@@ -15,7 +16,8 @@
 #include <vector>
 
 int main(int argc, char* argv[]) {
-    // `quelvar scale ...` and `quelvar spectrum ...` run without windows, so they need no display.
+    // `quelvar scale ...`, `quelvar spectrum ...` and `quelvar suite ...` run without windows, so
+    // they need no display.
     if (argc > 1 && std::strcmp(argv[1], "scale") == 0) {
         const std::vector<std::string> args(argv + 2, argv + argc);
         return quelvar::runScaleCommand(args, std::cout, std::cerr);
@@ -23,6 +25,10 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && std::strcmp(argv[1], "spectrum") == 0) {
         const std::vector<std::string> args(argv + 2, argv + argc);
         return quelvar::runSpectrumCommand(args, std::cout, std::cerr);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "suite") == 0) {
+        const std::vector<std::string> args(argv + 2, argv + argc);
+        return quelvar::runSuiteCommand(args, std::cout, std::cerr);
     }
 
     QApplication app(argc, argv);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -354,7 +355,316 @@ Json parseProjectJson(std::string_view text) {
 // Field paths count earthquakes from 1, as the windows do.
 std::string quakeField(std::size_t index) { return "earthquakes[" + std::to_string(index + 1) + "]"; }
 
+std::string suitePairField(std::size_t index) { return "suite.pairs[" + std::to_string(index + 1) + "]"; }
+
+// The suite's names: of the ground types, the Eurocode 8 types, what a file target gives outside
+// its points.
+const std::array<std::pair<Ec8Ground, const char*>, 5> groundNames = {
+    {{Ec8Ground::A, "A"}, {Ec8Ground::B, "B"}, {Ec8Ground::C, "C"}, {Ec8Ground::D, "D"}, {Ec8Ground::E, "E"}}};
+const std::array<std::pair<OutsideFile, const char*>, 2> outsideNames = {
+    {{OutsideFile::Refuse, "refuse"}, {OutsideFile::Hold, "hold"}}};
+
+// A number of the suite: a JSON number, or a text that is just a number; finite. None when left out.
+std::optional<double> suiteNumber(const Json& object, const char* key, const std::string& field) {
+    const Json* value = member(object, key);
+    if (!value) return std::nullopt;
+    std::optional<double> number;
+    if (value->is_number())
+        number = value->get<double>();
+    else if (value->is_string())
+        number = strictNumber(value->get_ref<const std::string&>());
+    if (!number || !std::isfinite(*number)) {
+        const std::string shown = value->is_string() ? shownText(value->get<std::string>()) + " is not" : "must be";
+        refuse(field, shown + " a number");
+    }
+    return number;
+}
+
+double suiteValue(const Json& object, const char* key, const std::string& field, double fallback) {
+    return suiteNumber(object, key, field).value_or(fallback);
+}
+
+void requireAbove0(double value, const std::string& field, const std::string& what) {
+    if (!(value > 0)) refuse(field, shortestText(value) + " is not " + what);
+}
+
+bool suiteFlag(const Json& object, const char* key, const std::string& field, bool fallback) {
+    const Json* value = member(object, key);
+    if (!value) return fallback;
+    if (!value->is_boolean()) refuse(field, "must be true or false");
+    return value->get<bool>();
+}
+
+std::string suiteName(const Json& object, const char* key, const std::string& field) {
+    const Json* value = member(object, key);
+    if (!value) return {};
+    if (!value->is_string()) refuse(field, "must be a text");
+    return value->get<std::string>();
+}
+
+// A record of a suite pair: the file and what the user said about it.
+void readSuiteRecord(const Json& object, const std::string& field, const std::filesystem::path& folder,
+                     ProjectFileRef& ref, SeriesChoice& choice) {
+    ref = readRef(object, field, folder);
+    choice = SeriesChoice{};
+    choice.component = ref.component;
+    if (const std::optional<double> dt = suiteNumber(object, "timeStep", field + ".timeStep")) {
+        requireAbove0(*dt, field + ".timeStep", "a time step greater than 0 (in s)");
+        choice.dt = dt;
+    }
+    if (const std::optional<double> line = suiteNumber(object, "firstLine", field + ".firstLine")) {
+        if (!(*line >= 1 && *line <= 2147483647.0) || std::floor(*line) != *line)
+            refuse(field + ".firstLine", shortestText(*line) + " is not a line number (1 or more)");
+        choice.firstLine = static_cast<int>(*line);
+    }
+    if (const Json* unit = member(object, "unit")) {
+        if (!unit->is_string() || !knownUnit(unit->get_ref<const std::string&>()))
+            refuse(field + ".unit", "must be an acceleration unit (g, g/10, gal, cm/s^2, m/s^2, mm/s^2)");
+        choice.unit = unit->get<std::string>();
+    }
+}
+
+ProjectSuite readSuite(const Json& root, const std::filesystem::path& folder) {
+    const Json& suite = objectAt(root, "suite", "suite");
+    ProjectSuite out;
+    SuiteSettings& s = out.settings;
+
+    if (const Json* pairs = member(suite, "pairs")) {
+        if (!pairs->is_array()) refuse("suite.pairs", "must be a JSON array of the pairs");
+        for (std::size_t n = 0; n < pairs->size(); ++n) {
+            const std::string field = suitePairField(n);
+            const Json& pair = (*pairs)[n];
+            if (!pair.is_object()) refuse(field, "must be a JSON object");
+            ProjectSuitePair p;
+            p.name = suiteName(pair, "name", field + ".name");
+            if (p.name.empty()) refuse(field + ".name", "is missing: a pair has a name");
+            readSuiteRecord(objectAt(pair, "x", field + ".x"), field + ".x", folder, p.x, p.choiceX);
+            readSuiteRecord(objectAt(pair, "y", field + ".y"), field + ".y", folder, p.y, p.choiceY);
+            p.used = suiteFlag(pair, "used", field + ".used", true);
+            out.pairs.push_back(std::move(p));
+        }
+    }
+
+    const Json& target = [&]() -> const Json& {
+        static const Json none = Json::object();
+        const Json* value = member(suite, "target");
+        if (!value) return none;
+        if (!value->is_object()) refuse("suite.target", "must be a JSON object");
+        return *value;
+    }();
+    const auto part = [&](const char* key, const std::string& field) -> const Json& {
+        static const Json none = Json::object();
+        const Json* value = member(target, key);
+        if (!value) return none;
+        if (!value->is_object()) refuse(field, "must be a JSON object");
+        return *value;
+    };
+    TargetSpectrum& t = s.target;
+    if (const Json* kind = member(target, "kind")) {
+        const std::optional<TargetKind> named = kind->is_string() ? targetKindFromName(kind->get<std::string>())
+                                                                   : std::nullopt;
+        if (!named) refuse("suite.target.kind", "must be one of \"2800\", \"asce7\", \"ec8\", \"file\"");
+        t.kind = *named;
+    }
+    t.file.outside = valueNamed(outsideNames, target, "outside", "suite.target.outside", OutsideFile::Refuse);
+
+    const Json& standard = part("standard", "suite.target.standard");
+    t.standard.soil = valueNamed(soilNames, standard, "soil", "suite.target.standard.soil", t.standard.soil);
+    t.standard.hazard = valueNamed(hazardNames, standard, "hazard", "suite.target.standard.hazard", t.standard.hazard);
+    t.standard.a = suiteValue(standard, "A", "suite.target.standard.A", defaultScaleA(t.standard.hazard));
+    requireAbove0(t.standard.a, "suite.target.standard.A", "a design base acceleration ratio greater than 0 (in g)");
+
+    const Json& asce7 = part("asce7", "suite.target.asce7");
+    t.asce7.sds = suiteValue(asce7, "SDS", "suite.target.asce7.SDS", t.asce7.sds);
+    t.asce7.sd1 = suiteValue(asce7, "SD1", "suite.target.asce7.SD1", t.asce7.sd1);
+    t.asce7.tl = suiteValue(asce7, "TL", "suite.target.asce7.TL", t.asce7.tl);
+    t.asce7.mcer = suiteFlag(asce7, "MCER", "suite.target.asce7.MCER", false);
+    requireAbove0(t.asce7.sds, "suite.target.asce7.SDS", "a spectral acceleration greater than 0 (in g)");
+    requireAbove0(t.asce7.sd1, "suite.target.asce7.SD1", "a spectral acceleration greater than 0 (in g)");
+    if (!(t.asce7.tl >= t.asce7.sd1 / t.asce7.sds))
+        refuse("suite.target.asce7.TL", shortestText(t.asce7.tl) + " s lies below TS = SD1 / SDS = " +
+                                            shortestText(t.asce7.sd1 / t.asce7.sds) + " s");
+
+    const Json& ec8 = part("ec8", "suite.target.ec8");
+    if (const std::optional<double> type = suiteNumber(ec8, "type", "suite.target.ec8.type")) {
+        if (*type != 1 && *type != 2) refuse("suite.target.ec8.type", shortestText(*type) + " is not 1 or 2");
+        t.ec8.type = *type == 1 ? Ec8Type::Type1 : Ec8Type::Type2;
+    }
+    t.ec8.ground = valueNamed(groundNames, ec8, "ground", "suite.target.ec8.ground", t.ec8.ground);
+    t.ec8.agR = suiteValue(ec8, "agR", "suite.target.ec8.agR", t.ec8.agR);
+    t.ec8.importance = suiteValue(ec8, "importance", "suite.target.ec8.importance", t.ec8.importance);
+    t.ec8.damping = suiteValue(ec8, "damping", "suite.target.ec8.damping", t.ec8.damping);
+    requireAbove0(t.ec8.agR, "suite.target.ec8.agR", "a ground acceleration greater than 0 (in g)");
+    requireAbove0(t.ec8.importance, "suite.target.ec8.importance", "an importance factor greater than 0");
+    if (!(t.ec8.damping >= 0))
+        refuse("suite.target.ec8.damping", shortestText(t.ec8.damping) + " is not a damping of 0 % or more");
+
+    if (const Json* file = member(target, "file")) {
+        if (!file->is_object()) refuse("suite.target.file", "must be a JSON object or null");
+        out.targetFile = readRef(*file, "suite.target.file", folder);
+    }
+    if (t.kind == TargetKind::File && !out.targetFile)
+        refuse("suite.target.file", "is missing: the target is a spectrum file");
+
+    if (const Json* rule = member(suite, "rule")) {
+        const std::optional<SuiteRule> named = rule->is_string() ? suiteRuleFromName(rule->get<std::string>())
+                                                                 : std::nullopt;
+        if (!named) refuse("suite.rule", "must be one of \"2800\", \"asce7-10\", \"asce7-16\", \"ec8\"");
+        s.rule = *named;
+    }
+    s.structurePeriod = suiteValue(suite, "structurePeriod", "suite.structurePeriod", s.structurePeriod);
+    requireAbove0(s.structurePeriod, "suite.structurePeriod", "a period greater than 0 (in s)");
+    // What is left out takes the rule's defaults.
+    applyRuleDefaults(s);
+    if (const Json* measure = member(suite, "measure")) {
+        const std::optional<SuiteMeasure> named =
+            measure->is_string() ? suiteMeasureFromName(measure->get<std::string>()) : std::nullopt;
+        if (!named) refuse("suite.measure", "must be a measure of the pair spectra (\"rotd100\", \"srss\", ...) or \"components\"");
+        s.measure = *named;
+    }
+    s.limitRatio = suiteValue(suite, "limit", "suite.limit", s.limitRatio);
+    requireAbove0(s.limitRatio, "suite.limit", "a ratio of the limit to the target greater than 0");
+    s.periodLow = suiteValue(suite, "periodLow", "suite.periodLow", s.periodLow);
+    s.periodHigh = suiteValue(suite, "periodHigh", "suite.periodHigh", s.periodHigh);
+    requireAbove0(s.periodLow, "suite.periodLow", "a period greater than 0 (in s)");
+    if (!(s.periodHigh >= s.periodLow))
+        refuse("suite.periodHigh", shortestText(s.periodHigh) + " s lies below the range's start " +
+                                       shortestText(s.periodLow) + " s");
+    s.neverBelowOne = suiteFlag(suite, "neverBelowOne", "suite.neverBelowOne", s.neverBelowOne);
+    s.fitLow = suiteValue(suite, "fitLow", "suite.fitLow", s.fitLow);
+    s.fitHigh = suiteValue(suite, "fitHigh", "suite.fitHigh", s.fitHigh);
+    if (!(s.fitLow > 0 && s.fitLow <= 1))
+        refuse("suite.fitLow", shortestText(s.fitLow) + " is not a bound above 0 and at most 1");
+    if (!(s.fitHigh >= 1)) refuse("suite.fitHigh", shortestText(s.fitHigh) + " is not a bound of at least 1");
+    if (const std::optional<double> factor = suiteNumber(suite, "suiteFactor", "suite.suiteFactor")) {
+        requireAbove0(*factor, "suite.suiteFactor", "a scale factor greater than 0");
+        s.suiteFactor = factor;
+    }
+    s.damping = suiteValue(suite, "damping", "suite.damping", s.damping);
+    if (!(s.damping >= 0 && s.damping < 1))
+        refuse("suite.damping", shortestText(s.damping) + " is not a damping ratio of at least 0 and less than 1 (0.05 for 5 %)");
+    if (const Json* periods = member(suite, "periods")) {
+        if (periods->is_string() && periods->get<std::string>() == "nga") {
+            s.periods = ngaPeriods();
+        } else if (periods->is_array() && !periods->empty()) {
+            s.periods.clear();
+            for (std::size_t k = 0; k < periods->size(); ++k) {
+                const std::string field = "suite.periods[" + std::to_string(k + 1) + "]";
+                const Json& period = (*periods)[k];
+                if (!period.is_number()) refuse(field, "must be a period in s, a number");
+                const double value = period.get<double>();
+                if (!(value > 0) || !std::isfinite(value)) refuse(field, shortestText(value) + " is not a period greater than 0 (in s)");
+                s.periods.push_back(value);
+            }
+        } else {
+            refuse("suite.periods", "must be \"nga\" or a JSON array of periods in s");
+        }
+    }
+    if (const Json* refine = member(suite, "refine")) {
+        const std::optional<ShortPeriods> named =
+            refine->is_string() ? shortPeriodsFromName(refine->get<std::string>()) : std::nullopt;
+        if (!named) refuse("suite.refine", "must be one of \"linear\", \"fourier\", \"none\"");
+        s.refine = *named;
+    }
+    return out;
+}
+
+// A number as the project writes it: a whole number without a fraction, else the shortest text
+// that reads back as the same double.
+Json numberJson(double value) {
+    if (value == std::floor(value) && std::fabs(value) <= 9007199254740992.0) return static_cast<std::int64_t>(value);
+    return value;
+}
+
+void writeSuiteRecord(Json& object, const ProjectFileRef& ref, const SeriesChoice& choice) {
+    writeRef(object, ref);
+    if (choice.dt)
+        object["timeStep"] = numberJson(*choice.dt);
+    else
+        object.erase("timeStep");
+    object["firstLine"] = choice.firstLine;
+    if (choice.unit)
+        object["unit"] = *choice.unit;
+    else
+        object.erase("unit");
+}
+
+void writeSuite(Json& suite, const ProjectSuite& project) {
+    const SuiteSettings& s = project.settings;
+    Json pairs = Json::array();
+    const Json* before = member(suite, "pairs");
+    for (std::size_t n = 0; n < project.pairs.size(); ++n) {
+        const ProjectSuitePair& p = project.pairs[n];
+        Json pair = before && before->is_array() && n < before->size() && (*before)[n].is_object() ? (*before)[n]
+                                                                                                    : Json::object();
+        pair["name"] = p.name;
+        pair["used"] = p.used;
+        writeSuiteRecord(objectIn(pair, "x"), p.x, p.choiceX);
+        writeSuiteRecord(objectIn(pair, "y"), p.y, p.choiceY);
+        pairs.push_back(std::move(pair));
+    }
+    suite["pairs"] = std::move(pairs);
+
+    Json& target = objectIn(suite, "target");
+    const TargetSpectrum& t = s.target;
+    target["kind"] = targetKindName(t.kind);
+    target["outside"] = nameOf(outsideNames, t.file.outside);
+    Json& standard = objectIn(target, "standard");
+    standard["soil"] = nameOf(soilNames, t.standard.soil);
+    standard["hazard"] = nameOf(hazardNames, t.standard.hazard);
+    standard["A"] = numberJson(t.standard.a);
+    Json& asce7 = objectIn(target, "asce7");
+    asce7["SDS"] = numberJson(t.asce7.sds);
+    asce7["SD1"] = numberJson(t.asce7.sd1);
+    asce7["TL"] = numberJson(t.asce7.tl);
+    asce7["MCER"] = t.asce7.mcer;
+    Json& ec8 = objectIn(target, "ec8");
+    ec8["type"] = t.ec8.type == Ec8Type::Type1 ? 1 : 2;
+    ec8["ground"] = nameOf(groundNames, t.ec8.ground);
+    ec8["agR"] = numberJson(t.ec8.agR);
+    ec8["importance"] = numberJson(t.ec8.importance);
+    ec8["damping"] = numberJson(t.ec8.damping);
+    if (project.targetFile)
+        writeRef(objectIn(target, "file"), *project.targetFile);
+    else
+        target["file"] = nullptr;
+
+    suite["rule"] = suiteRuleName(s.rule);
+    suite["measure"] = suiteMeasureName(s.measure);
+    suite["limit"] = numberJson(s.limitRatio);
+    suite["periodLow"] = numberJson(s.periodLow);
+    suite["periodHigh"] = numberJson(s.periodHigh);
+    suite["fitLow"] = numberJson(s.fitLow);
+    suite["fitHigh"] = numberJson(s.fitHigh);
+    suite["neverBelowOne"] = s.neverBelowOne;
+    if (s.suiteFactor)
+        suite["suiteFactor"] = numberJson(*s.suiteFactor);
+    else
+        suite["suiteFactor"] = nullptr;
+    suite["damping"] = numberJson(s.damping);
+    if (s.periods == ngaPeriods()) {
+        suite["periods"] = "nga";
+    } else {
+        Json periods = Json::array();
+        for (const double period : s.periods) periods.push_back(numberJson(period));
+        suite["periods"] = std::move(periods);
+    }
+    suite["refine"] = shortPeriodsName(s.refine);
+    suite["structurePeriod"] = numberJson(s.structurePeriod);
+}
+
 }  // namespace
+
+std::string projectBaseName(const std::filesystem::path& project) {
+    std::string name = project.filename().string();
+    const std::size_t ext = projectExtension.size();
+    if (name.size() > ext) {
+        std::string tail = name.substr(name.size() - ext);
+        for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (tail == projectExtension) name.erase(name.size() - ext);
+    }
+    return name;
+}
 
 std::uint64_t fnv1a64(std::string_view bytes) {
     std::uint64_t hash = 14695981039346656037ull;
@@ -368,7 +678,34 @@ std::uint64_t fnv1a64(std::string_view bytes) {
 bool ProjectFile::operator==(const ProjectFile& other) const {
     return dataFirstLine == other.dataFirstLine && earthquakes == other.earthquakes && design == other.design &&
            response == other.response && comparison == other.comparison && scaleFactor == other.scaleFactor &&
-           folder == other.folder;
+           suite == other.suite && folder == other.folder;
+}
+
+bool ProjectSuitePair::operator==(const ProjectSuitePair& other) const {
+    const auto same = [](const SeriesChoice& a, const SeriesChoice& b) {
+        return a.dt == b.dt && a.firstLine == b.firstLine && a.unit == b.unit && a.component == b.component;
+    };
+    return name == other.name && x == other.x && y == other.y && same(choiceX, other.choiceX) &&
+           same(choiceY, other.choiceY) && used == other.used;
+}
+
+bool ProjectSuite::operator==(const ProjectSuite& other) const {
+    // The settings as the section holds them: the file target's points are not part of it.
+    const SuiteSettings& a = settings;
+    const SuiteSettings& b = other.settings;
+    const TargetSpectrum& ta = a.target;
+    const TargetSpectrum& tb = b.target;
+    const bool sameTarget =
+        ta.kind == tb.kind && ta.standard.soil == tb.standard.soil && ta.standard.hazard == tb.standard.hazard &&
+        ta.standard.a == tb.standard.a && ta.asce7.sds == tb.asce7.sds && ta.asce7.sd1 == tb.asce7.sd1 &&
+        ta.asce7.tl == tb.asce7.tl && ta.asce7.mcer == tb.asce7.mcer && ta.ec8.type == tb.ec8.type &&
+        ta.ec8.ground == tb.ec8.ground && ta.ec8.agR == tb.ec8.agR && ta.ec8.importance == tb.ec8.importance &&
+        ta.ec8.damping == tb.ec8.damping && ta.file.outside == tb.file.outside;
+    return pairs == other.pairs && targetFile == other.targetFile && sameTarget && a.rule == b.rule &&
+           a.measure == b.measure && a.limitRatio == b.limitRatio && a.periodLow == b.periodLow &&
+           a.periodHigh == b.periodHigh && a.fitLow == b.fitLow && a.fitHigh == b.fitHigh &&
+           a.neverBelowOne == b.neverBelowOne && a.suiteFactor == b.suiteFactor && a.damping == b.damping &&
+           a.periods == b.periods && a.refine == b.refine && a.structurePeriod == b.structurePeriod;
 }
 
 namespace {
@@ -406,10 +743,15 @@ ProjectFile readProject(std::string_view text, const std::filesystem::path& proj
     if (!(finiteValue(project.dataFirstLine, "dataFirstLine", "a line number") >= 0))
         refuse("dataFirstLine", shownText(project.dataFirstLine) + " is not a line number (0 or more)");
 
+    // Version 2 holds the record suite; a project of a suite alone may leave the earthquakes out.
+    if (version->get<std::int64_t>() >= 2 && member(root, "suite"))
+        project.suite = readSuite(root, projectFolder);
+    static const Json noQuakes = Json::array();
     const Json* quakes = member(root, "earthquakes");
+    if (!quakes && project.suite) quakes = &noQuakes;
     if (!quakes) refuse("earthquakes", "is missing");
     if (!quakes->is_array()) refuse("earthquakes", "must be a JSON array of the earthquakes");
-    if (quakes->empty() || quakes->size() > std::size_t(maxQuakes))
+    if ((quakes->empty() && !project.suite) || quakes->size() > std::size_t(maxQuakes))
         refuse("earthquakes", "holds " + std::to_string(quakes->size()) + " earthquakes; a project holds 1 to 3");
     for (std::size_t n = 0; n < quakes->size(); ++n) {
         const std::string field = quakeField(n);
@@ -521,11 +863,14 @@ std::string projectText(const ProjectFile& project) {
         }
         if (!root.is_object()) root = Json::object();
     }
+    // A project read from a file that held a suite and holds none now: the section goes with it.
+    const Json* sourceVersion = member(root, "version");
+    const bool suiteSource = sourceVersion && sourceVersion->is_number_integer() && sourceVersion->get<std::int64_t>() >= 2;
     root["format"] = std::string(projectFormat);
-    // Version 2 only where the project needs it: a project without processing reads as before.
+    // Version 2 only where the project needs it (a suite, processing steps): others read as before.
     bool processed = false;
     for (const ProjectEarthquake& e : project.earthquakes) processed = processed || e.processingX || e.processingY;
-    root["version"] = processed ? 2 : 1;
+    root["version"] = project.suite || processed ? projectVersion : projectVersionWithoutSuite;
     root["dataFirstLine"] = boxJson(project.dataFirstLine);
 
     Json quakes = Json::array();
@@ -578,6 +923,11 @@ std::string projectText(const ProjectFile& project) {
     else
         root["scaleFactor"] = nullptr;
 
+    if (project.suite)
+        writeSuite(objectIn(root, "suite"), *project.suite);
+    else if (suiteSource)
+        root.erase("suite");
+
     // The text in the program's line ends. A text or path that is not UTF-8 has no JSON text.
     std::string text;
     try {
@@ -606,6 +956,13 @@ void writeProjectFile(const std::filesystem::path& path, const ProjectFile& proj
         rebase(e.y);
     }
     if (written.design.file) rebase(*written.design.file);
+    if (written.suite) {
+        for (ProjectSuitePair& pair : written.suite->pairs) {
+            rebase(pair.x);
+            rebase(pair.y);
+        }
+        if (written.suite->targetFile) rebase(*written.suite->targetFile);
+    }
     writeTextFile(path, projectText(written));
 }
 
@@ -637,10 +994,16 @@ ProjectFileRef makeFileRef(const std::filesystem::path& file, const std::filesys
     return ref;
 }
 
+namespace {
+
+bool spectrumField(const std::string& field) { return field == "design.file" || field == "suite.target.file"; }
+
+}  // namespace
+
 std::string ChangedFile::message() const {
     // A folder is no file of either kind: its reason says which one was expected.
     if (folder) return field + ": \"" + file.string() + "\" " + reason;
-    const char* kind = field == "design.file" ? "the spectrum file" : "the record file";
+    const char* kind = spectrumField(field) ? "the spectrum file" : "the record file";
     return field + ": " + kind + " \"" + file.string() + "\" " + reason;
 }
 
@@ -652,7 +1015,7 @@ std::vector<ChangedFile> checkRecordFiles(const ProjectFile& project) {
         if (std::filesystem::is_directory(file, error)) {
             changed.push_back(
                 {field, file,
-                 field == "design.file" ? "is a folder, not a spectrum file" : "is a folder, not a record file", true});
+                 spectrumField(field) ? "is a folder, not a spectrum file" : "is a folder, not a record file", true});
             return;
         }
         if (!std::filesystem::is_regular_file(file, error)) {
@@ -679,6 +1042,13 @@ std::vector<ChangedFile> checkRecordFiles(const ProjectFile& project) {
         check(project.earthquakes[n].y, quakeField(n) + ".y");
     }
     if (project.design.file) check(*project.design.file, "design.file");
+    if (project.suite) {
+        for (std::size_t n = 0; n < project.suite->pairs.size(); ++n) {
+            check(project.suite->pairs[n].x, suitePairField(n) + ".x");
+            check(project.suite->pairs[n].y, suitePairField(n) + ".y");
+        }
+        if (project.suite->targetFile) check(*project.suite->targetFile, "suite.target.file");
+    }
     return changed;
 }
 

@@ -31,7 +31,7 @@
 // they tell whether the file changed since the project was saved. "component" is the 1-based
 // component of a file that holds several (a BHRC or ESM file); it is left out for a file of one.
 //
-// Version 2 adds the processing steps of a record (baseline, taper, filter), kept in its record's
+// Version 2 also adds the processing steps of a record (baseline, taper, filter), kept in its record's
 // object; opening the project applies them again to the record read from the file:
 //
 //         "x": { "path": "...", "size": 52011, "fnv1a64": "...",
@@ -41,7 +41,7 @@
 // "baseline" is "none", "mean", "1" to "3" (a polynomial fitted to the acceleration) or
 // "velocity-1" to "velocity-3"; "taper" the share of the length in the two cosine ends (0 to 1);
 // "lowCut" and "highCut" the corners in Hz, each left out for none; "order" 1 to 8. A project
-// without processing is written as version 1, as before.
+// without processing (and without a suite) is written as version 1, as before.
 //
 // A box value or section left out takes the text its window starts with (Sa Scale 1.3 for the
 // stronger component, T end of the comparison the design grid's end, A the hazard level's).
@@ -49,8 +49,40 @@
 // Fields this version does not know, at any level, are kept and written again. Messages name a
 // field by its place, earthquakes counted from 1 as the windows count them ("earthquakes[2].y.path"
 // is the Y record of the second earthquake).
+//
+// Version 2 adds the record suite ("Record Suite..."), a section of its own; a project without
+// one is written as version 1, as it was before, and a version 1 file is read as before (a "suite"
+// field in it is a field that version does not know). With a suite, "earthquakes" may be left out:
+//
+//   "suite": {
+//     "pairs": [
+//       { "name": "RSN1_HELENA", "used": true,
+//         "x": { "path": "records/RSN1_H1.AT2", "size": 90311, "fnv1a64": "...", "component": 2,
+//                "timeStep": 0.01, "firstLine": 1, "unit": "gal" },
+//         "y": { ... } }
+//     ],
+//     "target": { "kind": "asce7", "outside": "refuse",
+//                 "standard": { "soil": "II", "hazard": "High", "A": 0.3 },
+//                 "asce7": { "SDS": 1, "SD1": 0.6, "TL": 8, "MCER": false },
+//                 "ec8": { "type": 1, "ground": "B", "agR": 0.25, "importance": 1, "damping": 5 },
+//                 "file": { "path": "spectra/site.txt", "size": 812, "fnv1a64": "..." } },
+//     "rule": "asce7-16", "measure": "rotd100", "limit": 0.9, "periodLow": 0.2, "periodHigh": 2,
+//     "fitLow": 0.25, "fitHigh": 4, "neverBelowOne": false, "suiteFactor": null,
+//     "damping": 0.05, "periods": "nga", "refine": "linear", "structurePeriod": 1
+//   }
+//
+// A record's "timeStep", "firstLine" and "unit" are what the user gave for a one-value-per-line
+// file (SeriesChoice), each left out where not given; "component" is as for the earthquakes.
+// "limit" is the ratio of the limit line to the target (the Sa Scale under the 2800 rule).
+// "periods" is "nga" for the NGA-West2 periods, else an array of periods in s. "file" is the
+// period-and-Sa file of a "file" target (null when there is none); its points are read when the
+// suite runs. The values are JSON numbers (a text holding just a number is read too); measure,
+// limit, range and "never below 1" left out take the rule's defaults for the structure's period,
+// any other value left out the default of SuiteSettings.
 
 #include "processing/RecordProcessing.h"
+#include "records/RecordSeries.h"
+#include "scaling/RecordSuite.h"
 #include "spectra/DesignSpectrum.h"
 #include "spectra/ResponseSpectrum.h"
 #include "spectra/SpectrumScaling.h"
@@ -64,9 +96,11 @@
 
 namespace quelvar {
 
-// The latest version this program writes (a project that needs none of its fields is written as
-// version 1); a file of a later version is refused.
+// The version this program writes for a project with a record suite or processing steps, the
+// latest it reads; a file of a later version is refused. A project without either is written as
+// version 1.
 inline constexpr int projectVersion = 2;
+inline constexpr int projectVersionWithoutSuite = 1;
 // The "format" field of every project file.
 inline constexpr std::string_view projectFormat = "quelvar-project";
 // The file name extension of project files, with its dot.
@@ -123,13 +157,33 @@ struct ProjectComparison {
     bool operator==(const ProjectComparison&) const = default;
 };
 
+// One pair of the record suite: its two files, what the user said about each (choiceX.component
+// and choiceY.component are those of the references), whether it takes part.
+struct ProjectSuitePair {
+    std::string name;
+    ProjectFileRef x, y;
+    SeriesChoice choiceX, choiceY;
+    bool used = true;
+    bool operator==(const ProjectSuitePair& other) const;
+};
+
+// The record suite's section: its pairs and its settings. The points of a file target are not
+// held: settings.target.file keeps its `outside` only, and targetFile names the file.
+struct ProjectSuite {
+    std::vector<ProjectSuitePair> pairs;
+    SuiteSettings settings;
+    std::optional<ProjectFileRef> targetFile;  // the period-and-Sa file; required for a "file" target
+    bool operator==(const ProjectSuite& other) const;
+};
+
 struct ProjectFile {
     std::string dataFirstLine = "1";             // the answer to "Data's First Line ?"
-    std::vector<ProjectEarthquake> earthquakes;  // 1 to 3
+    std::vector<ProjectEarthquake> earthquakes;  // 1 to 3; none in a project of a suite alone
     ProjectDesign design;
     ProjectResponse response;
     ProjectComparison comparison;
     std::optional<double> scaleFactor;  // the factor applied, once computed
+    std::optional<ProjectSuite> suite;  // the record suite; a project with one is written as version 2
     // Where relative paths start: the folder of the project file.
     std::filesystem::path folder;
     // The JSON text the project was read from ("" for a new one); projectText keeps the fields of it
@@ -165,7 +219,7 @@ ProjectFileRef makeFileRef(const std::filesystem::path& file, const std::filesys
 
 // A file the project names that is not as it was saved.
 struct ChangedFile {
-    std::string field;            // "earthquakes[1].x", "design.file"
+    std::string field;            // "earthquakes[1].x", "design.file", "suite.pairs[2].y", "suite.target.file"
     std::filesystem::path file;   // the resolved path
     std::string reason;           // "is missing", "has changed (size ...)", "is a folder, not a record file"
     bool folder = false;          // the path names a folder
@@ -175,6 +229,10 @@ struct ChangedFile {
 // The record files (and the spectrum file) of the project that are missing or whose size or
 // checksum differ from what the project holds, in the project's order; empty when all are as saved.
 std::vector<ChangedFile> checkRecordFiles(const ProjectFile& project);
+
+// The project file's name without ".quelvar" (in any letter case), or its whole name: what the
+// commands name their exports after.
+std::string projectBaseName(const std::filesystem::path& project);
 
 // The 64-bit FNV-1a hash of `bytes` (offset basis 14695981039346656037, prime 1099511628211).
 std::uint64_t fnv1a64(std::string_view bytes);

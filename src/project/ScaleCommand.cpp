@@ -21,21 +21,9 @@ struct Outputs {
     fs::path response, comparison;
 };
 
-// The project file's name without ".quelvar" (any letter case), or its whole name.
-std::string baseName(const fs::path& project) {
-    std::string name = project.filename().string();
-    const std::size_t ext = projectExtension.size();
-    if (name.size() > ext) {
-        std::string tail = name.substr(name.size() - ext);
-        for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (tail == projectExtension) name.erase(name.size() - ext);
-    }
-    return name;
-}
-
 Outputs outputsOf(const fs::path& project, const std::optional<fs::path>& outDir) {
     const fs::path folder = outDir ? *outDir : fs::absolute(project).parent_path();
-    const std::string base = baseName(project);
+    const std::string base = projectBaseName(project);
     return {folder / (base + "-response.txt"), folder / (base + "-comparison.txt")};
 }
 

@@ -24,6 +24,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <numbers>
@@ -211,6 +212,9 @@ std::vector<double> bandLimited(const std::vector<double>& a, int m) {
     const std::size_t n = a.size();
     const std::size_t N = fftLength(n);
     const std::size_t L = N * static_cast<std::size_t>(m);
+    if (L > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw Error("The record of " + std::to_string(n) + " samples is too long for the band-limited refinement at " +
+                    std::to_string(m) + " times its rate");
     double* in = fftw_alloc_real(N);
     fftw_complex* spectrum = fftw_alloc_complex(N / 2 + 1);
     fftw_complex* wide = fftw_alloc_complex(L / 2 + 1);

@@ -68,7 +68,8 @@ struct RecordPair {
 
 // Throws quelvar::Error naming both records when their time steps differ (1e-6 relative), their
 // numbers of samples differ, a time step is not positive and finite, or a record has fewer than
-// two samples. A pair with only x (y empty and nameY empty) is checked as one record.
+// two samples (the one record then) or a sample that is not finite (its number, 1-based). A pair
+// with only x (y empty and nameY empty) is checked as one record.
 void checkRecordPair(const RecordPair& pair);
 
 struct PairSpectraOptions {

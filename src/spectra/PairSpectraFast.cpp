@@ -55,7 +55,7 @@ Kernels kernels(ResponseKernel choice) {
 }
 
 // Steps per chunk of the rotation: its histories stay in the processor's cache.
-constexpr std::int64_t chunkSteps = 512;
+constexpr std::int64_t chunkSteps = 2048;
 constexpr double radiusMargin = 1 + 1e-12;
 constexpr double hullTolerance = 1e-12;
 

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ProjectFile project;
     if (fuzz::failureOf([&] { project = readProjectText(text, folder); })) return 0;
-    require(!project.earthquakes.empty() && project.earthquakes.size() <= 3, "a project read has 1 to 3 earthquakes");
+    require(project.earthquakes.size() <= 3, "a project read has at most 3 earthquakes");
+    require(!project.earthquakes.empty() || project.suite, "only a project of a suite alone has no earthquakes");
 
     // Written and read again, it is the same project, and writing it again gives the same text.
     std::string written;

@@ -392,6 +392,15 @@ def project_file():
     rest = ('"response": {"damping": "0.05", "quantity": "velocity"}, '
             '"comparison": {"rule": "stronger component", "saScale": 1.3, "tStart": 0.1, "tEnd": 1}')
 
+    record = ref[:-3] + ', "timeStep": %s, "firstLine": 3, "unit": "gal"}'
+    suite = ('{"pairs": [{"name": "RSN1", "used": true, "x": ' + ref % ("a.AT2", ', "component": 2') + ', "y": ' +
+             record % ("b.txt", "0.01") + '}, {"name": "two", "used": false, "x": ' + ref % ("c.txt", "") +
+             ', "y": ' + ref % ("d.txt", "") + '}], "target": {"kind": "file", "outside": "hold", '
+             '"standard": {"soil": "IV", "hazard": "Low", "A": "0.2"}, "asce7": {"SDS": 1.1, "SD1": 0.5, "TL": 6, '
+             '"MCER": true}, "file": ' + ref % ("site.txt", "") + '}, "rule": "asce7-16", "measure": "rotd100", '
+             '"limit": 0.9, "periodLow": 0.2, "periodHigh": 2, "fitLow": 0.25, "fitHigh": 4, "neverBelowOne": false, '
+             '"suiteFactor": null, "damping": 0.05, "periods": "nga", "refine": "linear", "structurePeriod": 1}')
+
     def project(quakes, file="null", extra="", version=1):
         return ('{"format": "quelvar-project", "version": %d, "dataFirstLine": 1, "earthquakes": [%s], %s, %s%s}'
                 % (version, ", ".join(quakes), design % file, rest, extra)).encode()
@@ -407,6 +416,11 @@ def project_file():
                                  extra=', "scaleFactor": 1.42'),
         "four-quakes": project([quake % ""] * 4),
         "later-version": project([quake % ""], version=3),
+        "version-2-no-suite": project([quake % ""], version=2),
+        "suite": project([quake % ""], version=2, extra=', "suite": ' + suite),
+        "suite-alone": ('{"format": "quelvar-project", "version": 2, "suite": {"rule": "2800", "periods": '
+                        '[0.1, 0.5, 1e999], "target": {"kind": "ec8", "ec8": {"ground": "E", "type": "2"}}}}').encode(),
+        "suite-in-version-1": project([quake % ""], extra=', "suite": ' + suite),
         "processing": project([processed(', "processing": {"baseline": "velocity-2", "taper": 0.05, '
                                          '"lowCut": 0.1, "highCut": 25, "order": 4, "causal": false}')], version=2),
         "processing-refused": project([processed(', "processing": {"baseline": "mean", "highCut": 60}')], version=2),
@@ -430,6 +444,18 @@ def pair_names():
     texts = [b"rotd50", b"RotD100", b"x,y,srss,larger,geomean", b"gmroti50,GMRotD50,rotd00", b"psa", b"SV",
              b"fourier", b"Linear", b"none", b"rotd5", b"rot\xc4\xb0d50", b"", b",,", b"x ,y"]
     return {f"text-{i:02d}": t for i, t in enumerate(texts)}
+
+
+def record_pairing():
+    # one file per line: name|station|event|component|points
+    return {
+        "names": b"RSN1_HELENA.A_A-HMC180.AT2\nRSN1_HELENA.A_A-HMC270.AT2\nquake1_x.txt\nquake1_y.txt\n"
+                 b"IT.AMT..HNE.D.20160824.C.ACC.ASC\nIT.AMT..HNN.D.20160824.C.ACC.ASC\nMYG004.UD\n",
+        "ambiguous": b"s_000.txt\ns_090.txt\ns_180.txt\ns_270.txt\nk_E.txt\nk_E.txt\n-\n",
+        "headers": b"a.v2|Ahar|2012|360|xxxx\nb.v2|Ahar|2012|90 Deg|xxxx\nc.v2|Ahar|2012|Up|xxxx\n"
+                   b"s_E.txt|Bam|E1||xx\ns_N.txt|Tabriz|E1||xx\nt.txt|Tabriz|E1|E-W|xx\nbhrc.V2|||+\n",
+        "kiknet": b"IWTH25.EW1\nIWTH25.NS1\nIWTH25.EW2\nIWTH25.NS2\nx|s|e|4\ny|s|e|5\n.\n..\n_\n",
+    }
 
 
 def main():
@@ -459,6 +485,7 @@ def main():
         "fuzz_plot_data": plot_data(),
         "fuzz_project_file": project_file(),
         "fuzz_pair_names": pair_names(),
+        "fuzz_record_pairing": record_pairing(),
         "fuzz_processing_steps": processing_steps(),
     }.items():
         folder = CORPUS / target

@@ -234,7 +234,7 @@ TEST_F(ProjectFileTest, OutOfRangeValuesAreRefusedNamingTheField) {
     const std::vector<Case> cases = {
         {"format missing", [](Json& j) { j.erase("format"); }, "\"format\""},
         {"another format", [](Json& j) { j["format"] = "excel"; }, "\"format\""},
-        {"later version", [](Json& j) { j["version"] = projectVersion + 1; }, "later version"},
+        {"later version", [](Json& j) { j["version"] = 3; }, "later version"},
         {"version as text", [](Json& j) { j["version"] = "1"; }, "\"version\""},
         {"no earthquakes", [](Json& j) { j["earthquakes"] = Json::array(); }, "\"earthquakes\""},
         {"four earthquakes",
@@ -387,6 +387,209 @@ TEST_F(ProjectFileTest, ARecordFileThatChangedOrMovedIsNamedAndTheProjectIsNotRe
     EXPECT_THAT(refusal, HasSubstr("is a folder, not a record file"));
     EXPECT_THAT(refusal, ::testing::Not(HasSubstr("missing")));
     EXPECT_THAT(errorOf([&] { readProjectFile(folder / "none.quelvar"); }), HasSubstr("none.quelvar"));
+}
+
+TEST_F(ProjectFileTest, ASuiteIsWrittenAsVersionTwoAndReadBackAsItWas) {
+    ProjectFile project = smallProject();
+    project.suite = smallSuite();
+    const fs::path path = folder / "suite.quelvar";
+    writeProjectFile(path, project);
+    const std::string text = readTextFile(path);
+    const Json json = parsed(text);
+    EXPECT_EQ(json["version"], 2);
+    const Json& suite = json["suite"];
+    const Json& first = suite["pairs"][0];
+    EXPECT_EQ(first["name"], "first");
+    EXPECT_EQ(first["x"]["path"], "records/x.txt");
+    EXPECT_EQ(first["x"]["timeStep"], 0.01);
+    EXPECT_EQ(first["x"]["firstLine"], 2);
+    EXPECT_EQ(first["x"]["unit"], "cm/s^2");
+    EXPECT_EQ(first["y"]["component"], 2);
+    EXPECT_FALSE(first["y"].contains("timeStep"));
+    EXPECT_EQ(suite["pairs"][1]["used"], false);
+    EXPECT_EQ(suite["target"]["kind"], "file");
+    EXPECT_EQ(suite["target"]["outside"], "hold");
+    EXPECT_EQ(suite["target"]["file"]["path"], "spectra/site.txt");
+    EXPECT_EQ(suite["target"]["ec8"]["ground"], "D");
+    EXPECT_EQ(suite["target"]["ec8"]["type"], 2);
+    EXPECT_EQ(suite["target"]["asce7"]["MCER"], true);
+    EXPECT_EQ(suite["rule"], "ec8");
+    EXPECT_EQ(suite["measure"], "components");
+    EXPECT_EQ(suite["periods"], Json::parse("[0.1, 0.25, 0.5, 1, 2.5, 3]"));
+    EXPECT_EQ(suite["refine"], shortPeriodsName(ShortPeriods::BandLimited));
+    EXPECT_EQ(suite["suiteFactor"], 1.25);
+
+    const ProjectFile back = readProjectFile(path);
+    ASSERT_TRUE(back.suite);
+    EXPECT_EQ(back, project);
+    EXPECT_EQ(back.suite->pairs[0].choiceY.component, 2);
+    EXPECT_EQ(back.suite->pairs[1].x.resolved, folder / "records/y.txt");
+    EXPECT_EQ(back.suite->targetFile->resolved, folder / "spectra/site.txt");
+    EXPECT_EQ(projectText(back), text);
+
+    // Each setting changed alone is told apart, so none is lost on the way.
+    const std::vector<std::function<void(SuiteSettings&)>> changes = {
+        [](SuiteSettings& s) { s.target.kind = TargetKind::Eurocode8; },
+        [](SuiteSettings& s) { s.target.standard.a = 0.25; },
+        [](SuiteSettings& s) { s.target.asce7.tl = 7; },
+        [](SuiteSettings& s) { s.target.ec8.importance = 1.4; },
+        [](SuiteSettings& s) { s.target.file.outside = OutsideFile::Refuse; },
+        [](SuiteSettings& s) { s.rule = SuiteRule::Asce7_10; },
+        [](SuiteSettings& s) { s.measure = SuiteMeasure{false, PairMeasure::Srss}; },
+        [](SuiteSettings& s) { s.limitRatio = 1; },
+        [](SuiteSettings& s) { s.periodHigh = 2.4; },
+        [](SuiteSettings& s) { s.fitHigh = 4; },
+        [](SuiteSettings& s) { s.neverBelowOne = false; },
+        [](SuiteSettings& s) { s.suiteFactor.reset(); },
+        [](SuiteSettings& s) { s.damping = 0.05; },
+        [](SuiteSettings& s) { s.periods = ngaPeriods(); },
+        [](SuiteSettings& s) { s.structurePeriod = 1.5; },
+    };
+    for (std::size_t k = 0; k < changes.size(); ++k) {
+        SCOPED_TRACE(k);
+        ProjectFile changed = project;
+        changes[k](changed.suite->settings);
+        EXPECT_FALSE(changed == project);
+        const ProjectFile read = readProjectText(projectText(changed), folder);
+        EXPECT_EQ(read, changed);
+    }
+    // The NGA-West2 periods are written by their name.
+    project.suite->settings.periods = ngaPeriods();
+    EXPECT_EQ(parsed(projectText(project))["suite"]["periods"], "nga");
+}
+
+TEST_F(ProjectFileTest, AProjectWithoutASuiteStaysVersionOne) {
+    // The sample project, written before suites: read and written again, byte for byte.
+    const std::string sample = readTextFile(fs::path(QUELVAR_EXAMPLES) / "project/three-quakes.quelvar");
+    EXPECT_EQ(projectText(readProjectText(sample, folder)), sample);
+
+    // A version 1 file's "suite" is a field that version does not know: kept, not read.
+    Json json = parsed(projectText(smallProject()));
+    json["suite"] = {{"rule", "no such rule"}};
+    const ProjectFile old = readProjectText(json.dump(), folder);
+    EXPECT_FALSE(old.suite);
+    EXPECT_EQ(parsed(projectText(old))["suite"]["rule"], "no such rule");
+    EXPECT_EQ(parsed(projectText(old))["version"], 1);
+
+    // A suite taken out of a version 2 project leaves a version 1 file without it.
+    ProjectFile project = smallProject();
+    project.suite = smallSuite();
+    ProjectFile without = readProjectText(projectText(project), folder);
+    without.suite.reset();
+    const Json written = parsed(projectText(without));
+    EXPECT_EQ(written["version"], 1);
+    EXPECT_FALSE(written.contains("suite"));
+    EXPECT_EQ(projectText(without), projectText(smallProject()));
+}
+
+TEST_F(ProjectFileTest, AProjectOfASuiteAloneNeedsNoEarthquakesAndItsValuesLeftOutTakeTheRulesDefaults) {
+    Json json = parsed(projectText(smallProject()));
+    json.erase("earthquakes");
+    json["version"] = 2;
+    json["suite"] = {{"rule", "2800"}, {"structurePeriod", 0.5}};
+    const ProjectFile read = readProjectText(json.dump(), folder);
+    ASSERT_TRUE(read.suite);
+    EXPECT_TRUE(read.earthquakes.empty());
+    EXPECT_TRUE(read.suite->pairs.empty());
+    const SuiteSettings& s = read.suite->settings;
+    const RuleDefaults defaults = defaultsForRule(SuiteRule::Standard2800, 0.5);
+    EXPECT_EQ(s.rule, SuiteRule::Standard2800);
+    EXPECT_EQ(s.measure, defaults.measure);
+    EXPECT_EQ(s.limitRatio, defaults.limitRatio);
+    EXPECT_EQ(s.periodLow, defaults.periodLow);
+    EXPECT_EQ(s.periodHigh, defaults.periodHigh);
+    EXPECT_EQ(s.neverBelowOne, defaults.neverBelowOne);
+    const SuiteSettings fresh;
+    EXPECT_EQ(s.target.kind, fresh.target.kind);
+    EXPECT_EQ(s.periods, fresh.periods);
+    EXPECT_EQ(s.damping, fresh.damping);
+    EXPECT_EQ(readProjectText(projectText(read), folder), read);
+
+    // Without a suite the earthquakes are needed, in either version.
+    json.erase("suite");
+    EXPECT_THAT(errorOf([&] { readProjectText(json.dump(), folder); }), HasSubstr("\"earthquakes\""));
+    json["version"] = 1;
+    json["suite"] = {{"rule", "2800"}};
+    EXPECT_THAT(errorOf([&] { readProjectText(json.dump(), folder); }), HasSubstr("\"earthquakes\""));
+}
+
+TEST_F(ProjectFileTest, SuiteValuesOutOfRangeAreRefusedNamingTheField) {
+    ProjectFile project = smallProject();
+    project.suite = smallSuite();
+    const Json valid = parsed(projectText(project));
+    struct Case {
+        std::string name;
+        std::function<void(Json&)> change;
+        std::string field;
+    };
+    const std::vector<Case> cases = {
+        {"suite not an object", [](Json& j) { j["suite"] = 3; }, "\"suite\""},
+        {"pairs not an array", [](Json& j) { j["suite"]["pairs"] = "all"; }, "\"suite.pairs\""},
+        {"pair without a name", [](Json& j) { j["suite"]["pairs"][1].erase("name"); }, "\"suite.pairs[2].name\""},
+        {"pair without y", [](Json& j) { j["suite"]["pairs"][0].erase("y"); }, "\"suite.pairs[1].y\""},
+        {"record path missing", [](Json& j) { j["suite"]["pairs"][1]["x"].erase("path"); }, "\"suite.pairs[2].x.path\""},
+        {"checksum", [](Json& j) { j["suite"]["pairs"][0]["y"]["fnv1a64"] = 7; }, "\"suite.pairs[1].y.fnv1a64\""},
+        {"time step 0", [](Json& j) { j["suite"]["pairs"][0]["x"]["timeStep"] = 0; }, "\"suite.pairs[1].x.timeStep\""},
+        {"first line 1.5", [](Json& j) { j["suite"]["pairs"][0]["x"]["firstLine"] = 1.5; },
+         "\"suite.pairs[1].x.firstLine\""},
+        {"unknown unit", [](Json& j) { j["suite"]["pairs"][0]["x"]["unit"] = "furlong"; }, "\"suite.pairs[1].x.unit\""},
+        {"used as text", [](Json& j) { j["suite"]["pairs"][0]["used"] = "yes"; }, "\"suite.pairs[1].used\""},
+        {"unknown target", [](Json& j) { j["suite"]["target"]["kind"] = "nbc"; }, "\"suite.target.kind\""},
+        {"file target without file", [](Json& j) { j["suite"]["target"]["file"] = nullptr; }, "\"suite.target.file\""},
+        {"unknown outside", [](Json& j) { j["suite"]["target"]["outside"] = "zero"; }, "\"suite.target.outside\""},
+        {"A of 0", [](Json& j) { j["suite"]["target"]["standard"]["A"] = 0; }, "\"suite.target.standard.A\""},
+        {"unknown soil", [](Json& j) { j["suite"]["target"]["standard"]["soil"] = "V"; }, "\"suite.target.standard.soil\""},
+        {"SDS of 0", [](Json& j) { j["suite"]["target"]["asce7"]["SDS"] = 0; }, "\"suite.target.asce7.SDS\""},
+        {"SD1 as a word", [](Json& j) { j["suite"]["target"]["asce7"]["SD1"] = "high"; }, "\"suite.target.asce7.SD1\""},
+        {"TL below TS", [](Json& j) { j["suite"]["target"]["asce7"]["TL"] = 0.5; }, "\"suite.target.asce7.TL\""},
+        {"EC8 type 3", [](Json& j) { j["suite"]["target"]["ec8"]["type"] = 3; }, "\"suite.target.ec8.type\""},
+        {"ground F", [](Json& j) { j["suite"]["target"]["ec8"]["ground"] = "F"; }, "\"suite.target.ec8.ground\""},
+        {"agR below 0", [](Json& j) { j["suite"]["target"]["ec8"]["agR"] = -0.1; }, "\"suite.target.ec8.agR\""},
+        {"EC8 damping below 0", [](Json& j) { j["suite"]["target"]["ec8"]["damping"] = -1; },
+         "\"suite.target.ec8.damping\""},
+        {"unknown rule", [](Json& j) { j["suite"]["rule"] = "nehrp"; }, "\"suite.rule\""},
+        {"unknown measure", [](Json& j) { j["suite"]["measure"] = "rotd75"; }, "\"suite.measure\""},
+        {"limit of 0", [](Json& j) { j["suite"]["limit"] = 0; }, "\"suite.limit\""},
+        {"range low of 0", [](Json& j) { j["suite"]["periodLow"] = 0; }, "\"suite.periodLow\""},
+        {"range high below low", [](Json& j) { j["suite"]["periodHigh"] = 0.2; }, "\"suite.periodHigh\""},
+        {"fit low above 1", [](Json& j) { j["suite"]["fitLow"] = 1.5; }, "\"suite.fitLow\""},
+        {"fit high below 1", [](Json& j) { j["suite"]["fitHigh"] = 0.9; }, "\"suite.fitHigh\""},
+        {"never below 1 as 1", [](Json& j) { j["suite"]["neverBelowOne"] = 1; }, "\"suite.neverBelowOne\""},
+        {"suite factor of 0", [](Json& j) { j["suite"]["suiteFactor"] = 0; }, "\"suite.suiteFactor\""},
+        {"damping of 1", [](Json& j) { j["suite"]["damping"] = 1; }, "\"suite.damping\""},
+        {"no periods", [](Json& j) { j["suite"]["periods"] = Json::array(); }, "\"suite.periods\""},
+        {"a period of 0", [](Json& j) { j["suite"]["periods"][2] = 0; }, "\"suite.periods[3]\""},
+        {"periods by another name", [](Json& j) { j["suite"]["periods"] = "peer"; }, "\"suite.periods\""},
+        {"unknown refinement", [](Json& j) { j["suite"]["refine"] = "cubic"; }, "\"suite.refine\""},
+        {"structure period of 0", [](Json& j) { j["suite"]["structurePeriod"] = 0; }, "\"suite.structurePeriod\""},
+        {"beyond the double range", [](Json& j) { j["suite"]["limit"] = "1e999"; }, "\"suite.limit\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json json = valid;
+        c.change(json);
+        EXPECT_THAT(errorOf([&] { readProjectText(json.dump(), folder); }), HasSubstr(c.field));
+    }
+    // A number written as a text that holds just that number is read as it.
+    Json texts = valid;
+    texts["suite"]["limit"] = "0.8";
+    EXPECT_EQ(readProjectText(texts.dump(), folder).suite->settings.limitRatio, 0.8);
+}
+
+TEST_F(ProjectFileTest, ASuiteRecordOrItsSpectrumFileThatChangedIsNamed) {
+    ProjectFile project = smallProject();
+    project.suite = smallSuite();
+    const fs::path path = folder / "p.quelvar";
+    writeProjectFile(path, project);
+    writeTextFile(folder / "spectra/site.txt", "0 0.5\r\n4 0.2\r\n");
+    fs::remove(folder / "records/y.txt");
+    const std::vector<ChangedFile> changed = checkRecordFiles(readProjectText(readTextFile(path), folder));
+    std::vector<std::string> fields;
+    for (const ChangedFile& file : changed) fields.push_back(file.field);
+    EXPECT_EQ(fields, (std::vector<std::string>{"earthquakes[1].y", "suite.pairs[1].y", "suite.pairs[2].x",
+                                                 "suite.target.file"}));
+    EXPECT_THAT(changed.back().message(), HasSubstr("suite.target.file: the spectrum file \""));
+    EXPECT_THAT(errorOf([&] { readProjectFile(path); }), HasSubstr("suite.pairs[2].x: the record file"));
 }
 
 TEST(ProjectChecksum, IsTheSixtyFourBitFnv1a) {

@@ -749,6 +749,16 @@ TEST(PairSpectraFastPath, ReportsProgressPerPeriodAndStopsWhenTheSinkThrows) {
     RecordingProgress plain;
     computePairSpectraReference(pair, options, plain);
     EXPECT_EQ(plain.calls, expected);
+
+    // No periods: an empty run, a column of no values per measure.
+    const PairSpectraOptions none0 = optionsOf({}, {PairMeasure::X, PairMeasure::GMRotI50});
+    for (WorkerPool* pool : {&none, &three}) {
+        RecordingProgress empty;
+        const PairSpectra spectra = computePairSpectra(pair, none0, empty, *pool);
+        EXPECT_EQ(empty.calls, (std::vector<int>{0, -2}));
+        EXPECT_EQ(spectra.values, (std::vector<std::vector<double>>{{}, {}}));
+        expectSameSpectra(spectra, reference(pair, none0), "no periods");
+    }
 }
 
 }  // namespace
