@@ -207,7 +207,8 @@ void LineDiagram::paintEvent(QPaintEvent* event) {
                 flush();
                 continue;
             }
-            const double x = px(c.x[i]), y = std::clamp(py(c.y[i]), -1e6, 1e6);
+            // Far outside the plot a point only gives the line's direction; clamped, it stays a pixel.
+            const double x = std::clamp(px(c.x[i]), -1e6, 1e6), y = std::clamp(py(c.y[i]), -1e6, 1e6);
             if (!decimate) {
                 line << QPointF(x, y);
                 continue;
