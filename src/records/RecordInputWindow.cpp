@@ -202,7 +202,6 @@ void RecordInputWindow::clearRecord(int quake, Component c) {
     tables_[quake][side(c)].reset();
     fileTables_[quake][side(c)].reset();
     processed_[quake][side(c)].reset();
-    ++revisions_[quake][side(c)];
     infos_[quake][side(c)].reset();
     fileMarks_[quake][side(c)].reset();
     // A pair that exists forgets the file; the list of pairs grows only as earthquakes are read.
@@ -231,11 +230,6 @@ const ProcessedSamples* RecordInputWindow::processedRecord(int quake, Component 
     return held ? &*held : nullptr;
 }
 
-std::uint64_t RecordInputWindow::recordRevision(int quake, Component c) const {
-    if (quake < 1 || quake > maxQuakes) return 0;
-    return revisions_[quake][side(c)];
-}
-
 void RecordInputWindow::applyProcessedRecords(int quake,
                                               const std::vector<std::pair<Component, ProcessedSamples>>& records) {
     if (quake != state_.quakeIndex || quake < 1 || quake > maxQuakes)
@@ -252,7 +246,6 @@ void RecordInputWindow::applyProcessedRecords(int quake,
         } catch (const Error& e) {
             throw Error(std::string(name) + " record: " + e.what() + " Nothing is applied.");
         }
-
     }
     const double oldLarger = largerPeak(peaks_[quake]);
     for (std::size_t k = 0; k < tables.size(); ++k) {
@@ -480,7 +473,6 @@ QString RecordInputWindow::readRecord() {
         // A record read from its file stands unprocessed.
         fileTables_[q][side(c)].reset();
         processed_[q][side(c)].reset();
-        ++revisions_[q][side(c)];
         infos_[q][side(c)] = info;
         state_.quake(q).file(c) = std::filesystem::absolute(path).lexically_normal().string();
         fileMarks_[q][side(c)] = FileMark{info.componentCount > 1 ? info.componentIndex : 0, stamp};

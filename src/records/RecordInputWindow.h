@@ -112,9 +112,6 @@ public:
     const RecordTable* fileRecord(int quake, Component c) const;
     // The processed record that stands in place of the file's record, or nullptr.
     const ProcessedSamples* processedRecord(int quake, Component c) const;
-    // Counts the changes of the file's record of earthquake `quake` and component `c` (read,
-    // cleared), so that a result computed from it can tell whether it still belongs to it.
-    std::uint64_t recordRevision(int quake, Component c) const;
     // Puts processed records in place of the records of the current earthquake `quake`: each
     // table shows its processed lines (the other lines keep their text and count as 0), the peaks
     // become those of the processed records as if read from a file, a "Change Max Value To" that
@@ -288,7 +285,6 @@ private:
     // Per record processed: the file's record, which Revert gives back, and what was done.
     PerQuake<std::array<std::optional<RecordTable>, 2>> fileTables_{};
     PerQuake<std::array<std::optional<ProcessedSamples>, 2>> processed_{};
-    PerQuake<std::array<std::uint64_t, 2>> revisions_{};
     PerQuake<RecordBoxes> builtBoxes_{};    // the boxes of the latest build
     PerQuake<LineRange> built_{};           // line range of the built series; last 0 = none built
     PerQuake<bool> taken_{};                // "Next" stored the earthquake
