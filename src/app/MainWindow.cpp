@@ -11,6 +11,7 @@
 #include "base/Twips.h"
 #include "capacity/CapacitySpecWindow.h"
 #include "fourier/FourierWindow.h"
+#include "processing/ProcessWindow.h"
 #include "project/ProjectFile.h"
 #include "pushover/TEffectiveWindow.h"
 #include "records/RecordInputWindow.h"
@@ -132,6 +133,11 @@ QWidget* MainWindow::makeChainWindow(ChainWindow which, ProjectState& state, Pro
 QWidget* MainWindow::makeFourierWindow(ProjectState& state, Prompts& prompts, QWidget& recordWindow) {
     auto& records = dynamic_cast<RecordInputWindow&>(recordWindow);
     return new FourierWindow(state, prompts, records, &records);
+}
+
+QWidget* MainWindow::makeProcessWindow(ProjectState& state, Prompts& prompts, QWidget& recordWindow) {
+    auto& records = dynamic_cast<RecordInputWindow&>(recordWindow);
+    return new ProcessWindow(state, prompts, records, &records);
 }
 
 QMdiSubWindow* MainWindow::showchild(QWidget* window) {

@@ -434,6 +434,10 @@ def project_file():
         return ('{"format": "quelvar-project", "version": %d, "dataFirstLine": 1, "earthquakes": [%s], %s, %s%s}'
                 % (version, ", ".join(quakes), design % file, rest, extra)).encode()
 
+    def processed(steps):
+        # the quake with processing steps in its Y record's object (version 2)
+        return (quake % "").replace(', "component": 2}', ', "component": 2' + steps + '}')
+
     return {
         "one-quake": project([quake % ""]),
         "three-quakes-unknown-fields": project([quake % ', "note": {"by": "M."}'] * 3, extra=', "reviewed": [1, 2]'),
@@ -446,12 +450,23 @@ def project_file():
         "suite-alone": ('{"format": "quelvar-project", "version": 2, "suite": {"rule": "2800", "periods": '
                         '[0.1, 0.5, 1e999], "target": {"kind": "ec8", "ec8": {"ground": "E", "type": "2"}}}}').encode(),
         "suite-in-version-1": project([quake % ""], extra=', "suite": ' + suite),
+        "processing": project([processed(', "processing": {"baseline": "velocity-2", "taper": 0.05, '
+                                         '"lowCut": 0.1, "highCut": 25, "order": 4, "causal": false}')], version=2),
+        "processing-refused": project([processed(', "processing": {"baseline": "mean", "highCut": 60}')], version=2),
         "not-json": b'{"format": "quelvar-project", "version": 1, ',
         "not-an-object": b"[1, 2, 3]",
         "escapes": project([quake % ', "maxValue": "0.3\u0000 g"']),
         "beyond-double": project([quake % ""], extra=', "scaleFactor": 1e999'),
         "beyond-double-unknown": project([quake % ""], extra=', "reviewed": [1e999, -1E+400, "2e999 \\" 3e999"]'),
     }
+
+
+def processing_steps():
+    # the processing steps' text, as the record window keeps it
+    texts = [b"baseline=1 taper=0.05 lowCut=0.1 highCut=25 order=4 causal=0", b"baseline=velocity-3 order=8 causal=1",
+             b"baseline=none taper=0", b"", b"lowCut=1E-05 highCut=1e300", b"order=2.5", b"baseline=4", b"causal",
+             b"taper=nan", b"order=-0"]
+    return {f"text-{i:02d}": t for i, t in enumerate(texts)}
 
 
 def pair_names():
@@ -534,6 +549,7 @@ def main():
         "fuzz_pair_names": pair_names(),
         "fuzz_processing": processing(),
         "fuzz_record_pairing": record_pairing(),
+        "fuzz_processing_steps": processing_steps(),
     }.items():
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)
