@@ -100,6 +100,20 @@ template <class V, class VI>
     return reinterpret_cast<V>(reinterpret_cast<VI>(x) & bits);
 }
 
+// Whether any lane of a comparison's mask is set: one movemask where the instructions have it.
+template <class V, class VI>
+[[gnu::always_inline]] inline bool anyLane(VI mask) {
+#if defined(__AVX__)
+    if constexpr (sizeof(V) == 32) return __builtin_ia32_movmskpd256(reinterpret_cast<V>(mask)) != 0;
+#endif
+#if defined(__SSE2__)
+    if constexpr (sizeof(V) == 16) return __builtin_ia32_movmskpd(reinterpret_cast<V>(mask)) != 0;
+#endif
+    std::int64_t flag = 0;
+    for (std::size_t k = 0; k < sizeof(V) / sizeof(double); ++k) flag |= mask[k];
+    return flag != 0;
+}
+
 template <class V, class VI, int kind>
 [[gnu::always_inline]] inline V kept(V u, V v, V twoZetaW, V w2) {
     if constexpr (kind == PeakU) return magnitude<V, VI>(u);
@@ -208,23 +222,25 @@ void filterPair(const double* histX, const double* histY, std::int64_t rows, con
             for (int m = 0; m < 3; ++m) n[k][m][j] = loadVector<V>(slabs + (3 * k + m) * lanes + j * width);
     }
     for (std::int64_t i = 0; i < rows; ++i) {
+        V x[vectors], y[vectors];
+        VI far[vectors], anyFar{};
 #pragma GCC unroll 8
         for (int j = 0; j < vectors; ++j) {
-            const V x = loadVector<V>(histX + i * lanes + j * width);
-            const V y = loadVector<V>(histY + i * lanes + j * width);
-            const V r2 = x * x + y * y;
-            const VI far = (r2 * margin) >= bound[j];
-            std::int64_t flag = 0;
-            for (int k = 0; k < width; ++k) flag |= far[k];
-            if (flag == 0) continue;  // the common case: every lane's sample inside its circle
-            VI outside = magnitude<V, VI>(n[0][0][j] * x + n[0][1][j] * y) >= n[0][2][j];
+            x[j] = loadVector<V>(histX + i * lanes + j * width);
+            y[j] = loadVector<V>(histY + i * lanes + j * width);
+            const V r2 = x[j] * x[j] + y[j] * y[j];
+            far[j] = (r2 * margin) >= bound[j];
+            anyFar |= far[j];
+        }
+        if (!anyLane<V, VI>(anyFar)) continue;  // the common case: every lane's sample inside its circle
+#pragma GCC unroll 8
+        for (int j = 0; j < vectors; ++j) {
+            VI outside = magnitude<V, VI>(n[0][0][j] * x[j] + n[0][1][j] * y[j]) >= n[0][2][j];
 #pragma GCC unroll 4
             for (int k = 1; k < slabCount; ++k)
-                outside |= magnitude<V, VI>(n[k][0][j] * x + n[k][1][j] * y) >= n[k][2][j];
-            const VI reach = far & outside;
-            flag = 0;
-            for (int k = 0; k < width; ++k) flag |= reach[k];
-            if (flag == 0) continue;  // or inside its polygon
+                outside |= magnitude<V, VI>(n[k][0][j] * x[j] + n[k][1][j] * y[j]) >= n[k][2][j];
+            const VI reach = far[j] & outside;
+            if (!anyLane<V, VI>(reach)) continue;  // or inside its polygon
             for (int k = 0; k < width; ++k)
                 if (reach[k]) {
                     const int lane = j * width + k;
