@@ -303,10 +303,16 @@ void runBlock(const Run& run, const Block& block, Scratch& scratch) {
             samples.erase(std::remove_if(samples.begin(), samples.end(),
                                          [&](const Point& q) { return !((q.x * q.x + q.y * q.y) * radiusMargin >= limit); }),
                           samples.end());
-            run.results[block.periods[j]].rotated =
-                summarise(hullPeaks(samples, extremes[j], scratch.chain, scratch.kept, scratch.xs, scratch.ys,
-                                    run.kernels.set->project));
+            const std::array<double, angles> d = hullPeaks(samples, extremes[j], scratch.chain, scratch.kept,
+                                                           scratch.xs, scratch.ys, run.kernels.set->project);
+            PeriodResult& result = run.results[block.periods[j]];
+            result.rotated = summarise(d);
+            // |ux cos 0 + uy sin 0| is |ux| and the angle of 90 degrees is exactly (0, 1): D(0) and
+            // D(90) are the component peaks of |u| bit for bit.
+            result.x.u = d[0];
+            result.y.u = d[angles / 2];
         }
+        return;
     }
     for (int j = 0; j < count; ++j) {
         PeriodResult& result = run.results[block.periods[j]];
@@ -329,7 +335,9 @@ PairSpectra pairdetail::computePairSpectraWith(const RecordPair& pair, const Pai
     const int kind = options.quantity == PairQuantity::RelativeVelocity       ? pairsimd::PeakV
                      : options.quantity == PairQuantity::AbsoluteAcceleration ? pairsimd::PeakA
                                                                               : pairsimd::PeakU;
+    // validate refuses sv and sa with a rotated measure: the rotation runs with the peaks of u.
     const Run run{pair, options, refined, chosen, withY, needsRotation(options), kind, results};
+    if (run.rotate && kind != pairsimd::PeakU) throw Error("The rotated measures give psa, sd or psv");
 
     // Blocks of periods of one refinement, the most refined (longest) first, so that the pool ends
     // on short blocks.

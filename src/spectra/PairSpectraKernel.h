@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace quelvar::pairsimd {
@@ -24,10 +25,15 @@ enum PeakKind : int { PeakU = 0, PeakV = 1, PeakA = 2 };
 constexpr int coefficientCount = 10;
 
 // The state of a block between calls, lane-minor (entry k of lane j at [k * lanes + j]): u and v of
-// x, u and v of y, the kept peak of x and of y, and for the rotation the largest |ux|, |uy|,
-// |ux + uy|, |ux - uy| so far; extremeAt holds the sample number (1, 2, ...) of each of the four.
+// x, u and v of y, the kept peak of x and of y (not with the rotation), and for the rotation the
+// largest |ux|, |uy|, |ux + uy|, |ux - uy| of the samples weighed so far; extremeAt holds the
+// sample number (1, 2, ...) of each of the four.
 // All zero at rest.
 constexpr int stateCount = 10;
+
+// With the rotation, one sample in trackEvery is weighed as an extreme (any samples give a lower
+// bound; fewer cost less), and the peaks of x and y are not kept: they are D(0) and D(90 degrees).
+constexpr int trackEvery = 4;
 
 // Integrates steps start ... start + steps - 1 of x (and y), reading samples a[start] ...
 // a[start + steps], from `state` on. With `rotate`, hist receives ux and uy of the samples
@@ -53,7 +59,8 @@ using ProjectPoints = void(const double* x, const double* y, std::int64_t count,
 constexpr int maxVectors = 2;
 constexpr int maxLanes = 4 * maxVectors;
 
-// [kind][withY][rotate][vectors - 1]; rotate needs withY.
+// [kind][withY][rotate][vectors - 1]; rotate needs withY and PeakU (the rotated measures come from
+// u alone; the slots of the other kinds with rotate are empty).
 struct KernelSet {
     IntegratePair* integrate[3][2][2][maxVectors];
     FilterPair* filter[maxVectors];
@@ -149,7 +156,8 @@ void integratePair(const double* ax, const double* ay, std::int64_t start, std::
     }
     V nextX = broadcast<V>(ax[start]);
     V nextY = withY ? broadcast<V>(ay[start]) : broadcast<V>(0.0);
-    for (std::int64_t i = 0; i < steps; ++i) {
+    // One step; `track` (with rotate) also weighs the sample as an extreme.
+    const auto step = [&]<bool track>(std::int64_t i, std::bool_constant<track>) {
         const V x0 = nextX;
         nextX = broadcast<V>(ax[start + i + 1]);
         const V x1 = nextX;
@@ -159,7 +167,6 @@ void integratePair(const double* ax, const double* ay, std::int64_t start, std::
             nextY = broadcast<V>(ay[start + i + 1]);
             y1 = nextY;
         }
-        const VI sample = broadcast<VI>(start + i + 1);
 #pragma GCC unroll 8
         for (int j = 0; j < vectors; ++j) {
             {
@@ -167,29 +174,40 @@ void integratePair(const double* ax, const double* ay, std::int64_t start, std::
                 const V newU = c[0][j] * ux[j] + c[1][j] * vx[j] + c[4][j] * x0 + c[5][j] * x1;
                 ux[j] = newU;
                 vx[j] = newV;
-                px[j] = keepLarger(kept<V, VI, kind>(newU, newV, c[8][j], c[9][j]), px[j]);
+                if constexpr (!rotate) px[j] = keepLarger(kept<V, VI, kind>(newU, newV, c[8][j], c[9][j]), px[j]);
             }
             if constexpr (withY) {
                 const V newV = c[2][j] * uy[j] + c[3][j] * vy[j] + c[6][j] * y0 + c[7][j] * y1;
                 const V newU = c[0][j] * uy[j] + c[1][j] * vy[j] + c[4][j] * y0 + c[5][j] * y1;
                 uy[j] = newU;
                 vy[j] = newV;
-                py[j] = keepLarger(kept<V, VI, kind>(newU, newV, c[8][j], c[9][j]), py[j]);
+                if constexpr (!rotate) py[j] = keepLarger(kept<V, VI, kind>(newU, newV, c[8][j], c[9][j]), py[j]);
             }
             if constexpr (rotate) {
                 storeVector(histX + i * lanes + j * width, ux[j]);
                 storeVector(histY + i * lanes + j * width, uy[j]);
-                const V d[4] = {magnitude<V, VI>(ux[j]), magnitude<V, VI>(uy[j]), magnitude<V, VI>(ux[j] + uy[j]),
-                                magnitude<V, VI>(ux[j] - uy[j])};
+                if constexpr (track) {
+                    const VI sample = broadcast<VI>(start + i + 1);
+                    const V d[4] = {magnitude<V, VI>(ux[j]), magnitude<V, VI>(uy[j]),
+                                    magnitude<V, VI>(ux[j] + uy[j]), magnitude<V, VI>(ux[j] - uy[j])};
 #pragma GCC unroll 4
-                for (int k = 0; k < 4; ++k) {
-                    const VI larger = d[k] > e[k][j];
-                    e[k][j] = larger ? d[k] : e[k][j];
-                    at[k][j] = larger ? sample : at[k][j];
+                    for (int k = 0; k < 4; ++k) {
+                        const VI larger = d[k] > e[k][j];
+                        e[k][j] = larger ? d[k] : e[k][j];
+                        at[k][j] = larger ? sample : at[k][j];
+                    }
                 }
             }
         }
-    }
+    };
+    std::int64_t i = 0;
+    if constexpr (rotate)
+        for (; i + trackEvery <= steps; i += trackEvery) {
+#pragma GCC unroll 8
+            for (int k = 0; k + 1 < trackEvery; ++k) step(i + k, std::false_type{});
+            step(i + trackEvery - 1, std::true_type{});
+        }
+    for (; i < steps; ++i) step(i, std::bool_constant<rotate>{});
     const auto store = [&](int k, int j, V value) { storeVector(state + k * lanes + j * width, value); };
 #pragma GCC unroll 8
     for (int j = 0; j < vectors; ++j) {
@@ -283,8 +301,6 @@ constexpr KernelSet kernelSet() {
         ((set.integrate[PeakV][1][0][v] = integratePair<V, VI, v + 1, PeakV, true, false>), ...);
         ((set.integrate[PeakA][1][0][v] = integratePair<V, VI, v + 1, PeakA, true, false>), ...);
         ((set.integrate[PeakU][1][1][v] = integratePair<V, VI, v + 1, PeakU, true, true>), ...);
-        ((set.integrate[PeakV][1][1][v] = integratePair<V, VI, v + 1, PeakV, true, true>), ...);
-        ((set.integrate[PeakA][1][1][v] = integratePair<V, VI, v + 1, PeakA, true, true>), ...);
     }(std::make_integer_sequence<int, maxVectors>{});
     return set;
 }
