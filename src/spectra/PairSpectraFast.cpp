@@ -29,9 +29,25 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace quelvar {
+
+double pairdetail::directionDegrees(double x, double y) {
+    // atan on [0, 1] by Abramowitz and Stegun 4.4.49 (error at most 2e-8 rad), extended by the
+    // octant's symmetries.
+    const double ax = std::abs(x), ay = std::abs(y);
+    const bool steep = ay > ax;
+    const double z = steep ? ax / ay : ay / ax;
+    const double z2 = z * z;
+    double t = z * (1 + z2 * (-0.3333314528 + z2 * (0.1999355085 + z2 * (-0.1420889944 + z2 * (0.1065626393 +
+                   z2 * (-0.0752896400 + z2 * (0.0429096138 + z2 * (-0.0161657367 + z2 * 0.0028662257))))))));
+    if (steep) t = std::numbers::pi / 2 - t;
+    if (x < 0) t = std::numbers::pi - t;
+    if (y < 0) t = 2 * std::numbers::pi - t;
+    return t * (180 / std::numbers::pi);
+}
 
 using namespace pairdetail;
 
@@ -58,9 +74,20 @@ Kernels kernels(ResponseKernel choice) {
 constexpr std::int64_t chunkSteps = 2048;
 constexpr double radiusMargin = 1 + 1e-12;
 constexpr double hullTolerance = 1e-12;
+// Steps shorter than shortStep R (R the largest radius) leave the directions free; the arcs of
+// directions are widened by sweepMargin degrees.
+constexpr double shortStep = 1e-9;
+constexpr double sweepMargin = 0.01;
 
 struct Point {
     double x, y;
+};
+
+// A sample that may be a peak, with the steps to it from the sample before (a) and on to the one
+// after (b); hasNext false where the one after is not at hand (the record's end, a chunk's end).
+struct Candidate {
+    double x, y, ax, ay, bx, by;
+    bool hasNext;
 };
 
 // The smallest over the angles of the largest |P| of the four extreme samples (projected in SIMD
@@ -72,17 +99,6 @@ double lowerBound(const Point* extremes, pairsimd::ProjectPoints* project) {
     alignas(64) std::array<double, angles> most{};
     project(xs, ys, 4, r.c.data(), r.s.data(), most.data());
     return *std::min_element(most.begin(), most.end());
-}
-
-// Whether the chain may drop `a`, between `o` and `b` (o before a before b in the chain's order):
-// a lies more than `tolerance` inside the chord o-b (on the side the chain turns away from) and
-// more than `tolerance` from both in x.
-bool safelyInside(const Point& o, const Point& a, const Point& b, double tolerance) {
-    const double bx = b.x - o.x, by = b.y - o.y;
-    const double cross = (a.x - o.x) * by - (a.y - o.y) * bx;
-    // |bx| + |by| is at least the chord's length: the test is at least as strict as the distance.
-    return cross < -tolerance * (std::abs(bx) + std::abs(by)) && std::abs(a.x - o.x) > tolerance &&
-           std::abs(b.x - a.x) > tolerance;
 }
 
 // The inner polygon of a set symmetric about the origin: the convex polygon of the four extreme
@@ -135,11 +151,11 @@ std::vector<Slab> innerSlabs(const Point* extremes, double tolerance) {
     return slabs;
 }
 
-void dropInsidePolygon(std::vector<Point>& points, const Point* extremes, double tolerance) {
+void dropInsidePolygon(std::vector<Candidate>& points, const Point* extremes, double tolerance) {
     const std::vector<Slab> slabs = innerSlabs(extremes, tolerance);
     if (slabs.empty()) return;
     points.erase(std::remove_if(points.begin(), points.end(),
-                                [&](const Point& q) {
+                                [&](const Candidate& q) {
                                     for (const Slab& e : slabs)
                                         if (!(std::abs(e.nx * q.x + e.ny * q.y) < e.limit)) return false;
                                     return true;
@@ -147,50 +163,82 @@ void dropInsidePolygon(std::vector<Point>& points, const Point* extremes, double
                  points.end());
 }
 
-// D(theta) at every angle from the samples that can be a peak (see the top of the file); `corners`
-// are the four extreme samples.
-std::array<double, angles> hullPeaks(std::vector<Point>& samples, const Point* extremes, std::vector<int>& chain,
-                                     std::vector<char>& kept, std::vector<double>& xs, std::vector<double>& ys,
-                                     pairsimd::ProjectPoints* project) {
+// D(theta) at every angle from the samples that can be a peak (see the top of the file): each
+// sample projected at the angles where it can be the largest of its neighbours in time.
+std::array<double, angles> sweepPeaks(std::vector<Candidate>& samples, const Point* extremes) {
     std::array<double, angles> d{};
     double radius2 = 0;
-    for (const Point& q : samples) radius2 = std::max(radius2, q.x * q.x + q.y * q.y);
-    if (!(radius2 > 0)) return d;
-    const double tolerance = hullTolerance * std::sqrt(radius2);
-    dropInsidePolygon(samples, extremes, tolerance);
-    // The hull of the survivors alone: a point safely inside it is safely inside the hull of the
-    // survivors and their mirrors, whose vertices |P| reaches.
-    std::vector<Point>& points = samples;
-    std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) {
-        return a.x < b.x || (a.x == b.x && a.y < b.y);
-    });
-    const int n = static_cast<int>(points.size());
-    kept.assign(points.size(), 0);
-    for (int pass = 0; pass < 2; ++pass) {  // the lower chain left to right, the upper right to left
-        chain.clear();
-        for (int step = 0; step < n; ++step) {
-            const int b = pass == 0 ? step : n - 1 - step;
-            while (chain.size() >= 2 &&
-                   safelyInside(points[chain[chain.size() - 2]], points[chain.back()], points[b], tolerance))
-                chain.pop_back();
-            chain.push_back(b);
+    for (const Candidate& q : samples) {
+        const double px = q.x - q.ax, py = q.y - q.ay;
+        radius2 = std::max({radius2, q.x * q.x + q.y * q.y, px * px + py * py});
+        if (q.hasNext) {
+            const double nx = q.x + q.bx, ny = q.y + q.by;
+            radius2 = std::max(radius2, nx * nx + ny * ny);
         }
-        for (int index : chain) kept[index] = 1;
     }
-    std::size_t last = 0;
-    for (int p = 0; p < n; ++p)
-        if (kept[p]) points[last++] = points[p];
-    points.resize(last);
-    // Point after point, every angle: the angles in SIMD lanes, each lane with the brute force's
-    // operations.
-    xs.clear();
-    ys.clear();
-    for (const Point& q : points) {
-        xs.push_back(q.x);
-        ys.push_back(q.y);
-    }
+    if (!(radius2 > 0)) return d;
+    dropInsidePolygon(samples, extremes, hullTolerance * std::sqrt(radius2));
+    // A step shorter than this constrains no direction (its rounding could turn it any way).
+    const double shortStep2 = shortStep * shortStep * radius2;
     const Rotation& r = rotation();
-    project(xs.data(), ys.data(), static_cast<std::int64_t>(xs.size()), r.c.data(), r.s.data(), d.data());
+    // The step after a sample is the step before the next one where they follow in time.
+    double lastX = 0, lastY = 0, lastDirection = 0;
+    bool haveLast = false;
+    const auto direction = [&](double x, double y) {
+        if (!(haveLast && x == lastX && y == lastY)) {
+            lastX = x;
+            lastY = y;
+            lastDirection = directionDegrees(x, y);
+            haveLast = true;
+        }
+        return lastDirection;
+    };
+    for (const Candidate& q : samples) {
+        // Directions phi (degrees, 0 ... 359; angle phi mod 180) with a . n >= 0 and b . n <= 0,
+        // each widened by the margin: [from, from + length] on the circle.
+        double fromA = 0, lengthA = 360, fromB = 0, lengthB = 360;
+        if (q.ax * q.ax + q.ay * q.ay >= shortStep2) {
+            fromA = direction(q.ax, q.ay) - 90 - sweepMargin;
+            lengthA = 180 + 2 * sweepMargin;
+        }
+        if (q.hasNext && q.bx * q.bx + q.by * q.by >= shortStep2) {
+            fromB = direction(q.bx, q.by) + 90 - sweepMargin;
+            lengthB = 180 + 2 * sweepMargin;
+        }
+        if (lengthA == 360) {
+            std::swap(fromA, fromB);
+            std::swap(lengthA, lengthB);
+        }
+        double pieces[2][2];
+        int count = 0;
+        if (lengthB == 360) {
+            pieces[count][0] = fromA;
+            pieces[count++][1] = fromA + lengthA;
+        } else {
+            double offset = fromB - fromA;  // within (-460, 460)
+            while (offset < 0) offset += 360;
+            while (offset >= 360) offset -= 360;
+            if (offset <= lengthA) {
+                pieces[count][0] = fromA + offset;
+                pieces[count++][1] = fromA + std::min(lengthA, offset + lengthB);
+            }
+            if (offset + lengthB > 360) {
+                pieces[count][0] = fromA;
+                pieces[count++][1] = fromA + std::min(lengthA, offset + lengthB - 360);
+            }
+        }
+        for (int p = 0; p < count; ++p) {
+            // A piece starts at -90.01 degrees or later: shifted by 360 the angles are positive.
+            const int first = static_cast<int>(std::ceil(pieces[p][0] + 360));
+            const int last = static_cast<int>(std::floor(pieces[p][1] + 360));
+            int k = first % angles;
+            for (int phi = first; phi <= last; ++phi) {
+                const double projection = std::abs(q.x * r.c[k] + q.y * r.s[k]);  // as the brute force
+                if (projection > d[k]) d[k] = projection;
+                if (++k == angles) k = 0;
+            }
+        }
+    }
     return d;
 }
 
@@ -203,11 +251,7 @@ struct Block {
 struct Scratch {
     std::vector<double> histX, histY;
     std::vector<std::int32_t> survivors;
-    std::vector<Point> lanePoints[pairsimd::maxLanes];
-    std::vector<Point> points;
-    std::vector<int> chain;
-    std::vector<char> kept;
-    std::vector<double> xs, ys;
+    std::vector<Candidate> lanePoints[pairsimd::maxLanes];
 };
 
 struct Run {
@@ -262,6 +306,7 @@ void runBlock(const Run& run, const Block& block, Scratch& scratch) {
         for (int j = 0; j < lanes; ++j) bound2[j] = j < count ? 0 : std::numeric_limits<double>::infinity();
         alignas(64) double slabs[3 * pairsimd::slabCount * pairsimd::maxLanes] = {};
         std::int64_t found[pairsimd::maxLanes];
+        Point carry[pairsimd::maxLanes] = {};  // the last sample of the chunk before (the start at rest)
         for (std::int64_t start = 0; start < steps; start += chunkSteps) {
             const std::int64_t rows = std::min(chunkSteps, steps - start);
             integrate(ax.data(), ay, start, rows, coef, state, extremeAt, scratch.histX.data(), scratch.histY.data());
@@ -289,22 +334,35 @@ void runBlock(const Run& run, const Block& block, Scratch& scratch) {
                 }
             }
             filter(scratch.histX.data(), scratch.histY.data(), rows, bound2, slabs, scratch.survivors.data(), found);
-            for (int j = 0; j < count; ++j)
+            const double* hx = scratch.histX.data();
+            const double* hy = scratch.histY.data();
+            for (int j = 0; j < count; ++j) {
                 for (std::int64_t c = 0; c < found[j]; ++c) {
                     const std::int64_t row = scratch.survivors[j * rows + c];
-                    scratch.lanePoints[j].push_back({scratch.histX[row * lanes + j], scratch.histY[row * lanes + j]});
+                    const double x = hx[row * lanes + j], y = hy[row * lanes + j];
+                    const double px = row > 0 ? hx[(row - 1) * lanes + j] : carry[j].x;
+                    const double py = row > 0 ? hy[(row - 1) * lanes + j] : carry[j].y;
+                    Candidate q{x, y, x - px, y - py, 0, 0, row + 1 < rows};
+                    if (q.hasNext) {
+                        q.bx = hx[(row + 1) * lanes + j] - x;
+                        q.by = hy[(row + 1) * lanes + j] - y;
+                    }
+                    scratch.lanePoints[j].push_back(q);
                 }
+                carry[j] = {hx[(rows - 1) * lanes + j], hy[(rows - 1) * lanes + j]};
+            }
         }
         for (int j = 0; j < count; ++j) {
             // The bound of the whole record drops the survivors of the weaker bounds of earlier chunks.
             const double bound = lowerBound(extremes[j], run.kernels.set->project);
             const double limit = bound * bound;
-            std::vector<Point>& samples = scratch.lanePoints[j];
+            std::vector<Candidate>& samples = scratch.lanePoints[j];
             samples.erase(std::remove_if(samples.begin(), samples.end(),
-                                         [&](const Point& q) { return !((q.x * q.x + q.y * q.y) * radiusMargin >= limit); }),
+                                         [&](const Candidate& q) {
+                                             return !((q.x * q.x + q.y * q.y) * radiusMargin >= limit);
+                                         }),
                           samples.end());
-            const std::array<double, angles> d = hullPeaks(samples, extremes[j], scratch.chain, scratch.kept,
-                                                           scratch.xs, scratch.ys, run.kernels.set->project);
+            const std::array<double, angles> d = sweepPeaks(samples, extremes[j]);
             PeriodResult& result = run.results[block.periods[j]];
             result.rotated = summarise(d);
             // |ux cos 0 + uy sin 0| is |ux| and the angle of 90 degrees is exactly (0, 1): D(0) and
