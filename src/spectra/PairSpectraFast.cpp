@@ -34,20 +34,26 @@
 
 namespace quelvar {
 
-double pairdetail::directionDegrees(double x, double y) {
-    // atan on [0, 1] by Abramowitz and Stegun 4.4.49 (error at most 2e-8 rad), extended by the
-    // octant's symmetries.
+namespace {
+
+// atan on [0, 1] by Abramowitz and Stegun 4.4.49 (error at most 2e-8 rad), extended by the
+// octant's symmetries.
+[[gnu::always_inline]] inline double direction(double x, double y) {
     const double ax = std::abs(x), ay = std::abs(y);
     const bool steep = ay > ax;
     const double z = steep ? ax / ay : ay / ax;
     const double z2 = z * z;
     double t = z * (1 + z2 * (-0.3333314528 + z2 * (0.1999355085 + z2 * (-0.1420889944 + z2 * (0.1065626393 +
                    z2 * (-0.0752896400 + z2 * (0.0429096138 + z2 * (-0.0161657367 + z2 * 0.0028662257))))))));
-    if (steep) t = std::numbers::pi / 2 - t;
-    if (x < 0) t = std::numbers::pi - t;
-    if (y < 0) t = 2 * std::numbers::pi - t;
+    t = steep ? std::numbers::pi / 2 - t : t;
+    t = x < 0 ? std::numbers::pi - t : t;
+    t = y < 0 ? 2 * std::numbers::pi - t : t;
     return t * (180 / std::numbers::pi);
 }
+
+}  // namespace
+
+double pairdetail::directionDegrees(double x, double y) { return direction(x, y); }
 
 using namespace pairdetail;
 
@@ -184,11 +190,11 @@ std::array<double, angles> sweepPeaks(std::vector<Candidate>& samples, const Poi
     // The step after a sample is the step before the next one where they follow in time.
     double lastX = 0, lastY = 0, lastDirection = 0;
     bool haveLast = false;
-    const auto direction = [&](double x, double y) {
+    const auto directionOf = [&](double x, double y) {
         if (!(haveLast && x == lastX && y == lastY)) {
             lastX = x;
             lastY = y;
-            lastDirection = directionDegrees(x, y);
+            lastDirection = quelvar::direction(x, y);
             haveLast = true;
         }
         return lastDirection;
@@ -198,11 +204,11 @@ std::array<double, angles> sweepPeaks(std::vector<Candidate>& samples, const Poi
         // each widened by the margin: [from, from + length] on the circle.
         double fromA = 0, lengthA = 360, fromB = 0, lengthB = 360;
         if (q.ax * q.ax + q.ay * q.ay >= shortStep2) {
-            fromA = direction(q.ax, q.ay) - 90 - sweepMargin;
+            fromA = directionOf(q.ax, q.ay) - 90 - sweepMargin;
             lengthA = 180 + 2 * sweepMargin;
         }
         if (q.hasNext && q.bx * q.bx + q.by * q.by >= shortStep2) {
-            fromB = direction(q.bx, q.by) + 90 - sweepMargin;
+            fromB = directionOf(q.bx, q.by) + 90 - sweepMargin;
             lengthB = 180 + 2 * sweepMargin;
         }
         if (lengthA == 360) {
