@@ -218,30 +218,36 @@ std::array<double, angles> sweepPeaks(std::vector<Candidate>& samples, const Poi
         double pieces[2][2];
         int count = 0;
         if (lengthB == 360) {
-            pieces[count][0] = fromA;
-            pieces[count++][1] = fromA + lengthA;
+            pieces[0][0] = fromA;
+            pieces[0][1] = fromA + lengthA;
+            count = 1;
         } else {
+            // Both arcs 180 + 2 margin long; B starts `offset` after A.
             double offset = fromB - fromA;  // within (-460, 460)
-            while (offset < 0) offset += 360;
-            while (offset >= 360) offset -= 360;
+            offset += offset < 0 ? 360 : 0;
+            offset += offset < 0 ? 360 : 0;
+            offset -= offset >= 360 ? 360 : 0;
             if (offset <= lengthA) {
                 pieces[count][0] = fromA + offset;
-                pieces[count++][1] = fromA + std::min(lengthA, offset + lengthB);
+                pieces[count++][1] = fromA + lengthA;
             }
             if (offset + lengthB > 360) {
                 pieces[count][0] = fromA;
-                pieces[count++][1] = fromA + std::min(lengthA, offset + lengthB - 360);
+                pieces[count++][1] = fromA + (offset + lengthB - 360);
             }
         }
         for (int p = 0; p < count; ++p) {
-            // A piece starts at -90.01 degrees or later: shifted by 360 the angles are positive.
-            const int first = static_cast<int>(std::ceil(pieces[p][0] + 360));
-            const int last = static_cast<int>(std::floor(pieces[p][1] + 360));
+            // A piece starts at -90.01 degrees or later: shifted by 360 the angles are positive, and
+            // truncation is the floor.
+            const double from = pieces[p][0] + 360, to = pieces[p][1] + 360;
+            int first = static_cast<int>(from);
+            first += static_cast<double>(first) < from ? 1 : 0;
+            const int last = static_cast<int>(to);
             int k = first % angles;
             for (int phi = first; phi <= last; ++phi) {
                 const double projection = std::abs(q.x * r.c[k] + q.y * r.s[k]);  // as the brute force
-                if (projection > d[k]) d[k] = projection;
-                if (++k == angles) k = 0;
+                d[k] = projection > d[k] ? projection : d[k];
+                k = k + 1 == angles ? 0 : k + 1;
             }
         }
     }
