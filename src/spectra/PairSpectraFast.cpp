@@ -80,10 +80,9 @@ Kernels kernels(ResponseKernel choice) {
 constexpr std::int64_t chunkSteps = 2048;
 constexpr double radiusMargin = 1 + 1e-12;
 constexpr double hullTolerance = 1e-12;
-// Steps shorter than shortStep R (R the largest radius) leave the directions free; the arcs of
-// directions are widened by sweepMargin degrees.
-constexpr double shortStep = 1e-9;
-constexpr double sweepMargin = 0.01;
+// A step's projection within sweepTolerance R (R the largest radius) of 0 has no sign the
+// sweep relies on: rounding moves a projection by less than 1e-15 R.
+constexpr double sweepTolerance = 1e-12;
 
 struct Point {
     double x, y;
@@ -184,72 +183,77 @@ std::array<double, angles> sweepPeaks(std::vector<Candidate>& samples, const Poi
     }
     if (!(radius2 > 0)) return d;
     dropInsidePolygon(samples, extremes, hullTolerance * std::sqrt(radius2));
-    // A step shorter than this constrains no direction (its rounding could turn it any way).
-    const double shortStep2 = shortStep * shortStep * radius2;
     const Rotation& r = rotation();
-    // The step after a sample is the step before the next one where they follow in time.
-    double lastX = 0, lastY = 0, lastDirection = 0;
-    bool haveLast = false;
-    const auto directionOf = [&](double x, double y) {
-        if (!(haveLast && x == lastX && y == lastY)) {
-            lastX = x;
-            lastY = y;
-            lastDirection = quelvar::direction(x, y);
-            haveLast = true;
-        }
-        return lastDirection;
+    const double tolerance = sweepTolerance * std::sqrt(radius2);
+    // The step (x, y) projected at angle k, 0 ... 180 (180 being angle 0 reversed).
+    const auto along = [&](double x, double y, int k) {
+        return k == angles ? -(x * r.c[0] + y * r.s[0]) : x * r.c[k] + y * r.s[k];
     };
+    // Whether the step's zero angle (where its projection changes sign) lies within [p, p + 1],
+    // or the step is too short to tell at p or p + 1.
+    const auto brackets = [&](double x, double y, int p) {
+        const double lo = along(x, y, p), hi = along(x, y, p + 1);
+        return std::abs(lo) <= tolerance || std::abs(hi) <= tolerance || (lo < 0) != (hi < 0);
+    };
+    // p (0 ... 179) with brackets(x, y, p): near `guess` first, else from the step's direction;
+    // -1 if none is found.
+    const auto bracketOf = [&](double x, double y, int guess) {
+        for (int shift : {0, 1, -1, 2, -2}) {
+            const int p = (guess + shift + angles) % angles;
+            if (brackets(x, y, p)) return p;
+        }
+        const double zero = quelvar::direction(x, y) + 90;  // 90 ... 450 degrees
+        const int near = static_cast<int>(zero) % angles;
+        for (int shift : {0, -1, 1}) {
+            const int p = (near + shift + angles) % angles;
+            if (brackets(x, y, p)) return p;
+        }
+        return -1;
+    };
+    const auto evaluate = [&](const Candidate& q, int k) {
+        const double projection = std::abs(q.x * r.c[k] + q.y * r.s[k]);  // as the brute force
+        if (projection > d[k]) d[k] = projection;
+    };
+    int pointer = 0;       // brackets the step after the candidate before
+    double lastX = 0, lastY = 0;
+    bool follows = false;  // that step is known
     for (const Candidate& q : samples) {
-        // Directions phi (degrees, 0 ... 359; angle phi mod 180) with a . n >= 0 and b . n <= 0,
-        // each widened by the margin: [from, from + length] on the circle.
-        double fromA = 0, lengthA = 360, fromB = 0, lengthB = 360;
-        if (q.ax * q.ax + q.ay * q.ay >= shortStep2) {
-            fromA = directionOf(q.ax, q.ay) - 90 - sweepMargin;
-            lengthA = 180 + 2 * sweepMargin;
+        // Angle k can hold the sample's peak only where the projections of the steps before and
+        // after it do not clearly have one sign: P(t) has an extreme there.
+        const auto member = [&](int k) {
+            const double da = q.ax * r.c[k] + q.ay * r.s[k], db = q.bx * r.c[k] + q.by * r.s[k];
+            return !((da > tolerance && db > tolerance) || (da < -tolerance && db < -tolerance));
+        };
+        int p = -1;
+        if (q.hasNext) p = follows && q.ax == lastX && q.ay == lastY ? pointer : bracketOf(q.ax, q.ay, pointer);
+        if (p < 0) {
+            // The record's or a chunk's last sample, or a step without a zero angle found: every angle.
+            for (int k = 0; k < angles; ++k) evaluate(q, k);
+            follows = false;
+            continue;
         }
-        if (q.hasNext && q.bx * q.bx + q.by * q.by >= shortStep2) {
-            fromB = directionOf(q.bx, q.by) + 90 - sweepMargin;
-            lengthB = 180 + 2 * sweepMargin;
-        }
-        if (lengthA == 360) {
-            std::swap(fromA, fromB);
-            std::swap(lengthA, lengthB);
-        }
-        double pieces[2][2];
-        int count = 0;
-        if (lengthB == 360) {
-            pieces[0][0] = fromA;
-            pieces[0][1] = fromA + lengthA;
-            count = 1;
-        } else {
-            // Both arcs 180 + 2 margin long; B starts `offset` after A.
-            double offset = fromB - fromA;  // within (-460, 460)
-            offset += offset < 0 ? 360 : 0;
-            offset += offset < 0 ? 360 : 0;
-            offset -= offset >= 360 ? 360 : 0;
-            if (offset <= lengthA) {
-                pieces[count][0] = fromA + offset;
-                pieces[count++][1] = fromA + lengthA;
+        // The angles that can hold the peak form one arc from the step before's zero angle
+        // towards the step after's; it holds p or p + 1 unless it holds no whole angle.
+        const int next = p + 1 == angles ? 0 : p + 1;
+        const int start = member(p) ? p : member(next) ? next : -1;
+        if (start >= 0) {
+            // Forwards from start, then backwards from the angle before it, 180 angles at most.
+            int count = 1, k = start;
+            evaluate(q, k);
+            for (k = k + 1 == angles ? 0 : k + 1; count < angles && member(k); k = k + 1 == angles ? 0 : k + 1) {
+                evaluate(q, k);
+                ++count;
             }
-            if (offset + lengthB > 360) {
-                pieces[count][0] = fromA;
-                pieces[count++][1] = fromA + (offset + lengthB - 360);
+            for (k = start == 0 ? angles - 1 : start - 1; count < angles && member(k); k = k == 0 ? angles - 1 : k - 1) {
+                evaluate(q, k);
+                ++count;
             }
         }
-        for (int p = 0; p < count; ++p) {
-            // A piece starts at -90.01 degrees or later: shifted by 360 the angles are positive, and
-            // truncation is the floor.
-            const double from = pieces[p][0] + 360, to = pieces[p][1] + 360;
-            int first = static_cast<int>(from);
-            first += static_cast<double>(first) < from ? 1 : 0;
-            const int last = static_cast<int>(to);
-            int k = first % angles;
-            for (int phi = first; phi <= last; ++phi) {
-                const double projection = std::abs(q.x * r.c[k] + q.y * r.s[k]);  // as the brute force
-                d[k] = projection > d[k] ? projection : d[k];
-                k = k + 1 == angles ? 0 : k + 1;
-            }
-        }
+        pointer = bracketOf(q.bx, q.by, p);
+        follows = pointer >= 0;
+        pointer = std::max(pointer, 0);
+        lastX = q.bx;
+        lastY = q.by;
     }
     return d;
 }
