@@ -212,7 +212,7 @@ std::array<double, angles> sweepPeaks(std::vector<Candidate>& samples, const Poi
     };
     const auto evaluate = [&](const Candidate& q, int k) {
         const double projection = std::abs(q.x * r.c[k] + q.y * r.s[k]);  // as the brute force
-        if (projection > d[k]) d[k] = projection;
+        d[k] = projection > d[k] ? projection : d[k];
     };
     int pointer = 0;       // brackets the step after the candidate before
     double lastX = 0, lastY = 0;
@@ -233,21 +233,18 @@ std::array<double, angles> sweepPeaks(std::vector<Candidate>& samples, const Poi
             continue;
         }
         // The angles that can hold the peak form one arc from the step before's zero angle
-        // towards the step after's; it holds p or p + 1 unless it holds no whole angle.
-        const int next = p + 1 == angles ? 0 : p + 1;
-        const int start = member(p) ? p : member(next) ? next : -1;
-        if (start >= 0) {
-            // Forwards from start, then backwards from the angle before it, 180 angles at most.
-            int count = 1, k = start;
-            evaluate(q, k);
-            for (k = k + 1 == angles ? 0 : k + 1; count < angles && member(k); k = k + 1 == angles ? 0 : k + 1) {
-                evaluate(q, k);
-                ++count;
-            }
-            for (k = start == 0 ? angles - 1 : start - 1; count < angles && member(k); k = k == 0 ? angles - 1 : k - 1) {
-                evaluate(q, k);
-                ++count;
-            }
+        // towards the step after's; it holds p or p + 1 unless it holds no whole angle. Both are
+        // projected (a sample projected at any angle does no harm: the brute force projects it too);
+        // the arc reaches further only where p - 1 or p + 2 is in it.
+        const auto after = [](int k) { return k + 1 == angles ? 0 : k + 1; };
+        const auto before = [](int k) { return k == 0 ? angles - 1 : k - 1; };
+        const int next = after(p);
+        evaluate(q, p);
+        evaluate(q, next);
+        if (member(before(p)) || member(after(next))) {
+            int count = 2;
+            for (int k = after(next); count < angles && member(k); k = after(k), ++count) evaluate(q, k);
+            for (int k = before(p); count < angles && member(k); k = before(k), ++count) evaluate(q, k);
         }
         pointer = bracketOf(q.bx, q.by, p);
         follows = pointer >= 0;
