@@ -1,20 +1,26 @@
 // The fast path of the pair spectra: blocks of periods of one refinement integrated together in
 // SIMD lanes, spread over a pool; the rotated peaks from the few samples that can be a peak.
 //
-// The rotated peaks. D(theta) = max over samples q of |P(q)|, P(q) = qx c + qy s, is the largest
-// projection of the set S of samples and their mirrors -S (P(-q) is exactly -P(q)); it is reached at
-// a vertex of the convex hull of that set. Three steps keep the numbers of the brute force exactly:
+// The rotated peaks. D(theta) = max over samples q of |P(q)|, P(q) = qx c + qy s. Four steps keep
+// the numbers of the brute force exactly:
 // 1. A lower bound: while integrating, the samples of largest |ux|, |uy|, |ux + uy| and |ux - uy|
-//    are kept; L = min over theta of the largest |P| of those four, computed as the brute force
-//    computes it, so that D(theta) >= L at every angle.
+//    among every fourth are kept; L = min over theta of the largest |P| of those four, computed
+//    as the brute force computes it, so that D(theta) >= L at every angle.
 // 2. A sample with (ux^2 + uy^2)(1 + 1e-12) < L^2 has |P| < L at every angle (the rounding of P and
 //    of the radius is below 1e-15 relative) and is dropped. Within a chunk of the record the
 //    bound of the samples so far is used, which is also a lower bound of every D(theta).
-// 3. The hull of the survivors and their mirrors by Andrew's monotone chain, popping a point only
-//    when it lies more than 1e-12 R (R the largest radius) inside the chord of two other points
-//    and more than 1e-12 R from both in x: such a point is that far inside the hull, so its
-//    computed projection is below that of a hull vertex at every angle. Near-collinear points,
-//    where rounding decides, stay. The kept points are projected at the 180 angles.
+// 3. A sample more than 1e-12 R (R the largest radius) inside the polygon of those four samples
+//    and their mirrors has a computed |P| below that of one of them at every angle: dropped.
+// 4. The sweep. The sample that gives the brute force its largest computed |P| at angle k is at
+//    least its neighbours in time there, so P's steps to it and from it, (q - q_before) . n_k and
+//    (q_after - q) . n_k, do not both exceed 1e-12 R nor both fall below -1e-12 R (rounding moves
+//    them by less than 1e-15 R). The angles where a sample passes form one arc, from the angle
+//    where the step before changes sign towards the step after's; each candidate is projected
+//    at the two whole angles about the first, and along the arc while it passes. The angle where
+//    a step changes sign is found by testing signs near the one before (the next step of a
+//    smooth orbit turns little), else proposed by its direction and then tested; a sample whose
+//    neighbour after is not at hand (the record's last, a chunk's last) is projected at every
+//    angle.
 //
 // This file is compiled with -ffp-contract=off, as PairSpectra.cpp.
 
@@ -79,7 +85,7 @@ Kernels kernels(ResponseKernel choice) {
 // Steps per chunk of the rotation: its histories stay in the processor's cache.
 constexpr std::int64_t chunkSteps = 2048;
 constexpr double radiusMargin = 1 + 1e-12;
-constexpr double hullTolerance = 1e-12;
+constexpr double polygonTolerance = 1e-12;
 // A step's projection within sweepTolerance R (R the largest radius) of 0 has no sign the
 // sweep relies on: rounding moves a projection by less than 1e-15 R.
 constexpr double sweepTolerance = 1e-12;
@@ -182,7 +188,7 @@ std::array<double, angles> sweepPeaks(std::vector<Candidate>& samples, const Poi
         }
     }
     if (!(radius2 > 0)) return d;
-    dropInsidePolygon(samples, extremes, hullTolerance * std::sqrt(radius2));
+    dropInsidePolygon(samples, extremes, polygonTolerance * std::sqrt(radius2));
     const Rotation& r = rotation();
     const double tolerance = sweepTolerance * std::sqrt(radius2);
     // The step (x, y) projected at angle k, 0 ... 180 (180 being angle 0 reversed).
@@ -338,7 +344,7 @@ void runBlock(const Run& run, const Block& block, Scratch& scratch) {
                 bound2[j] = bound * bound;
                 // The samples so far lie within |ux| <= |x of extreme 0|, |uy| <= |y of extreme 1|.
                 const double radius = std::abs(extremes[j][0].x) + std::abs(extremes[j][1].y);
-                const std::vector<Slab> inner = innerSlabs(extremes[j], hullTolerance * radius);
+                const std::vector<Slab> inner = innerSlabs(extremes[j], polygonTolerance * radius);
                 for (int k = 0; k < pairsimd::slabCount; ++k) {
                     const Slab slab = inner.empty() ? Slab{0, 0, 0} : inner[std::min<std::size_t>(k, inner.size() - 1)];
                     slabs[(3 * k + 0) * lanes + j] = slab.nx;

@@ -712,9 +712,9 @@ TEST(PairSpectraFastPath, EqualsTheReferenceOnPairsWhereRoundingDecides) {
     }
 }
 
-TEST(PairSpectraFastPath, DirectionOfAStepWithinTheSweepsMargin) {
-    // The sweep widens each arc of directions by 0.01 degrees; the direction it starts from must be
-    // far closer than that, on the axes, the diagonals, either side of them and at every sign.
+TEST(PairSpectraFastPath, DirectionOfAStepAsAtan2) {
+    // The sweep starts its search for a step's zero angle from the step's direction: within 2e-6
+    // degrees on the axes, the diagonals, either side of them, at every sign and scale.
     std::vector<double> angles = {0, 45, 90, 135, 180, 225, 270, 315, 1e-9, 44.999999, 45.000001, 30, 359.999999};
     for (int k = 0; k < 3600; ++k) angles.push_back(0.1 * k + 0.037);
     for (double degrees : angles) {
@@ -743,9 +743,9 @@ std::vector<double> triangle(int samples, int top, double height) {
 }
 
 TEST(PairSpectraFastPath, EqualsTheReferenceWherePeaksMeetTheSweepsEdges) {
-    // The sweep projects a sample at the directions where it is at least its neighbours in time; the
-    // neighbour after the last sample of a chunk of 2048 steps, and after the record's end, is not
-    // at hand. Stiff, heavily damped oscillators follow the ground, so the peaks lie at the
+    // The sweep projects a sample at the angles where it can be at least its neighbours in time;
+    // the neighbour after the last sample of a chunk of 2048 steps, and after the record's end, is
+    // not at hand. Stiff, heavily damped oscillators follow the ground, so the peaks lie at the
     // triangle's top or at the record's last sample, placed either side of a chunk's end; orbits
     // along a line at 30 degrees (arcs that end on a whole degree) and a pair turning at its top.
     const double dt = 0.01;
