@@ -14,6 +14,7 @@
 #include "project/ProjectFile.h"
 #include "pushover/TEffectiveWindow.h"
 #include "records/RecordInputWindow.h"
+#include "spectra/PairSpectraWindow.h"
 #include "spectra/ResponseSpectrumWindow.h"
 #include "spectra/SpecComparingWindow.h"
 #include "spectra/StandardWindow.h"
@@ -56,6 +57,7 @@ MainWindow::MainWindow(ProjectState& state, Prompts& prompts, Printing& printing
     addItem(project, "PUSHOVER", QStringLiteral("Coefficient Method"), &MainWindow::coefficientMethod);
     addSeparator(project, "sep");
     addItem(project, "menu_adrs", QStringLiteral("Capacity Spec Method"), &MainWindow::capacitySpecMethod);
+    addItem(project, "menu_pairspectra", QStringLiteral("Pair Spectra…"), &MainWindow::pairSpectra);
     addSeparator(project, "sp6");
     addItem(project, "menu_exit", QStringLiteral("Exit"), &MainWindow::exitProgram);
     addItem(nullptr, "help", QStringLiteral("About"), &MainWindow::about);
@@ -368,6 +370,16 @@ void MainWindow::capacitySpecMethod() {
     if (bringToFront(capacitySpecWindow_)) return;
     auto* window = new CapacitySpecWindow(state_, prompts_, printing_, *this);
     capacitySpecWindow_ = window;
+    showchild(window);
+}
+
+PairSpectraWindow* MainWindow::pairSpectraWindow() const { return pairSpectraWindow_.data(); }
+
+void MainWindow::pairSpectra() {
+    // As the capacity method's: a second choice brings the window to the front.
+    if (bringToFront(pairSpectraWindow_)) return;
+    auto* window = new PairSpectraWindow(state_, prompts_);
+    pairSpectraWindow_ = window;
     showchild(window);
 }
 

@@ -21,6 +21,7 @@ class QMenu;
 namespace quelvar {
 
 class CapacitySpecWindow;
+class PairSpectraWindow;
 class Printing;
 class Prompts;
 class RecordInputWindow;
@@ -66,6 +67,8 @@ public:
     TEffectiveWindow* tEffectiveWindow() const;
     // The open "Capacity Spec Method" window, or nullptr.
     CapacitySpecWindow* capacitySpecWindow() const;
+    // The open "Pair Spectra" window, or nullptr.
+    PairSpectraWindow* pairSpectraWindow() const;
 
     // Closes the record window and the windows that follow it: the record set is over.
     void closeRecordWindow();
@@ -79,6 +82,7 @@ public slots:
     void openProject();         // menu_openproject: "Open Project…"
     void coefficientMethod();   // PUSHOVER
     void capacitySpecMethod();  // menu_adrs
+    void pairSpectra();         // menu_pairspectra: "Pair Spectra…"
     void exitProgram();         // menu_exit: ends at once
     void about();               // help: the modal About window
 
@@ -107,6 +111,7 @@ private:
     QPointer<RecordInputWindow> recordWindow_;
     QPointer<TEffectiveWindow> tEffectiveWindow_;
     QPointer<CapacitySpecWindow> capacitySpecWindow_;
+    QPointer<PairSpectraWindow> pairSpectraWindow_;
     // The project the open record window was opened from, with the text it was read from: saved
     // again, the fields this version does not know are kept.
     QPointer<RecordInputWindow> openedRecordWindow_;

@@ -613,6 +613,11 @@ void PlotView::setLegend(std::vector<LegendEntry> entries) {
     plotOverlay->update();
 }
 
+void PlotView::setLegendAtLeft(bool left) {
+    legendAtLeft_ = left;
+    plotOverlay->update();
+}
+
 bool PlotView::diagramMenuEnabled() const { return picContainer->contextMenuPolicy() == Qt::CustomContextMenu; }
 
 namespace {
@@ -668,7 +673,7 @@ QRect PlotView::legendRect() const {
     const int columnWidth = strokeLength + strokeGap + int(std::ceil(nameWidth));
     const int width = columns * columnWidth + (columns - 1) * 2 * legendPadding + 2 * legendPadding;
     const int height = int(std::min(count, rows) * line) + 2 * legendPadding;
-    return {picNemodar1->width() - nameMargin - width, nameMargin, width, height};
+    return {legendAtLeft_ ? nameMargin : picNemodar1->width() - nameMargin - width, nameMargin, width, height};
 }
 
 // The axis names on the container's white ground.

@@ -174,6 +174,8 @@ public:
     // The legend, drawn in the top right corner of the plot window (it stays there while the surface
     // scrolls, and until it is set again: clearSurface keeps it); none drawn when empty.
     void setLegend(std::vector<LegendEntry> entries);
+    // The legend in the top left corner instead (for curves that rise to the right).
+    void setLegendAtLeft(bool left);
     const std::vector<LegendEntry>& legend() const { return legend_; }
     // The box of the legend in plot window pixels and of each axis name in container pixels; null
     // when not drawn.
@@ -288,6 +290,7 @@ private:
     QImage image_;
     QString xName_, yName_;
     std::vector<LegendEntry> legend_;
+    bool legendAtLeft_ = false;
 };
 
 }  // namespace quelvar

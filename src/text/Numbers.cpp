@@ -627,4 +627,17 @@ std::int32_t toInt32(double value) {
     return static_cast<std::int32_t>(rounded);
 }
 
+std::string significantText(double value, int digits) {
+    if (!std::isfinite(value) || value == 0) return shortestText(value);
+    digits = std::clamp(digits, 1, 15);
+    const int decimals = digits - 1 - int(std::floor(std::log10(std::abs(value))));
+    if (decimals >= 0 && decimals <= 15) return shortestText(roundHalfEven(value, decimals));
+    // Beyond the decimals roundHalfEven takes: the value in units of its last digit, rounded there.
+    const double unit = std::pow(10.0, -decimals);
+    double rounded = roundHalfEven(value / unit, 0) * unit;
+    // Rounded up past the largest double: its digits rounded down instead.
+    if (!std::isfinite(rounded)) rounded = std::trunc(value / unit) * unit;
+    return shortestText(std::isfinite(rounded) && rounded != 0 ? rounded : value);
+}
+
 }  // namespace quelvar

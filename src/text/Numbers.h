@@ -56,6 +56,11 @@ inline constexpr std::size_t shortestTextCapacity = 24;
 // its length. No allocation: for a text per row of a long table.
 std::size_t shortestText(double value, char* out);
 
+// The shortest text of `value` rounded to `digits` significant digits (1 to 15, halves to even), for
+// readouts that show a few digits: 0.312149 at 4 digits is "0.3121", 12345.6 is "12350"; a value
+// whose digits would round up past the largest double has them rounded down.
+std::string significantText(double value, int digits);
+
 // The value that the shortest text of `value` reads back as. It can lie beyond the double range
 // (an infinity) where the 15 digits round up past the largest double (1.7976931348623157E+308
 // is written 1.79769313486232E+308), so a value written as text and read back is checked with it.

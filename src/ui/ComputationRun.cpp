@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -52,6 +53,11 @@ ComputationRun::ComputationRun(QWidget& window, Prompts& prompts, const Progress
         controls_.emplace_back(control, control->isEnabled());
         control->setEnabled(false);
     }
+    if (panel_.cancel) {
+        panel_.cancel->setEnabled(true);
+        cancelConnection_ = QObject::connect(panel_.cancel, &QPushButton::clicked, panel_.cancel,
+                                             [this] { progress_.cancel(); });
+    }
 }
 
 ComputationRun::~ComputationRun() { end(); }
@@ -59,6 +65,7 @@ ComputationRun::~ComputationRun() { end(); }
 bool ComputationRun::end() {
     if (!started_ || ended_) return !window_.isNull();
     ended_ = true;
+    QObject::disconnect(cancelConnection_);
     for (auto& [control, enabled] : controls_)
         if (control) control->setEnabled(enabled);
     --holder.depth;

@@ -3,7 +3,8 @@
 // window asks for meanwhile, while this one lets events through, is refused with a message),
 // disables the controls it is given, shows the progress panel, supplies the progress sink that
 // moves the bar and lets events run, keeps the wait cursor, and defers a close of the window
-// until it ends. Everything is undone when the run ends, on every path.
+// until it ends. Everything is undone when the run ends, on every path. The panel's "Cancel" button,
+// where it has one, stays enabled and stops the run at its next step (the sink throws RunCancelled).
 
 #include "ui/BarProgress.h"
 #include "ui/ProgressPanel.h"
@@ -61,6 +62,7 @@ private:
     bool started_ = false;
     bool outer_ = false;
     bool ended_ = false;
+    QMetaObject::Connection cancelConnection_;
 };
 
 }  // namespace quelvar

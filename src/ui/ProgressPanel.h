@@ -1,12 +1,16 @@
 #pragma once
 // The "Please Wait..............." panel with its progress bar that a window shows over its
-// diagram while a computation runs, or a bare progress bar that a window shows in its place.
+// diagram while a computation runs, or a bare progress bar that a window shows in its place. A
+// panel may carry a "Cancel" button, which stops the run at its next step.
 
 #include "ui/FormBuilder.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+
+#include <optional>
 
 namespace quelvar {
 
@@ -14,6 +18,7 @@ struct ProgressPanel {
     QWidget* frame = nullptr;  // the panel, or the bar itself where the window shows a bare bar
     QLabel* label = nullptr;
     QProgressBar* bar = nullptr;
+    QPushButton* cancel = nullptr;  // "Cancel", on the panel; none where the run cannot be cancelled
 
     void show() const {
         frame->show();
@@ -27,6 +32,7 @@ struct ProgressPanelLayout {
     TwipsRect frame, label, bar;
     QFrame::Shape shape = QFrame::Box;
     QFrame::Shadow shadow = QFrame::Plain;
+    std::optional<TwipsRect> cancel;  // the place of a "Cancel" button, named "cancel"
 };
 
 // The panel, hidden, on `parent`; `panelName` and `labelName` name the panel and its label, the
@@ -41,6 +47,7 @@ inline ProgressPanel makeProgressPanel(QWidget* parent, const char* panelName, c
     panel.label = inside.label(labelName, QStringLiteral("Please Wait..............."), layout.label);
     panel.bar = inside.add(new QProgressBar(panel.frame), "pbar", layout.bar);
     panel.bar->setTextVisible(false);
+    if (layout.cancel) panel.cancel = inside.button("cancel", QStringLiteral("Cancel"), *layout.cancel);
     panel.frame->raise();
     panel.frame->setVisible(false);
     return panel;

@@ -112,7 +112,8 @@ protected:
     // One long computation: nothing while this window computes; the program's run is claimed (a
     // refusal is shown and nothing runs), `controls` are disabled and `panel` shown; `work` gets the
     // run (its progress sink; run.end() ends it early and says whether the window is still there).
-    // A failure ends the run before it is shown, and is not shown when the window has gone meanwhile.
+    // A failure ends the run before it is shown, and is not shown when the window has gone meanwhile;
+    // a run cancelled by the panel's "Cancel" ends without a message.
     template <class Work>
     void compute(const ProgressPanel& panel, std::initializer_list<QWidget*> controls, Work&& work) {
         if (running()) return;
@@ -121,6 +122,8 @@ protected:
         const QPointer<WindowBase> alive(this);
         try {
             std::forward<Work>(work)(run);
+        } catch (const RunCancelled&) {
+            run.end();
         } catch (const std::exception& e) {
             run.end();
             if (alive) showFailure(e);

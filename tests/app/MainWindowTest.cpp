@@ -29,7 +29,8 @@ TEST(MainWindow, ShowsTheProjectMenuInOrder) {
                      (action->isEnabled() ? "on" : "off");
     EXPECT_EQ(items, (QStringList{"menu_open=Open/Add Record/on", "menu_saveproject=Save Project…/on",
                                   "menu_openproject=Open Project…/on", "sp2=-/on", "PUSHOVER=Coefficient Method/on",
-                                  "sep=-/on", "menu_adrs=Capacity Spec Method/on", "sp6=-/on", "menu_exit=Exit/on"}));
+                                  "sep=-/on", "menu_adrs=Capacity Spec Method/on",
+                                  "menu_pairspectra=Pair Spectra…/on", "sp6=-/on", "menu_exit=Exit/on"}));
     QAction* about = child<QAction>(program.main.get(), "help");
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->text(), "About");

@@ -97,6 +97,24 @@ void checkRounding(double value, int decimals) {
     }
 }
 
+// The readout text of a few significant digits: a number that reads back, at most `digits`
+// significant digits, within half a unit of the last of them (and the 15-digit error).
+void checkSignificantText(double value, int digits) {
+    const std::string text = significantText(value, digits);
+    if (!std::isfinite(value)) {
+        require(text == shortestText(value), "no number is written as its shortest text");
+        return;
+    }
+    const auto read = strictNumber(text);
+    require(read.has_value(), "significantText reads back as a number");
+    if (value == 0) return;
+    const int shown = std::clamp(digits, 1, 15);
+    const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(value))) - shown + 1);
+    require(std::fabs(*read - value) <= 0.5 * unit + 2 * fifteenDigitError(value) ||
+                std::fabs(value) > 1e307,  // the last digit rounded up past the doubles keeps the value
+            "significantText is the value to its digits");
+}
+
 }  // namespace
 }  // namespace quelvar
 
@@ -141,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (double value : {lenient, bits}) {
         checkShortestText(value);
         checkRounding(value, decimals);
+        checkSignificantText(value, decimals);
     }
     // The text read through as a record's numbers, each by the shape of the one before: every
     // number as numberPrefix reads it at its place.

@@ -371,6 +371,20 @@ def readable_y_axis():
     }
 
 
+def value_axes():
+    # flags (1 logarithmic, 2 a decade below), headroom, decades, zoom, scroll (picks), then the values.
+    def seed(flags, headroom, decades, zoom, scroll, *values):
+        return bytes([flags, headroom, decades, zoom, scroll]) + struct.pack("<%dd" % len(values), *values)
+    return {
+        "nga-periods-log": seed(1, 0, 0, 0, 0, 0.01, 0.1, 1.0, 20.0),
+        "psa-log-decade-below": seed(3, 2, 2, 0, 0, 0.0003, 0.02, 1.9),
+        "linear-zoomed": seed(0, 1, 0, 4, 90, 0.05, 2.0, 4.0),
+        "lone-value": seed(1, 0, 0, 0, 0, 2.0),
+        "zeros-and-negatives": seed(3, 2, 2, 0, 0, 0.0, -1.0),
+        "extremes": seed(3, 5, 6, 9, 200, 5e-324, 1.7976931348623157e308),
+    }
+
+
 def plot_data():
     # series count, then per series: x count, y count, shares the first x values, then the doubles.
     def series(xs, ys, same=0):
@@ -443,6 +457,7 @@ def main():
         "fuzz_readable_y_axis": readable_y_axis(),
         "fuzz_plot_data": plot_data(),
         "fuzz_project_file": project_file(),
+        "fuzz_value_axes": value_axes(),
         "fuzz_pair_names": pair_names(),
     }.items():
         folder = CORPUS / target

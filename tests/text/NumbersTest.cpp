@@ -858,5 +858,21 @@ TEST(NumbersTest, RoundTripTextReadsBackAsTheSameDouble) {
     }
 }
 
+TEST(NumbersTest, SignificantTextRoundsToTheDigitsAskedHalvesToEven) {
+    struct Case {
+        double value;
+        int digits;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.312149, 4, "0.3121"}, {12345.6, 4, "12350"},   {-0.00123456, 3, "-0.00123"}, {0, 4, "0"},
+        {9.9996, 4, "10"},       {0.125, 2, "0.12"},      {0.135, 2, "0.14"},          {1.0, 4, "1"},
+        {1.23456e-7, 2, "1.2E-07"}, {2.5e20, 1, "2E+20"}, {123456789, 15, "123456789"}, {0.5, 0, "0.5"},
+        {1.23456e-20, 4, "1.235E-20"}, {1.7e308, 1, "1E+308"},  // 2E+308 would be beyond the doubles
+    };
+    for (const Case& c : cases) EXPECT_EQ(significantText(c.value, c.digits), c.text) << c.value << " " << c.digits;
+    EXPECT_EQ(significantText(std::numeric_limits<double>::quiet_NaN(), 4), shortestText(std::nan("")));
+}
+
 }  // namespace
 }  // namespace quelvar
