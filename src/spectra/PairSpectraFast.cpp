@@ -162,33 +162,34 @@ std::vector<Slab> innerSlabs(const Point* extremes, double tolerance) {
     return slabs;
 }
 
-void dropInsidePolygon(std::vector<Candidate>& points, const Point* extremes, double tolerance) {
-    const std::vector<Slab> slabs = innerSlabs(extremes, tolerance);
-    if (slabs.empty()) return;
-    points.erase(std::remove_if(points.begin(), points.end(),
-                                [&](const Candidate& q) {
-                                    for (const Slab& e : slabs)
-                                        if (!(std::abs(e.nx * q.x + e.ny * q.y) < e.limit)) return false;
-                                    return true;
-                                }),
-                 points.end());
-}
-
 // D(theta) at every angle from the samples that can be a peak (see the top of the file): each
 // sample projected at the angles where it can be the largest of its neighbours in time.
-std::array<double, angles> sweepPeaks(std::vector<Candidate>& samples, const Point* extremes) {
+// `limit` is the square of the lower bound of the whole record: the samples inside its circle
+// (kept by the weaker bounds of earlier chunks) are dropped first.
+std::array<double, angles> sweepPeaks(std::vector<Candidate>& samples, const Point* extremes, double limit) {
     std::array<double, angles> d{};
     double radius2 = 0;
+    std::size_t kept = 0;
     for (const Candidate& q : samples) {
+        const double q2 = q.x * q.x + q.y * q.y;
+        if (!(q2 * radiusMargin >= limit)) continue;
         const double px = q.x - q.ax, py = q.y - q.ay;
-        radius2 = std::max({radius2, q.x * q.x + q.y * q.y, px * px + py * py});
+        radius2 = std::max({radius2, q2, px * px + py * py});
         if (q.hasNext) {
             const double nx = q.x + q.bx, ny = q.y + q.by;
             radius2 = std::max(radius2, nx * nx + ny * ny);
         }
+        samples[kept++] = q;
     }
+    samples.resize(kept);
     if (!(radius2 > 0)) return d;
-    dropInsidePolygon(samples, extremes, polygonTolerance * std::sqrt(radius2));
+    const std::vector<Slab> slabs = innerSlabs(extremes, polygonTolerance * std::sqrt(radius2));
+    const auto insidePolygon = [&](const Candidate& q) {
+        if (slabs.empty()) return false;
+        for (const Slab& e : slabs)
+            if (!(std::abs(e.nx * q.x + e.ny * q.y) < e.limit)) return false;
+        return true;
+    };
     const Rotation& r = rotation();
     const double tolerance = sweepTolerance * std::sqrt(radius2);
     // The step (x, y) projected at angle k, 0 ... 180 (180 being angle 0 reversed).
@@ -224,6 +225,7 @@ std::array<double, angles> sweepPeaks(std::vector<Candidate>& samples, const Poi
     double lastX = 0, lastY = 0;
     bool follows = false;  // that step is known
     for (const Candidate& q : samples) {
+        if (insidePolygon(q)) continue;
         // Angle k can hold the sample's peak only where the projections of the steps before and
         // after it do not clearly have one sign: P(t) has an extreme there.
         const auto member = [&](int k) {
@@ -374,14 +376,7 @@ void runBlock(const Run& run, const Block& block, Scratch& scratch) {
         for (int j = 0; j < count; ++j) {
             // The bound of the whole record drops the survivors of the weaker bounds of earlier chunks.
             const double bound = lowerBound(extremes[j], run.kernels.set->project);
-            const double limit = bound * bound;
-            std::vector<Candidate>& samples = scratch.lanePoints[j];
-            samples.erase(std::remove_if(samples.begin(), samples.end(),
-                                         [&](const Candidate& q) {
-                                             return !((q.x * q.x + q.y * q.y) * radiusMargin >= limit);
-                                         }),
-                          samples.end());
-            const std::array<double, angles> d = sweepPeaks(samples, extremes[j]);
+            const std::array<double, angles> d = sweepPeaks(scratch.lanePoints[j], extremes[j], bound * bound);
             PeriodResult& result = run.results[block.periods[j]];
             result.rotated = summarise(d);
             // |ux cos 0 + uy sin 0| is |ux| and the angle of 90 degrees is exactly (0, 1): D(0) and
