@@ -11,6 +11,7 @@
 #include "base/Twips.h"
 #include "capacity/CapacitySpecWindow.h"
 #include "fourier/FourierWindow.h"
+#include "processing/ProcessWindow.h"
 #include "project/ProjectFile.h"
 #include "project/SuiteCommand.h"
 #include "pushover/TEffectiveWindow.h"
@@ -135,6 +136,11 @@ QWidget* MainWindow::makeChainWindow(ChainWindow which, ProjectState& state, Pro
 QWidget* MainWindow::makeFourierWindow(ProjectState& state, Prompts& prompts, QWidget& recordWindow) {
     auto& records = dynamic_cast<RecordInputWindow&>(recordWindow);
     return new FourierWindow(state, prompts, records, &records);
+}
+
+QWidget* MainWindow::makeProcessWindow(ProjectState& state, Prompts& prompts, QWidget& recordWindow) {
+    auto& records = dynamic_cast<RecordInputWindow&>(recordWindow);
+    return new ProcessWindow(state, prompts, records, &records);
 }
 
 QMdiSubWindow* MainWindow::showchild(QWidget* window) {

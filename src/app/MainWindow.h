@@ -62,6 +62,7 @@ public:
     QWidget* makeChainWindow(ChainWindow which, ProjectState& state, Prompts& prompts, QWidget& previous,
                              const QStringList& peakTargets) override;
     QWidget* makeFourierWindow(ProjectState& state, Prompts& prompts, QWidget& recordWindow) override;
+    QWidget* makeProcessWindow(ProjectState& state, Prompts& prompts, QWidget& recordWindow) override;
 
     // The open "Input file parameters" window, or nullptr.
     RecordInputWindow* recordWindow() const;

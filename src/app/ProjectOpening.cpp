@@ -4,6 +4,8 @@
 #include "base/Error.h"
 #include "base/ProgressSink.h"
 #include "base/ProjectState.h"
+#include "processing/ProcessedLines.h"
+#include "processing/ProcessingStepsText.h"
 #include "project/ProjectFile.h"
 #include "project/ScalingRun.h"
 #include "records/RecordInputWindow.h"
@@ -73,6 +75,7 @@ bool ProjectOpening::openEarthquakes(const ProjectFile& project) {
         const ProjectEarthquake& quake = project.earthquakes[std::size_t(q - 1)];
         if (!openRecord(project, q, Component::X) || !openRecord(project, q, Component::Y)) return false;
         RecordInputWindow* records = main_.recordWindow();
+        if (!openProcessing(quake, q)) return false;
         records->applyRecordBoxes({text(quake.firstLine), text(quake.lastLine), text(quake.timeStep),
                                    text(quake.scalingFactor), text(quake.maxValue)});
         // "Show Diagram": the series built on the window's records, then shown.
@@ -138,6 +141,37 @@ bool ProjectOpening::openRecord(const ProjectFile& project, int q, Component c) 
     }
     const RecordInputWindow* records = main_.recordWindow();
     return check(step, records && state.quakeIndex == q && records->table(q, c));
+}
+
+bool ProjectOpening::openProcessing(const ProjectEarthquake& quake, int q) {
+    // "Apply" of the "Process…" window: the records as read, processed with the project's steps over
+    // the earthquake's lines and time step, stand in the record window before "Show Diagram".
+    RecordInputWindow* records = main_.recordWindow();
+    std::vector<std::pair<Component, ProcessedSamples>> applied;
+    for (const auto& [c, steps] : {std::pair{Component::X, &quake.processingX}, {Component::Y, &quake.processingY}}) {
+        if (!*steps) continue;
+        const QString step = quakeStep(q, c == Component::X ? "\"Apply\" of \"Process…\" on the X record"
+                                                            : "\"Apply\" of \"Process…\" on the Y record");
+        try {
+            const std::optional<LineRange> lines =
+                lineRange(leadingNumber(quake.firstLine), leadingNumber(quake.lastLine));
+            if (!lines) throw Error(lineRangeError);
+            const double dt = leadingNumber(quake.timeStep);
+            const ProcessedLines processed =
+                processLines(*records->fileRecord(q, c), *lines, dt, records->recordUnit(q, c), **steps);
+            applied.emplace_back(c, ProcessedSamples{*lines, dt, processed.samples, processed.record.description,
+                                                     stepsText(**steps)});
+        } catch (const std::exception& e) {
+            return fail(step, QString::fromStdString(e.what()));
+        }
+    }
+    if (applied.empty()) return true;
+    try {
+        records->applyProcessedRecords(q, applied);
+    } catch (const std::exception& e) {
+        return fail(quakeStep(q, "\"Apply\" of \"Process…\""), QString::fromStdString(e.what()));
+    }
+    return true;
 }
 
 bool ProjectOpening::openDesign(const ProjectFile& project) {

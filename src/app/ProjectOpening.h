@@ -23,6 +23,7 @@ namespace quelvar {
 
 class MainWindow;
 class ProgressSink;
+struct ProjectEarthquake;
 struct ProjectFile;
 
 class ProjectOpening {
@@ -45,6 +46,8 @@ private:
                   const std::function<void()>& action);
     // Whether the step went through; when not, the message that names it.
     bool check(const QString& step, bool done);
+    // The processing steps of earthquake q's records applied in the record window.
+    bool openProcessing(const ProjectEarthquake& quake, int q);
     bool fail(const QString& step, const QString& reason);
     // Runs a step of the workflow while the steps so far went through; false, and the windows take
     // this and every later step, when it throws.

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "base/Error.h"
 #include "base/ProjectState.h"
+#include "processing/ProcessingStepsText.h"
 #include "project/ProjectFile.h"
 #include "records/RecordInputWindow.h"
 #include "scaling/RecordSuiteWindow.h"
@@ -127,6 +128,23 @@ ProjectFile gatherProject(const MainWindow& main, const std::filesystem::path& p
         quake.timeStep = text(boxes.timeStep);
         quake.scalingFactor = text(boxes.scalingFactor);
         quake.maxValue = text(boxes.maxValue);
+        // The processing steps of a record shown processed, which opening the project applies again over
+        // the same lines and time step: a record processed over others is processed again first.
+        for (const auto& [c, steps] : {std::pair{Component::X, &quake.processingX}, {Component::Y, &quake.processingY}}) {
+            const ProcessedSamples* processed = windows.records->processedRecord(q, c);
+            if (!processed) continue;
+            const std::optional<LineRange> lines =
+                lineRange(leadingNumber(quake.firstLine), leadingNumber(quake.lastLine));
+            if (!lines || !(*lines == processed->lines) || leadingNumber(quake.timeStep) != processed->dt)
+                throw Error("The project cannot be saved: the " + std::string(c == Component::X ? "X" : "Y") +
+                            " record of earthquake " + std::to_string(q) + " was processed over lines " +
+                            shortestText(processed->lines.first) + " to " + shortestText(processed->lines.last) +
+                            " with dt " + shortestText(processed->dt) + " s, but its series were built over lines " +
+                            quake.firstLine + " to " + quake.lastLine + " with dt " + quake.timeStep +
+                            " s. Apply the processing again (\"Process…\" of \"Input file parameters\") and take "
+                            "the earthquake with \"Next\" again.");
+            *steps = stepsFromText(processed->steps);
+        }
         project.earthquakes.push_back(quake);
     }
 

@@ -5,6 +5,8 @@
 #include "base/ProjectState.h"
 #include "project/ScaleCommand.h"
 #include "project/SpectrumCommand.h"
+#include "project/MeasuresCommand.h"
+#include "project/ProcessCommand.h"
 #include "project/SuiteCommand.h"
 
 #include <QApplication>
@@ -16,8 +18,8 @@
 #include <vector>
 
 int main(int argc, char* argv[]) {
-    // `quelvar scale ...`, `quelvar spectrum ...` and `quelvar suite ...` run without windows, so
-    // they need no display.
+    // `quelvar scale ...`, `quelvar spectrum ...`, `quelvar suite ...`, `quelvar process ...` and
+    // `quelvar measures ...` run without windows, so they need no display.
     if (argc > 1 && std::strcmp(argv[1], "scale") == 0) {
         const std::vector<std::string> args(argv + 2, argv + argc);
         return quelvar::runScaleCommand(args, std::cout, std::cerr);
@@ -25,6 +27,14 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && std::strcmp(argv[1], "spectrum") == 0) {
         const std::vector<std::string> args(argv + 2, argv + argc);
         return quelvar::runSpectrumCommand(args, std::cout, std::cerr);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "process") == 0) {
+        const std::vector<std::string> args(argv + 2, argv + argc);
+        return quelvar::runProcessCommand(args, std::cout, std::cerr);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "measures") == 0) {
+        const std::vector<std::string> args(argv + 2, argv + argc);
+        return quelvar::runMeasuresCommand(args, std::cout, std::cerr);
     }
     if (argc > 1 && std::strcmp(argv[1], "suite") == 0) {
         const std::vector<std::string> args(argv + 2, argv + argc);

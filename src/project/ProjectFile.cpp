@@ -184,6 +184,68 @@ ProjectFileRef readRef(const Json& object, const std::string& field, const std::
     return ref;
 }
 
+// The processing steps of a record object, none when it holds none; checked against the time step
+// dt of its earthquake as the window checks them.
+std::optional<ProcessingSteps> readProcessing(const Json& record, const std::string& field, double dt) {
+    const Json* p = member(record, "processing");
+    if (!p) return std::nullopt;
+    if (!p->is_object()) refuse(field, "must be a JSON object");
+    ProcessingSteps steps;
+    if (const Json* baseline = member(*p, "baseline")) {
+        const std::optional<Baseline> b =
+            baseline->is_string() ? baselineFromName(baseline->get_ref<const std::string&>()) : std::nullopt;
+        if (!b)
+            refuse(field + ".baseline", "must be \"none\", \"mean\", \"1\" to \"3\" or \"velocity-1\" to \"velocity-3\"");
+        steps.baseline = *b;
+    }
+    const auto number = [&](const char* key) -> std::optional<double> {
+        const Json* value = member(*p, key);
+        if (!value) return std::nullopt;
+        if (!value->is_number() || !std::isfinite(value->get<double>()))
+            refuse(field + "." + key, "must be a number");
+        return value->get<double>();
+    };
+    if (const std::optional<double> taper = number("taper")) steps.taper = *taper;
+    steps.lowCut = number("lowCut");
+    steps.highCut = number("highCut");
+    if (const Json* order = member(*p, "order")) {
+        if (!order->is_number_integer() || order->get<std::int64_t>() < 1 || order->get<std::int64_t>() > maxFilterOrder)
+            refuse(field + ".order", "must be a whole number from 1 to " + std::to_string(maxFilterOrder));
+        steps.order = int(order->get<std::int64_t>());
+    }
+    if (const Json* causal = member(*p, "causal")) {
+        if (!causal->is_boolean()) refuse(field + ".causal", "must be true or false");
+        steps.causal = causal->get<bool>();
+    }
+    try {
+        checkProcessingSteps(steps, dt);
+    } catch (const Error& e) {
+        refuse(field, e.what());
+    }
+    return steps;
+}
+
+void writeProcessing(Json& record, const std::optional<ProcessingSteps>& steps) {
+    if (!steps) {
+        record.erase("processing");
+        return;
+    }
+    Json& p = record["processing"];
+    if (!p.is_object()) p = Json::object();
+    p["baseline"] = baselineName(steps->baseline);
+    p["taper"] = steps->taper;
+    if (steps->lowCut)
+        p["lowCut"] = *steps->lowCut;
+    else
+        p.erase("lowCut");
+    if (steps->highCut)
+        p["highCut"] = *steps->highCut;
+    else
+        p.erase("highCut");
+    p["order"] = steps->order;
+    p["causal"] = steps->causal;
+}
+
 Json& objectIn(Json& parent, const char* key) {
     Json& child = parent[key];
     if (!child.is_object()) child = Json::object();
@@ -711,7 +773,9 @@ ProjectFile readProject(std::string_view text, const std::filesystem::path& proj
             refuse(field + ".firstLine", shownText(e.firstLine) + " is not a line number (1 or more)");
         if (lines->last < lines->first)
             refuse(field + ".lastLine", "line " + e.lastLine + " lies above the first line " + e.firstLine);
-        positiveValue(e.timeStep, field + ".timeStep", "a time step greater than 0 (in s)");
+        const double dt = positiveValue(e.timeStep, field + ".timeStep", "a time step greater than 0 (in s)");
+        e.processingX = readProcessing(objectAt(quake, "x", field + ".x"), field + ".x.processing", dt);
+        e.processingY = readProcessing(objectAt(quake, "y", field + ".y"), field + ".y.processing", dt);
         positiveValue(e.scalingFactor, field + ".scalingFactor", "a scaling factor greater than 0");
         if (!e.maxValue.empty())
             positiveValue(e.maxValue, field + ".maxValue", "a peak acceleration greater than 0 (in g)");
@@ -803,7 +867,10 @@ std::string projectText(const ProjectFile& project) {
     const Json* sourceVersion = member(root, "version");
     const bool suiteSource = sourceVersion && sourceVersion->is_number_integer() && sourceVersion->get<std::int64_t>() >= 2;
     root["format"] = std::string(projectFormat);
-    root["version"] = project.suite ? projectVersion : projectVersionWithoutSuite;
+    // Version 2 only where the project needs it (a suite, processing steps): others read as before.
+    bool processed = false;
+    for (const ProjectEarthquake& e : project.earthquakes) processed = processed || e.processingX || e.processingY;
+    root["version"] = project.suite || processed ? projectVersion : projectVersionWithoutSuite;
     root["dataFirstLine"] = boxJson(project.dataFirstLine);
 
     Json quakes = Json::array();
@@ -814,6 +881,8 @@ std::string projectText(const ProjectFile& project) {
                                                                                                     : Json::object();
         writeRef(objectIn(quake, "x"), e.x);
         writeRef(objectIn(quake, "y"), e.y);
+        writeProcessing(quake["x"], e.processingX);
+        writeProcessing(quake["y"], e.processingY);
         quake["firstLine"] = boxJson(e.firstLine);
         quake["lastLine"] = boxJson(e.lastLine);
         quake["timeStep"] = boxJson(e.timeStep);

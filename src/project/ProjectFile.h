@@ -31,6 +31,18 @@
 // they tell whether the file changed since the project was saved. "component" is the 1-based
 // component of a file that holds several (a BHRC or ESM file); it is left out for a file of one.
 //
+// Version 2 also adds the processing steps of a record (baseline, taper, filter), kept in its record's
+// object; opening the project applies them again to the record read from the file:
+//
+//         "x": { "path": "...", "size": 52011, "fnv1a64": "...",
+//                "processing": { "baseline": "1", "taper": 0.05, "lowCut": 0.1, "highCut": 25,
+//                                "order": 4, "causal": false } },
+//
+// "baseline" is "none", "mean", "1" to "3" (a polynomial fitted to the acceleration) or
+// "velocity-1" to "velocity-3"; "taper" the share of the length in the two cosine ends (0 to 1);
+// "lowCut" and "highCut" the corners in Hz, each left out for none; "order" 1 to 8. A project
+// without processing (and without a suite) is written as version 1, as before.
+//
 // A box value or section left out takes the text its window starts with (Sa Scale 1.3 for the
 // stronger component, T end of the comparison the design grid's end, A the hazard level's).
 // "design.tStart" may be left out: "Standard" shows the step as T start, so it equals "step".
@@ -68,6 +80,7 @@
 // limit, range and "never below 1" left out take the rule's defaults for the structure's period,
 // any other value left out the default of SuiteSettings.
 
+#include "processing/RecordProcessing.h"
 #include "records/RecordSeries.h"
 #include "scaling/RecordSuite.h"
 #include "spectra/DesignSpectrum.h"
@@ -83,8 +96,9 @@
 
 namespace quelvar {
 
-// The version this program writes for a project with a record suite, the latest it reads; a file of
-// a later version is refused. A project without a suite is written as version 1.
+// The version this program writes for a project with a record suite or processing steps, the
+// latest it reads; a file of a later version is refused. A project without either is written as
+// version 1.
 inline constexpr int projectVersion = 2;
 inline constexpr int projectVersionWithoutSuite = 1;
 // The "format" field of every project file.
@@ -110,6 +124,9 @@ struct ProjectEarthquake {
     std::string timeStep;       // "Time Step dt", s
     std::string scalingFactor;  // "Scaling Factor"
     std::string maxValue;       // "Change Max Value To", g; "" keeps the larger peak of the pair as read
+    // The processing steps applied to the X and Y records over firstLine..lastLine with timeStep
+    // (version 2); none: the record as read.
+    std::optional<ProcessingSteps> processingX, processingY;
     bool operator==(const ProjectEarthquake&) const = default;
 };
 

@@ -1,6 +1,7 @@
 #include "project/ScalingRun.h"
 
 #include "base/Error.h"
+#include "processing/ProcessedLines.h"
 #include "records/RecordFile.h"
 #include "scaling/ScalingWorkflow.h"
 #include "spectra/SpectrumExport.h"
@@ -61,6 +62,19 @@ RecordTable readProjectRecord(const ProjectFileRef& ref, double dataFirstLine, c
     });
 }
 
+RecordTable processedProjectRecord(RecordTable table, const RecordInfo& info, const ProjectEarthquake& quake,
+                                   const std::optional<ProcessingSteps>& steps, const std::string& field) {
+    if (!steps) return table;
+    return inField(field, [&] {
+        const std::optional<LineRange> lines = lineRange(leadingNumber(quake.firstLine), leadingNumber(quake.lastLine));
+        if (!lines) throw Error(lineRangeError);
+        const std::optional<std::string> unit = knownUnit(info.unit);
+        const ProcessedLines processed =
+            processLines(table, *lines, leadingNumber(quake.timeStep), unit ? *unit : "g", *steps);
+        return withProcessedLines(table, *lines, processed.samples);
+    });
+}
+
 QuakeInputs projectQuakeInputs(const ProjectEarthquake& quake, std::string fileX, std::string fileY) {
     return {quake.maxValue, quake.scalingFactor, quake.firstLine, quake.lastLine,
             quake.timeStep, std::move(fileX),    std::move(fileY)};
@@ -99,6 +113,9 @@ ScalingRunResult runScaling(const ProjectFile& project, ProgressSink& progress) 
         RecordInfo xInfo, yInfo;
         RecordTable x = readProjectRecord(e.x, state.dataFirstLine, nullptr, xInfo, field + ".x");
         RecordTable y = readProjectRecord(e.y, state.dataFirstLine, &xInfo, yInfo, field + ".y");
+        // The processing steps of the "Process…" window, on the records as read.
+        x = processedProjectRecord(std::move(x), xInfo, e, e.processingX, field + ".x.processing");
+        y = processedProjectRecord(std::move(y), yInfo, e, e.processingY, field + ".y.processing");
         state.componentTag = "Z";
         const QuakeInputs inputs = projectQuakeInputs(e, e.x.resolved, e.y.resolved);
         try {

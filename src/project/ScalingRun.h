@@ -40,6 +40,13 @@ struct ScalingRunResult {
 RecordTable readProjectRecord(const ProjectFileRef& ref, double dataFirstLine, const RecordInfo* x, RecordInfo& info,
                               const std::string& field);
 
+// The table of a record of a project with its processing steps applied over the earthquake's
+// lines and time step, as "Apply" of the "Process…" window puts it in place; the table itself
+// without steps. Throws quelvar::Error naming `field` ("earthquakes[1].x.processing") when the
+// steps cannot run on the record.
+RecordTable processedProjectRecord(RecordTable table, const RecordInfo& info, const ProjectEarthquake& quake,
+                                   const std::optional<ProcessingSteps>& steps, const std::string& field);
+
 // The record window's boxes of earthquake `quake` of a project, its records read from fileX and fileY.
 QuakeInputs projectQuakeInputs(const ProjectEarthquake& quake, std::string fileX, std::string fileY);
 

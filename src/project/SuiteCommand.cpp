@@ -49,7 +49,7 @@ const char* helpDescription =
     "file of that name is replaced.\n"
     "\n"
     "A line per project goes to standard output: the suite factor and the verdict (\"mean at or\n"
-    "above 90 % of the target from 0.3 s to 3 s: yes; lowest ratio ...\"; for Eurocode 8 also\n"
+    "above 90 % of the target from 0.30 s to 3.00 s: yes; lowest ratio ...\"; for Eurocode 8 also\n"
     "the mean peak acceleration against ag S), then the files written.\n"
     "\n"
     "The projects run one after another, in the order given; the spectra are computed on all\n"

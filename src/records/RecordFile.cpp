@@ -169,6 +169,28 @@ std::optional<LineRange> lineRange(double first, double last) {
 
 bool withinRecord(const LineRange& range, int lines) { return range.first >= 1 && range.last <= lines; }
 
+RecordTable withProcessedLines(const RecordTable& file, const LineRange& lines, const std::vector<double>& samples) {
+    if (lines.last < lines.first || !withinRecord(lines, file.lineCount()) ||
+        samples.size() != std::size_t(lines.last - lines.first + 1))
+        throw Error("The processed record does not fit lines " + shortestText(lines.first) + " to " +
+                    shortestText(lines.last) + " of its file of " + shortestText(file.lineCount()) + " lines.");
+    std::string text;
+    std::vector<double> values(std::size_t(file.lineCount()), 0.0);
+    for (int row = 1; row <= file.lineCount(); ++row) {
+        if (row >= lines.first && row <= lines.last) {
+            const double value = samples[std::size_t(row - lines.first)];
+            if (!std::isfinite(value)) throw Error("The processed record holds a value that is not a number.");
+            const std::string written = shortestText(value);
+            values[std::size_t(row - 1)] = leadingNumber(written);
+            text += written;
+        } else {
+            text += file.lineText(row);
+        }
+        text += '\n';
+    }
+    return RecordTable(std::move(text), std::move(values));
+}
+
 void buildSeries(ProjectState& state, int quake, RecordTable& x, RecordTable& y, const RecordPeaks& peaks, double s,
                  int first, int last) {
     // Looked up first: an earthquake number outside 1 to 3 throws before anything changes.

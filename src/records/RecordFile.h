@@ -100,6 +100,13 @@ std::optional<LineRange> lineRange(double first, double last);
 // over it is 0).
 bool withinRecord(const LineRange& range, int lines);
 
+// The table of a record whose lines `lines` are replaced by processed samples (`samples`, one per
+// line of the range, in the record's unit): each such line holds the sample's shortest decimal text
+// and the sample read back from it; the other lines keep their text and count as 0, being no part
+// of the processed record, so the peak is the processed record's. Throws quelvar::Error when the
+// range does not lie within the record, the counts differ or a sample is not finite.
+RecordTable withProcessedLines(const RecordTable& file, const LineRange& lines, const std::vector<double>& samples);
+
 // Builds the four series of earthquake `quake` (accXq, accYq, auxXq, auxYq), reallocated with
 // index range 0..last: element i (first..last) = sample i x (target x s / record peak), written
 // into the table's scaled column as the shortest decimal text and read back from that text.

@@ -71,6 +71,7 @@ RecordInputWindow::RecordInputWindow(ProjectState& state, Prompts& prompts, Chil
     connect(xnext, &QPushButton::clicked, this, &RecordInputWindow::next);
     connect(xBack, &QPushButton::clicked, this, &RecordInputWindow::back);
     connect(Command1, &QPushButton::clicked, this, &RecordInputWindow::openFourierWindow);
+    connect(cmdProcess, &QPushButton::clicked, this, &RecordInputWindow::openProcessWindow);
     // Choosing the other component draws it at once.
     for (QRadioButton* option : {Option3, Option4}) {
         connect(option, &QRadioButton::toggled, this, [this](bool checked) {
@@ -148,6 +149,7 @@ void RecordInputWindow::layOut() {
     lblRecordLayout->raise();
 
     // Buttons at the right of the zoom slider, below the diagram.
+    cmdProcess = form.button("cmdProcess", QStringLiteral("Process…"), {4815, 8985, 1335, 405});
     Command1 = form.button("Command1", QStringLiteral("Fourier"), {6270, 8985, 1335, 405});
     xBack = form.button("xBack", QStringLiteral("Back"), {7725, 8985, 1335, 405});
     xnext = form.button("xnext", QStringLiteral("Next"), {9180, 8985, 1335, 405});
@@ -198,6 +200,8 @@ void RecordInputWindow::showRecord(int quake, Component c, RecordTable table) {
 void RecordInputWindow::clearRecord(int quake, Component c) {
     model(quake, c)->clear();
     tables_[quake][side(c)].reset();
+    fileTables_[quake][side(c)].reset();
+    processed_[quake][side(c)].reset();
     infos_[quake][side(c)].reset();
     fileMarks_[quake][side(c)].reset();
     // A pair that exists forgets the file; the list of pairs grows only as earthquakes are read.
@@ -206,10 +210,99 @@ void RecordInputWindow::clearRecord(int quake, Component c) {
 
 const RecordTable* RecordInputWindow::shownRecord() const { return table(state_.quakeIndex, selectedComponent()); }
 
-std::string RecordInputWindow::shownUnit() const {
-    const RecordInfo* info = recordInfo(state_.quakeIndex, selectedComponent());
+std::string RecordInputWindow::shownUnit() const { return recordUnit(state_.quakeIndex, selectedComponent()); }
+
+std::string RecordInputWindow::recordUnit(int quake, Component c) const {
+    const RecordInfo* info = recordInfo(quake, c);
     const std::optional<std::string> unit = info ? knownUnit(info->unit) : std::nullopt;
     return unit ? *unit : "g";
+}
+
+const RecordTable* RecordInputWindow::fileRecord(int quake, Component c) const {
+    if (quake < 1 || quake > maxQuakes) return nullptr;
+    const std::optional<RecordTable>& file = fileTables_[quake][side(c)];
+    return file ? &*file : table(quake, c);
+}
+
+const ProcessedSamples* RecordInputWindow::processedRecord(int quake, Component c) const {
+    if (quake < 1 || quake > maxQuakes) return nullptr;
+    const std::optional<ProcessedSamples>& held = processed_[quake][side(c)];
+    return held ? &*held : nullptr;
+}
+
+void RecordInputWindow::applyProcessedRecords(int quake,
+                                              const std::vector<std::pair<Component, ProcessedSamples>>& records) {
+    if (quake != state_.quakeIndex || quake < 1 || quake > maxQuakes)
+        throw Error("The record window shows earthquake " + shortestText(state_.quakeIndex) + ", not earthquake " +
+                    shortestText(quake) + "; nothing is applied.");
+    // Every table is made before any is put in place: a record that does not fit changes nothing.
+    std::vector<std::pair<Component, RecordTable>> tables;
+    for (const auto& [c, record] : records) {
+        const RecordTable* file = fileRecord(quake, c);
+        const char* name = c == Component::X ? "X" : "Y";
+        if (!file) throw Error(std::string("No ") + name + " record is loaded; nothing is applied.");
+        try {
+            tables.emplace_back(c, withProcessedLines(*file, record.lines, record.samples));
+        } catch (const Error& e) {
+            throw Error(std::string(name) + " record: " + e.what() + " Nothing is applied.");
+        }
+    }
+    const double oldLarger = largerPeak(peaks_[quake]);
+    for (std::size_t k = 0; k < tables.size(); ++k) {
+        const Component c = tables[k].first;
+        std::optional<RecordTable>& file = fileTables_[quake][side(c)];
+        if (!file) file = std::move(*tables_[quake][side(c)]);
+        processed_[quake][side(c)] = records[k].second;
+        replaceShownRecord(quake, c, std::move(tables[k].second));
+    }
+    recordsReplaced(quake, oldLarger);
+}
+
+void RecordInputWindow::revertRecords(int quake, const std::vector<Component>& components) {
+    if (quake != state_.quakeIndex || quake < 1 || quake > maxQuakes) return;
+    const double oldLarger = largerPeak(peaks_[quake]);
+    bool any = false;
+    for (const Component c : components) {
+        std::optional<RecordTable>& file = fileTables_[quake][side(c)];
+        if (!file) continue;
+        RecordTable table = std::move(*file);
+        file.reset();
+        processed_[quake][side(c)].reset();
+        replaceShownRecord(quake, c, std::move(table));
+        any = true;
+    }
+    if (any) recordsReplaced(quake, oldLarger);
+}
+
+void RecordInputWindow::replaceShownRecord(int quake, Component c, RecordTable table) {
+    const double peak = table.peak();
+    showRecord(quake, c, std::move(table));
+    // The peaks as if the records had been read now: the targets start at the record peaks.
+    RecordPeaks& p = peaks_[quake];
+    (c == Component::X ? p.px : p.py) = peak;
+    p.tx = p.px;
+    p.ty = p.py;
+}
+
+void RecordInputWindow::recordsReplaced(int quake, double oldLargerPeak) {
+    const RecordPeaks& p = peaks_[quake];
+    // A "Change Max Value To" the user typed stays; the one that showed the larger peak follows it.
+    if (state_.componentTag == "Z" && xvalue->text() == qtext(shortestText(oldLargerPeak))) {
+        const double larger = largerPeak(p);
+        xvalue->setText(qtext(shortestText(larger)));
+        state_.scaleA = larger;
+    }
+    if (p.px != 0) Text1->setText(targetText(p.tx));
+    if (p.py != 0) Text2->setText(targetText(p.ty));
+    showRecordLayouts(quake);
+    // The series and the diagram follow the records they were built from.
+    if (seriesBuilt_) {
+        seriesBuilt_ = buildSeriesAndPlot() == Build::Built;
+    } else {
+        for (TextTableModel* shown : models_[quake]) {
+            if (built_[quake].last > 0) shown->showRowRange(built_[quake].first - 1, built_[quake].last - 1);
+        }
+    }
 }
 
 std::string RecordInputWindow::firstLineText() const { return Xfline->text().toStdString(); }
@@ -267,6 +360,16 @@ void RecordInputWindow::showRecordLayouts(int quake) {
         }
         tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + line;
     }
+    // What was done to the records comes first: the processing steps of each component.
+    QString done;
+    for (const auto& [name, c] : {std::pair{"X", Component::X}, {"Y", Component::Y}}) {
+        const ProcessedSamples* processed = processedRecord(quake, c);
+        if (!processed) continue;
+        const QString line = QString::fromLatin1(name) + QStringLiteral(" processed: ") + qtext(processed->description);
+        done += (done.isEmpty() ? QString() : QStringLiteral("   ")) + line;
+        tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + line;
+    }
+    if (!done.isEmpty()) text = done + (text.isEmpty() ? QString() : QStringLiteral("   ") + text);
     const QFontMetrics metrics(lblRecordLayout->font());
     lblRecordLayout->setText(metrics.elidedText(text, Qt::ElideRight, lblRecordLayout->width()));
     lblRecordLayout->setToolTip(tip);
@@ -367,6 +470,9 @@ QString RecordInputWindow::readRecord() {
         const int lines = read->lineCount();
         const double peak = read->peak();
         showRecord(q, c, std::move(*read));
+        // A record read from its file stands unprocessed.
+        fileTables_[q][side(c)].reset();
+        processed_[q][side(c)].reset();
         infos_[q][side(c)] = info;
         state_.quake(q).file(c) = std::filesystem::absolute(path).lexically_normal().string();
         fileMarks_[q][side(c)] = FileMark{info.componentCount > 1 ? info.componentIndex : 0, stamp};
@@ -632,6 +738,17 @@ void RecordInputWindow::openFourierWindow() {
     }
     fourierWindow_ = host_.makeFourierWindow(state_, prompts_, *this);
     if (fourierWindow_) fourierWindow_->show();
+}
+
+void RecordInputWindow::openProcessWindow() {
+    // One "Process…" window per record window, as for the Fourier window.
+    if (processWindow_ && processWindow_->isVisible()) {
+        processWindow_->raise();
+        processWindow_->activateWindow();
+        return;
+    }
+    processWindow_ = host_.makeProcessWindow(state_, prompts_, *this);
+    if (processWindow_) processWindow_->show();
 }
 
 void RecordInputWindow::closeEvent(QCloseEvent* event) {

@@ -17,10 +17,12 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QFrame;
 class QGroupBox;
@@ -57,6 +59,17 @@ struct RecordSourceFile {
     FileStamp stamp;
 };
 
+// A record processed outside the record window (baseline, filter: the "Process…" window), to stand
+// in place of the record read from its file. The steps are kept as their text, which this layer
+// does not read: the project file stores it and the processing core reads it back.
+struct ProcessedSamples {
+    LineRange lines;              // the record's lines that were processed
+    double dt = 0;                // s, the time step they were processed with
+    std::vector<double> samples;  // lines lines.first..lines.last, in the record's own unit
+    std::string description;      // what was done, for the line under the tables
+    std::string steps;            // the steps, as the processing core writes them
+};
+
 // A record read already (by the workflow of a project being opened), for the window to show as if
 // it had read it: the file as it was chosen, its stamp taken before the read, the table and what
 // was read into it.
@@ -90,6 +103,25 @@ public:
     std::string lastLineText() const override;   // xeline
     std::string timeStepText() const override;   // xstep
     void disableNext() override;
+    // The canonical unit of the record of earthquake `quake` in component `c` (knownUnit of what
+    // its file names), else "g".
+    std::string recordUnit(int quake, Component c) const;
+
+    // The record of earthquake `quake` and component `c` as read from its file, also while a
+    // processed record stands in its place; nullptr when none is loaded.
+    const RecordTable* fileRecord(int quake, Component c) const;
+    // The processed record that stands in place of the file's record, or nullptr.
+    const ProcessedSamples* processedRecord(int quake, Component c) const;
+    // Puts processed records in place of the records of the current earthquake `quake`: each
+    // table shows its processed lines (the other lines keep their text and count as 0), the peaks
+    // become those of the processed records as if read from a file, a "Change Max Value To" that
+    // showed the larger peak shows the new one, the line under the tables says what was done, and
+    // a diagram shown is built again. Throws quelvar::Error, changing nothing, when `quake` is not
+    // the current earthquake, a record is not loaded or its lines do not fit it.
+    void applyProcessedRecords(int quake, const std::vector<std::pair<Component, ProcessedSamples>>& records);
+    // Gives the records of `components` of the current earthquake `quake` their files' records
+    // back, as applyProcessedRecords puts processed ones in place; a record not processed stays.
+    void revertRecords(int quake, const std::vector<Component>& components);
     // PX, PY, TX, TY of earthquake `quake` as they stand.
     const RecordPeaks& peaks(int quake) const;
     // Whether Show Diagram ran since the earthquake was entered.
@@ -174,6 +206,7 @@ public:
     QFrame* Line1;            // between the left and the right tables
     PlotView* plot;
     QPushButton* Command1;  // "Fourier"
+    QPushButton* cmdProcess;  // "Process…": baseline, filter and measures of the shown record or the pair
     QPushButton* xBack;     // "Back"
     QPushButton* xnext;     // "Next"
 
@@ -224,6 +257,14 @@ private:
     void setCaption(int quake);
     void openStandardWindow();
     void openFourierWindow();
+    void openProcessWindow();
+    // Puts `table` in place of the record of the current earthquake `quake` in component `c`, with
+    // its peak as read; the caller redraws.
+    void replaceShownRecord(int quake, Component c, RecordTable table);
+    // After the records of the current earthquake changed in place: "Change Max Value To" follows
+    // the larger peak when it showed the old one, the line under the tables says what was done,
+    // and a diagram shown is built again.
+    void recordsReplaced(int quake, double oldLargerPeak);
 
     ProjectState& state_;
     ChildHost& host_;
@@ -241,6 +282,9 @@ private:
         FileStamp stamp;
     };
     PerQuake<std::array<std::optional<FileMark>, 2>> fileMarks_{};
+    // Per record processed: the file's record, which Revert gives back, and what was done.
+    PerQuake<std::array<std::optional<RecordTable>, 2>> fileTables_{};
+    PerQuake<std::array<std::optional<ProcessedSamples>, 2>> processed_{};
     PerQuake<RecordBoxes> builtBoxes_{};    // the boxes of the latest build
     PerQuake<LineRange> built_{};           // line range of the built series; last 0 = none built
     PerQuake<bool> taken_{};                // "Next" stored the earthquake
@@ -252,6 +296,7 @@ private:
     bool seriesBuilt_ = false;
     WindowChain chain_;                // to the design spectrum window opened by "Next"
     QPointer<QWidget> fourierWindow_;  // the latest Fourier window "Fourier" opened
+    QPointer<QWidget> processWindow_;  // the latest "Process…" window
 };
 
 }  // namespace quelvar

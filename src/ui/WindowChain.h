@@ -38,6 +38,8 @@ public:
     // Makes the Fourier window over the record window's record: a top-level window that
     // `recordWindow` owns; not shown yet. nullptr from a host that makes no windows.
     virtual QWidget* makeFourierWindow(ProjectState& state, Prompts& prompts, QWidget& recordWindow) = 0;
+    // Makes the "Process…" window over the record window's records, as makeFourierWindow does.
+    virtual QWidget* makeProcessWindow(ProjectState& state, Prompts& prompts, QWidget& recordWindow) = 0;
 };
 
 // The window's frame in the document area, or the window itself outside one.

@@ -434,6 +434,10 @@ def project_file():
         return ('{"format": "quelvar-project", "version": %d, "dataFirstLine": 1, "earthquakes": [%s], %s, %s%s}'
                 % (version, ", ".join(quakes), design % file, rest, extra)).encode()
 
+    def processed(steps):
+        # the quake with processing steps in its Y record's object (version 2)
+        return (quake % "").replace(', "component": 2}', ', "component": 2' + steps + '}')
+
     return {
         "one-quake": project([quake % ""]),
         "three-quakes-unknown-fields": project([quake % ', "note": {"by": "M."}'] * 3, extra=', "reviewed": [1, 2]'),
@@ -446,6 +450,9 @@ def project_file():
         "suite-alone": ('{"format": "quelvar-project", "version": 2, "suite": {"rule": "2800", "periods": '
                         '[0.1, 0.5, 1e999], "target": {"kind": "ec8", "ec8": {"ground": "E", "type": "2"}}}}').encode(),
         "suite-in-version-1": project([quake % ""], extra=', "suite": ' + suite),
+        "processing": project([processed(', "processing": {"baseline": "velocity-2", "taper": 0.05, '
+                                         '"lowCut": 0.1, "highCut": 25, "order": 4, "causal": false}')], version=2),
+        "processing-refused": project([processed(', "processing": {"baseline": "mean", "highCut": 60}')], version=2),
         "not-json": b'{"format": "quelvar-project", "version": 1, ',
         "not-an-object": b"[1, 2, 3]",
         "escapes": project([quake % ', "maxValue": "0.3\u0000 g"']),
@@ -454,10 +461,49 @@ def project_file():
     }
 
 
+def processing_steps():
+    # the processing steps' text, as the record window keeps it
+    texts = [b"baseline=1 taper=0.05 lowCut=0.1 highCut=25 order=4 causal=0", b"baseline=velocity-3 order=8 causal=1",
+             b"baseline=none taper=0", b"", b"lowCut=1E-05 highCut=1e300", b"order=2.5", b"baseline=4", b"causal",
+             b"taper=nan", b"order=-0"]
+    return {f"text-{i:02d}": t for i, t in enumerate(texts)}
+
+
 def pair_names():
     texts = [b"rotd50", b"RotD100", b"x,y,srss,larger,geomean", b"gmroti50,GMRotD50,rotd00", b"psa", b"SV",
              b"fourier", b"Linear", b"none", b"rotd5", b"rot\xc4\xb0d50", b"", b",,", b"x ,y"]
     return {f"text-{i:02d}": t for i, t in enumerate(texts)}
+
+
+def processing():
+    # names: an even first byte, then the text; processing: an odd first byte, then baseline kind,
+    # order, taper, corners, filter order, causal, time step, then samples (two bytes each)
+    def steps(kind, order, taper, low, high, filter_order, causal, dt):
+        out = bytes([1, kind, order + 1])
+        out += bytes([0]) if taper is None else bytes([0, 1]) + int(taper * 1000).to_bytes(2, "little", signed=True)
+        out += bytes([1]) if low is None else bytes([0, 1]) + int(low * 100).to_bytes(2, "little", signed=True)
+        out += bytes([1]) if high is None else bytes([0, 1]) + int(high * 20).to_bytes(2, "little", signed=True)
+        return out + bytes([filter_order + 1, 1 if causal else 0, dt])
+
+    samples = b"".join(int(3000 * math.sin(0.7 * i) + 500).to_bytes(2, "little", signed=True) for i in range(64))
+    seeds = {f"name-{i:02d}": b"\x00" + t for i, t in enumerate(
+        [b"mean", b"none", b"1", b"3", b"velocity-2", b"Velocity-3", b"4", b"velocity-0", b"", b"01"])}
+    seeds.update({
+        "band-acausal": steps(2, 1, None, 0.5, 25, 4, False, 0) + samples,
+        "high-causal-taper": steps(3, 2, 0.1, 1.0, None, 3, True, 1) + samples,
+        "low-order8": steps(1, 1, None, None, 10, 8, False, 2) + samples,
+        "order-zero": steps(0, 1, None, 0.5, None, 0, False, 0) + samples,
+        "corner-at-nyquist": steps(0, 1, None, None, 50, 4, False, 0) + samples,
+        "low-above-high": steps(0, 1, None, 20, 5, 2, True, 0) + samples,
+        "one-sample": steps(1, 1, None, None, None, 4, False, 0) + samples[:2],
+        # found by fuzzing: a velocity polynomial of order 2 fitted to two samples gave NaN
+        "crash-baseline-fewer-samples-than-coefficients": bytes.fromhex("ffffff3d212121d81301a00d01a1"),
+        # found by fuzzing: a taper share near 0 made the window's end NaN
+        "crash-taper-near-zero": bytes.fromhex(
+            "0100020000013200010101020000000132000001f401050000f4018009800d110ce005d8fdbef77"
+            "1f68ffa260201000080a609880df70bb105a9fda5f77bf6b6fa5802cc098f0ddd0b81057a0000f4"),
+    })
+    return seeds
 
 
 def record_pairing():
@@ -501,7 +547,9 @@ def main():
         "fuzz_project_file": project_file(),
         "fuzz_pair_names": pair_names(),
         "fuzz_value_axes": value_axes(),
+        "fuzz_processing": processing(),
         "fuzz_record_pairing": record_pairing(),
+        "fuzz_processing_steps": processing_steps(),
     }.items():
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)

@@ -166,6 +166,63 @@ TEST_F(ProjectFileTest, FieldsThisVersionDoesNotKnowAreWrittenAgain) {
     EXPECT_EQ(readProjectText(again.dump(), folder).earthquakes[0].maxValue, "");
 }
 
+// A project with processing steps is version 2 and reads back the same steps; one without is
+// version 1, and a record's steps that are taken away leave no "processing" behind.
+TEST_F(ProjectFileTest, ProcessingStepsAreVersionTwoAndReadBackTheSame) {
+    ProjectFile project = smallProject();
+    ProcessingSteps steps;
+    steps.baseline = {BaselineKind::VelocityPolynomial, 2};
+    steps.taper = 0.05;
+    steps.lowCut = 0.1;
+    steps.highCut = 1.0 / 0.03;  // below the Nyquist frequency of 50 Hz at dt 0.01
+    steps.order = 6;
+    steps.causal = true;
+    project.earthquakes[0].processingY = steps;
+    const Json json = parsed(projectText(project));
+    EXPECT_EQ(json["version"], 2);
+    EXPECT_FALSE(json["earthquakes"][0]["x"].contains("processing"));
+    const Json& p = json["earthquakes"][0]["y"]["processing"];
+    EXPECT_EQ(p["baseline"], "velocity-2");
+    EXPECT_EQ(p["taper"], 0.05);
+    EXPECT_EQ(p["lowCut"], 0.1);
+    EXPECT_EQ(p["order"], 6);
+    EXPECT_EQ(p["causal"], true);
+    const ProjectFile back = readProjectText(json.dump(), folder);
+    EXPECT_EQ(back.earthquakes, project.earthquakes);
+
+    ProjectFile plain = back;
+    plain.earthquakes[0].processingY.reset();
+    const Json again = parsed(projectText(plain));
+    EXPECT_EQ(again["version"], 1);
+    EXPECT_FALSE(again["earthquakes"][0]["y"].contains("processing"));
+    EXPECT_EQ(projectText(plain), projectText(smallProject()));
+}
+
+TEST_F(ProjectFileTest, ProcessingStepsThatCannotRunAreRefusedNamingTheField) {
+    struct Case {
+        Json processing;
+        const char* field;
+    };
+    const Case cases[] = {
+        {{{"baseline", "4"}}, "earthquakes[1].x.processing.baseline"},
+        {{{"order", 9}}, "earthquakes[1].x.processing.order"},
+        {{{"order", 2.5}}, "earthquakes[1].x.processing.order"},
+        {{{"lowCut", "0.1"}}, "earthquakes[1].x.processing.lowCut"},
+        {{{"causal", 1}}, "earthquakes[1].x.processing.causal"},
+        {{{"highCut", 60}}, "earthquakes[1].x.processing\""},  // above 50 Hz, the Nyquist frequency at dt 0.01
+        {{{"lowCut", 5}, {"highCut", 2}}, "earthquakes[1].x.processing\""},
+        {{{"taper", 1.5}}, "earthquakes[1].x.processing\""},
+        {Json::array(), "earthquakes[1].x.processing\""},
+    };
+    for (const Case& c : cases) {
+        Json json = parsed(projectText(smallProject()));
+        json["version"] = 2;
+        json["earthquakes"][0]["x"]["processing"] = c.processing;
+        EXPECT_THAT(errorOf([&] { readProjectText(json.dump(), folder); }), ::testing::HasSubstr(c.field))
+            << c.processing.dump();
+    }
+}
+
 TEST_F(ProjectFileTest, OutOfRangeValuesAreRefusedNamingTheField) {
     const Json valid = parsed(projectText(smallProject()));
     struct Case {

@@ -162,6 +162,7 @@ struct NoHost final : ChildHost {
         return nullptr;
     }
     QWidget* makeFourierWindow(ProjectState&, Prompts&, QWidget&) override { return nullptr; }
+    QWidget* makeProcessWindow(ProjectState&, Prompts&, QWidget&) override { return nullptr; }
 };
 
 TEST(TEffectiveWindow, ItsPrinterListHoldsThePrintersAndPdfFileAsSoonAsItShows) {

@@ -26,6 +26,7 @@ public:
         return nullptr;
     }
     QWidget* makeFourierWindow(ProjectState&, Prompts&, QWidget&) override { return nullptr; }
+    QWidget* makeProcessWindow(ProjectState&, Prompts&, QWidget&) override { return nullptr; }
 };
 
 // A window of a chain that asks its question unless the window before it closes it.
