@@ -19,8 +19,8 @@
 #include <vector>
 
 int main(int argc, char* argv[]) {
-    // `quelvar scale ...`, `quelvar spectrum ...`, `quelvar suite ...`, `quelvar process ...` and
-    // `quelvar measures ...` run without windows, so they need no display.
+    // `quelvar scale ...`, `quelvar spectrum ...`, `quelvar suite ...`, `quelvar select ...`,
+    // `quelvar process ...` and `quelvar measures ...` run without windows, so they need no display.
     if (argc > 1 && std::strcmp(argv[1], "scale") == 0) {
         const std::vector<std::string> args(argv + 2, argv + argc);
         return quelvar::runScaleCommand(args, std::cout, std::cerr);

@@ -104,7 +104,8 @@ std::vector<SuitePair> markedPairs(const SuiteSelection& selection);
 
 // The candidate table: a header "rank\tpair\tfile x\tfile y\tevent\tstation\tdt(s)\tpoints\t
 // PGA(g)\tD5-95(s)\tIa(m/s)\tfactor\tmisfit\tpasses\tmarked\treason", one row per candidate in rank
-// order ("yes"/"no"), then an empty line and one line per problem. Numbers by roundTripText; a tab,
+// order (PGA and Ia of the larger component, D5-95 the mean of the two; "yes"/"no"; a file of
+// several with its component in brackets), then an empty line and one line per problem. Numbers by roundTripText; a tab,
 // CR or LF in a text written as a blank; lines end with CR LF.
 std::string selectionTable(const SuiteSelection& selection);
 
