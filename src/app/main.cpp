@@ -8,6 +8,7 @@
 #include "project/MeasuresCommand.h"
 #include "project/ProcessCommand.h"
 #include "project/SuiteCommand.h"
+#include "project/SelectCommand.h"
 
 #include <QApplication>
 
@@ -18,8 +19,8 @@
 #include <vector>
 
 int main(int argc, char* argv[]) {
-    // `quelvar scale ...`, `quelvar spectrum ...`, `quelvar suite ...`, `quelvar process ...` and
-    // `quelvar measures ...` run without windows, so they need no display.
+    // `quelvar scale ...`, `quelvar spectrum ...`, `quelvar suite ...`, `quelvar select ...`,
+    // `quelvar process ...` and `quelvar measures ...` run without windows, so they need no display.
     if (argc > 1 && std::strcmp(argv[1], "scale") == 0) {
         const std::vector<std::string> args(argv + 2, argv + argc);
         return quelvar::runScaleCommand(args, std::cout, std::cerr);
@@ -39,6 +40,10 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && std::strcmp(argv[1], "suite") == 0) {
         const std::vector<std::string> args(argv + 2, argv + argc);
         return quelvar::runSuiteCommand(args, std::cout, std::cerr);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "select") == 0) {
+        const std::vector<std::string> args(argv + 2, argv + argc);
+        return quelvar::runSelectCommand(args, std::cout, std::cerr);
     }
 
     QApplication app(argc, argv);

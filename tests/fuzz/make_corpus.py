@@ -518,6 +518,32 @@ def record_pairing():
     }
 
 
+def selection_cache():
+    # the cache file: "QVSELC1\n", a count, then per pair: key, event, station (each a length and
+    # bytes), dt, points, six measures, a count of spectra and each spectrum's length and values;
+    # numbers as 8 bytes little-endian
+    def text(t):
+        return struct.pack("<Q", len(t)) + t
+
+    def entry(key, spectra):
+        out = text(key) + text(b"Quake, 01/01/2000") + text(b"Alpha") + struct.pack("<dQ", 0.005, 4000)
+        out += struct.pack("<6d", 0.3, 0.25, 12.5, 11.0, 1.2, 0.9) + struct.pack("<Q", len(spectra))
+        for s in spectra:
+            out += struct.pack("<Q", len(s)) + struct.pack("<%dd" % len(s), *s)
+        return out
+
+    head = b"QVSELC1\n"
+    one = entry(b"measure geomean\n/a_000.AT2|100|1|00ff|0\n/a_090.AT2|100|1|00fe|0", [[0.1, 0.5, 0.2]])
+    two = entry(b"measure components\nx\ny", [[0.3, 0.4], [0.5, 0.6]])
+    return {
+        "empty": head + struct.pack("<Q", 0),
+        "one": head + struct.pack("<Q", 1) + one,
+        "two": head + struct.pack("<Q", 2) + one + two,
+        "huge-count": head + struct.pack("<Q", 2**62) + one,
+        "huge-spectrum": head + struct.pack("<Q", 1) + one[:-40] + struct.pack("<Q", 2**60),
+    }
+
+
 def main():
     for target, seeds in {
         "fuzz_record_file": record_file(),
@@ -549,6 +575,7 @@ def main():
         "fuzz_value_axes": value_axes(),
         "fuzz_processing": processing(),
         "fuzz_record_pairing": record_pairing(),
+        "fuzz_selection_cache": selection_cache(),
         "fuzz_processing_steps": processing_steps(),
     }.items():
         folder = CORPUS / target
