@@ -97,7 +97,8 @@ ChirpZ::ChirpZ(double phiHi, double phiLo, std::int32_t j0, std::int32_t j1, std
     filterError_ = fftError_ + 6 * u;
     const double members = static_cast<double>(count + K - 1);
     double largest = 0;
-    for (std::int64_t i = 0; i < length_; ++i) largest = std::max(largest, std::abs(filter_[i]));
+    for (std::int64_t i = 0; i < length_; ++i) largest = std::max(largest, std::norm(filter_[i]));
+    largest = std::sqrt(largest) * (1 + 2 * u);  // |x| from |x|^2: within 2u
     // sup-norm error <= L2 error = sqrt(L) sqrt(M) eH.
     filterMax_ = largest * (1 + 4 * u) + std::sqrt(static_cast<double>(length_) * members) * filterError_;
 }
@@ -121,7 +122,7 @@ double ChirpZ::transform(const std::complex<double>* z, std::complex<double>* y)
     double norm1 = 0, norm2 = 0;
     for (std::int64_t m = 0; m < count; ++m) {
         work_[m] = z[m] * chirp(j0_ + m);
-        norm1 += std::abs(z[m]);
+        norm1 += std::sqrt(std::norm(z[m])) * (1 + 2 * u);  // no hypot: it is slow, and z is far from overflow
         norm2 += std::norm(z[m]);
     }
     norm1 *= 1 + count * u;
@@ -134,9 +135,10 @@ double ChirpZ::transform(const std::complex<double>* z, std::complex<double>* y)
     const double eC = e + 9 * u;  // the forward FFT of c = z chirp, chirp and product errors included
     double spectrumMax = 0;
     for (std::int64_t i = 0; i < length_; ++i) {
-        spectrumMax = std::max(spectrumMax, std::abs(work_[i]));
+        spectrumMax = std::max(spectrumMax, std::norm(work_[i]));
         work_[i] *= filter_[i];
     }
+    spectrumMax = std::sqrt(spectrumMax) * (1 + 2 * u);
     const double cMax = std::min(norm1, spectrumMax * (1 + 4 * u) + std::sqrt(L) * eC * norm2);
     fftw_execute_dft(static_cast<fftw_plan>(backward_), reinterpret_cast<fftw_complex*>(work_),
                      reinterpret_cast<fftw_complex*>(work_));

@@ -64,8 +64,23 @@ void checkSpectrumInput(const std::vector<double>& samples, std::int32_t first, 
 
 double amplitudeOf(double re, double im) { return std::sqrt(re * re + im * im); }
 
+// roundHalfEven(x, decimals) for decimals 2, 4 or 5, without its decimal text where x is plainly
+// not near a tie: roundHalfEven decides on x taken to 15 digits (within 5e-15 |x|), and y = |x| 10^d
+// is within u y of the exact product, so when y lies farther than 2e-14 y from every half-integer,
+// both round to m = nearbyint(y), and m / 10^d (a correctly rounded quotient of exact integers) is
+// the double nearest m x 10^-d, the value roundHalfEven reads back from its text.
+double roundShown(double x, int decimals) {
+    const double scale = decimals == 5 ? 1e5 : decimals == 4 ? 1e4 : 1e2;
+    const double y = std::fabs(x) * scale;
+    if (y < 1e12) {
+        const double m = std::nearbyint(y);
+        if (m != 0 && std::fabs(std::fabs(y - m) - 0.5) > 2e-14 * y + 1e-300) return std::copysign(m / scale, x);
+    }
+    return roundHalfEven(x, decimals);
+}
+
 FourierRow shownRow(double re, double im, double w) {
-    return {roundHalfEven(re, 5), roundHalfEven(im, 5), roundHalfEven(amplitudeOf(re, im), 4), roundHalfEven(w, 2)};
+    return {roundShown(re, 5), roundShown(im, 5), roundShown(amplitudeOf(re, im), 4), roundShown(w, 2)};
 }
 
 FourierSpectrum emptySpectrum(std::int32_t n) {
@@ -156,7 +171,7 @@ void chirpSpectrum(const std::vector<double>& a, std::int32_t first, std::int32_
         if (offGrid) {
             const double shift = offset[k] * dt;  // d_k dt (rounded: relative u)
             x += std::complex<double>(0, shift) * yJ[k - 1];
-            error += std::fabs(shift) * (errorYJ + 4 * unitRoundoff * std::abs(yJ[k - 1])) * small +
+            error += std::fabs(shift) * (errorYJ + 4 * unitRoundoff * std::sqrt(std::norm(yJ[k - 1])) * (1 + 2 * unitRoundoff)) * small +
                      shift * shift * (0.5 * small) * sumJ2;
         }
         re[k] = x.real() * dt;

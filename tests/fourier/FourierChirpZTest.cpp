@@ -6,6 +6,7 @@
 #include "base/WorkerPool.h"
 #include "fourier/FourierExport.h"
 #include "fourier/FourierTransform.h"
+#include "text/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,16 @@ std::vector<double> noise(int lines, unsigned seed, double scale) {
 void expectSameShown(const FourierSpectrum& fast, const FourierSpectrum& plain, std::int32_t n, double deltaOmega) {
     ASSERT_EQ(fast.rows.size(), plain.rows.size());
     int different = 0;
+    double omega = 0;
     for (std::int32_t i = 1; i <= n; ++i) {
+        omega = omega + deltaOmega;
         const FourierRow& f = fast.rows[i];
         const FourierRow& r = plain.rows[i];
+        // The shown values are those of the text rounding, halves to even.
+        EXPECT_EQ(f.real, roundHalfEven(fast.re[i], 5)) << i;
+        EXPECT_EQ(f.imag, roundHalfEven(fast.im[i], 5)) << i;
+        EXPECT_EQ(f.amp, roundHalfEven(std::sqrt(fast.re[i] * fast.re[i] + fast.im[i] * fast.im[i]), 4)) << i;
+        EXPECT_EQ(f.omega, roundHalfEven(omega, 2)) << i;
         if ((f.real != r.real || f.imag != r.imag || f.amp != r.amp || f.omega != r.omega) && ++different <= 3) {
             ADD_FAILURE() << "row " << i << ": " << f.real << " " << f.imag << " " << f.amp << " instead of " << r.real
                           << " " << r.imag << " " << r.amp;
