@@ -12,11 +12,11 @@
 
 namespace quelvar {
 
+// One ChirpZ at a time on a thread: its FFT arrays are the thread's own, kept for the next one.
 class ChirpZ {
 public:
     // Expects j0 <= j1, K >= 1, |j|, K below 2^26 (so that q^2 / 2 is exact in a double).
     ChirpZ(double phiHi, double phiLo, std::int32_t j0, std::int32_t j1, std::int64_t K);
-    ~ChirpZ();
     ChirpZ(const ChirpZ&) = delete;
     ChirpZ& operator=(const ChirpZ&) = delete;
 
@@ -33,11 +33,11 @@ private:
     std::int32_t j0_, j1_;
     std::int64_t K_, length_;
     std::vector<std::complex<double>> chirps_;  // e^(i phi q^2 / 2), q = 0..max(|j|, K, |k - j|)
-    std::complex<double>* filter_ = nullptr;    // FFT of the conjugate chirp, laid out cyclically
-    std::complex<double>* work_ = nullptr;
-    double filterMax_ = 0;    // max |FFT of the filter| plus its error
-    double filterError_ = 0;  // relative L2 error of the filter's FFT (eH below)
-    double fftError_ = 0;     // relative L2 error bound of one FFT of length L
+    std::complex<double>* filter_ = nullptr;    // FFT of the conjugate chirp, laid out cyclically (the thread's)
+    std::complex<double>* work_ = nullptr;      // the thread's
+    double filterMax_ = 0;                      // max |FFT of the filter| plus its error
+    double filterError_ = 0;                    // relative L2 error of the filter's FFT (eH below)
+    double fftError_ = 0;                       // relative L2 error bound of one FFT of length L
     void* forward_ = nullptr;
     void* backward_ = nullptr;
 };
