@@ -74,7 +74,16 @@ double roundShown(double x, int decimals) {
     const double y = std::fabs(x) * scale;
     if (y < 1e12) {
         const double m = std::nearbyint(y);
-        if (m != 0 && std::fabs(std::fabs(y - m) - 0.5) > 2e-14 * y + 1e-300) return std::copysign(m / scale, x);
+        if (std::fabs(std::fabs(y - m) - 0.5) > 2e-14 * y + 1e-300) {
+            // A value that rounds to 0 gives roundHalfEven's zero of its sign, the same for all of them.
+            if (m == 0) {
+                static const double zero[2][3] = {
+                    {roundHalfEven(1e-300, 2), roundHalfEven(1e-300, 4), roundHalfEven(1e-300, 5)},
+                    {roundHalfEven(-1e-300, 2), roundHalfEven(-1e-300, 4), roundHalfEven(-1e-300, 5)}};
+                return zero[std::signbit(x) ? 1 : 0][decimals == 2 ? 0 : decimals == 4 ? 1 : 2];
+            }
+            return std::copysign(m / scale, x);
+        }
     }
     return roundHalfEven(x, decimals);
 }
@@ -131,7 +140,10 @@ void chirpSpectrum(const std::vector<double>& a, std::int32_t first, std::int32_
     const double phiLo = std::fma(deltaOmega, dt, -phiHi);
     ChirpZ transform(phiHi, phiLo, first, last, n);
 
-    std::vector<std::complex<double>> z(static_cast<std::size_t>(count)), y(static_cast<std::size_t>(n));
+    // Kept from call to call on this thread (fresh pages cost more than the transform's passes).
+    thread_local std::vector<std::complex<double>> z, y, yJ;
+    z.resize(static_cast<std::size_t>(count));
+    y.resize(static_cast<std::size_t>(n));
     double sum1 = 0, sumJ = 0, sumJ2 = 0;
     for (std::int64_t m = 0; m < count; ++m) {
         const double value = a[first + m];
@@ -154,7 +166,6 @@ void chirpSpectrum(const std::vector<double>& a, std::int32_t first, std::int32_
         offset[k] = std::fma(-static_cast<double>(k), deltaOmega, omega[k]);
         offGrid = offGrid || offset[k] != 0;
     }
-    std::vector<std::complex<double>> yJ;
     double errorYJ = 0;
     if (offGrid) {
         for (std::int64_t m = 0; m < count; ++m) z[m] *= static_cast<double>(first + m);
@@ -171,7 +182,9 @@ void chirpSpectrum(const std::vector<double>& a, std::int32_t first, std::int32_
         if (offGrid) {
             const double shift = offset[k] * dt;  // d_k dt (rounded: relative u)
             x += std::complex<double>(0, shift) * yJ[k - 1];
-            error += std::fabs(shift) * (errorYJ + 4 * unitRoundoff * std::sqrt(std::norm(yJ[k - 1])) * (1 + 2 * unitRoundoff)) * small +
+            error += std::fabs(shift) *
+                         (errorYJ + 4 * unitRoundoff * std::sqrt(std::norm(yJ[k - 1])) * (1 + 2 * unitRoundoff)) *
+                         small +
                      shift * shift * (0.5 * small) * sumJ2;
         }
         re[k] = x.real() * dt;

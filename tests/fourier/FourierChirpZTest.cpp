@@ -40,6 +40,8 @@ void expectSameShown(const FourierSpectrum& fast, const FourierSpectrum& plain, 
         EXPECT_EQ(f.imag, roundHalfEven(fast.im[i], 5)) << i;
         EXPECT_EQ(f.amp, roundHalfEven(std::sqrt(fast.re[i] * fast.re[i] + fast.im[i] * fast.im[i]), 4)) << i;
         EXPECT_EQ(f.omega, roundHalfEven(omega, 2)) << i;
+        EXPECT_EQ(std::signbit(f.real), std::signbit(roundHalfEven(fast.re[i], 5))) << i;
+        EXPECT_EQ(std::signbit(f.imag), std::signbit(roundHalfEven(fast.im[i], 5))) << i;
         if ((f.real != r.real || f.imag != r.imag || f.amp != r.amp || f.omega != r.omega) && ++different <= 3) {
             ADD_FAILURE() << "row " << i << ": " << f.real << " " << f.imag << " " << f.amp << " instead of " << r.real
                           << " " << r.imag << " " << r.amp;
