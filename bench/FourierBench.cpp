@@ -7,6 +7,7 @@
 // so it is measured on every 12th frequency (1,000 frequencies spread over the same 0.6 ... 600
 // rad/s, the same angles and costs per term) and reported scaled to 12,001 in the counter full_s.
 //
+// Paths: Reference (the plain sum), Fast (the phasor sums, SIMD) and ChirpZ (FFTW, the default).
 // Pools: /0 is the calling thread alone (one core); /k is a pool of k workers. Pin the process
 // with taskset to as many cores as the pool has, e.g.
 //   taskset -c 0 bench_fourier --benchmark_filter='/0$'
@@ -88,12 +89,12 @@ void reference(benchmark::State& state, const Workload& w, int every) {
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void fast(benchmark::State& state, const Workload& w) {
+void fast(benchmark::State& state, const Workload& w, quelvar::FourierKernel kernel) {
     const auto& a = samples(w);
     NullProgress progress;
     WorkerPool& workers = pool(static_cast<unsigned>(state.range(0)));
     for (auto _ : state) {
-        auto spectrum = quelvar::fourierSpectrum(a, 1, w.lines, w.dt, w.deltaOmega, w.n, progress, workers);
+        auto spectrum = quelvar::fourierSpectrum(a, 1, w.lines, w.dt, w.deltaOmega, w.n, progress, workers, kernel);
         benchmark::DoNotOptimize(spectrum.maxAmp);
     }
     state.counters["terms_per_s"] =
@@ -106,11 +107,20 @@ BENCHMARK(BM_FourierReferenceDefault)->Unit(benchmark::kMillisecond);
 void BM_FourierReferenceLargestEvery12th(benchmark::State& state) { reference(state, largest, 12); }
 BENCHMARK(BM_FourierReferenceLargestEvery12th)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_FourierFastDefault(benchmark::State& state) { fast(state, defaults); }
+// The phasor sums on the best vector unit (the fast path before the chirp-z transform).
+void BM_FourierFastDefault(benchmark::State& state) { fast(state, defaults, quelvar::FourierKernel::Best); }
 BENCHMARK(BM_FourierFastDefault)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(2)->Arg(allCores)->UseRealTime();
 
-void BM_FourierFastLargest(benchmark::State& state) { fast(state, largest); }
+void BM_FourierFastLargest(benchmark::State& state) { fast(state, largest, quelvar::FourierKernel::Best); }
 BENCHMARK(BM_FourierFastLargest)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(2)->Arg(allCores)->UseRealTime();
+
+// The chirp-z transform (the window's path): FFTs on the calling thread, rows near a tie summed
+// again on the pool.
+void BM_FourierChirpZDefault(benchmark::State& state) { fast(state, defaults, quelvar::FourierKernel::ChirpZ); }
+BENCHMARK(BM_FourierChirpZDefault)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(2)->Arg(allCores)->UseRealTime();
+
+void BM_FourierChirpZLargest(benchmark::State& state) { fast(state, largest, quelvar::FourierKernel::ChirpZ); }
+BENCHMARK(BM_FourierChirpZLargest)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(2)->Arg(allCores)->UseRealTime();
 
 // "Accel" with the window's defaults: 30 s at 0.05 s (600 steps) over the 1,000 rows of the
 // default spectrum. /0 is the plain loop on the calling thread.

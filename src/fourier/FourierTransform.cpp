@@ -1,11 +1,13 @@
 #include "fourier/FourierTransform.h"
 
 #include "base/Error.h"
+#include "fourier/ChirpZ.h"
 #include "fourier/FourierKernel.h"
 #include "text/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <set>
 #include <string>
@@ -62,8 +64,32 @@ void checkSpectrumInput(const std::vector<double>& samples, std::int32_t first, 
 
 double amplitudeOf(double re, double im) { return std::sqrt(re * re + im * im); }
 
+// roundHalfEven(x, decimals) for decimals 2, 4 or 5, without its decimal text where x is plainly
+// not near a tie: roundHalfEven decides on x taken to 15 digits (within 5e-15 |x|), and y = |x| 10^d
+// is within u y of the exact product, so when y lies farther than 2e-14 y from every half-integer,
+// both round to m = nearbyint(y), and m / 10^d (a correctly rounded quotient of exact integers) is
+// the double nearest m x 10^-d, the value roundHalfEven reads back from its text.
+double roundShown(double x, int decimals) {
+    const double scale = decimals == 5 ? 1e5 : decimals == 4 ? 1e4 : 1e2;
+    const double y = std::fabs(x) * scale;
+    if (y < 1e12) {
+        const double m = std::nearbyint(y);
+        if (std::fabs(std::fabs(y - m) - 0.5) > 2e-14 * y + 1e-300) {
+            // A value that rounds to 0 gives roundHalfEven's zero of its sign, the same for all of them.
+            if (m == 0) {
+                static const double zero[2][3] = {
+                    {roundHalfEven(1e-300, 2), roundHalfEven(1e-300, 4), roundHalfEven(1e-300, 5)},
+                    {roundHalfEven(-1e-300, 2), roundHalfEven(-1e-300, 4), roundHalfEven(-1e-300, 5)}};
+                return zero[std::signbit(x) ? 1 : 0][decimals == 2 ? 0 : decimals == 4 ? 1 : 2];
+            }
+            return std::copysign(m / scale, x);
+        }
+    }
+    return roundHalfEven(x, decimals);
+}
+
 FourierRow shownRow(double re, double im, double w) {
-    return {roundHalfEven(re, 5), roundHalfEven(im, 5), roundHalfEven(amplitudeOf(re, im), 4), roundHalfEven(w, 2)};
+    return {roundShown(re, 5), roundShown(im, 5), roundShown(amplitudeOf(re, im), 4), roundShown(w, 2)};
 }
 
 FourierSpectrum emptySpectrum(std::int32_t n) {
@@ -90,6 +116,82 @@ bool roundingSettled(double x, int decimals, double bound) {
         if (toMidpoint > margin + 2e-13 * magnitude) return true;
     }
     return roundHalfEven(x - margin, decimals) == roundHalfEven(x + margin, decimals);
+}
+
+// Largest line index or frequency count the chirp-z transform takes: q^2 / 2 stays exact.
+constexpr std::int64_t chirpReach = std::int64_t{1} << 26;
+
+// Re and Im of every frequency omega[1..n] by the chirp-z transform, and bound[i], a bound on
+// |Re - plain Re| and |Im - plain Im| (the plain sum's own error against the exact sum included).
+//
+// The transform gives y_k = sum a_j e^(i k dw j dt) on the exact grid k dw; omega[k] = k dw + d_k
+// was accumulated by addition, so X(omega_k) = y_k + i d_k dt y'_k + r_k with y'_k the transform of
+// a_j j and |r_k| <= (d_k dt)^2 / 2 sum |a_j| j^2 (|e^(ix) - 1 - ix| <= x^2 / 2).
+//
+// The plain sum's error (Higham, Accuracy and Stability of Numerical Algorithms, 2nd ed., 2002,
+// eq. (4.4) for recursive summation): its angle fl(fl(w j) dt) is within gamma_2 w j dt of w j dt,
+// cos and sin within 2u, the term's two products within gamma_2, the sum within gamma_(N-1) sum |terms|:
+//   |plain - exact| <= dt (gamma_2 w dt sum |a_j| j + (5u + gamma_N) sum |a_j|) (1 + small).
+void chirpSpectrum(const std::vector<double>& a, std::int32_t first, std::int32_t last, double dt, double deltaOmega,
+                   std::int32_t n, const std::vector<double>& omega, std::vector<double>& re, std::vector<double>& im,
+                   std::vector<double>& bound) {
+    const std::int64_t count = std::int64_t{last} - first + 1;
+    const double phiHi = deltaOmega * dt;
+    const double phiLo = std::fma(deltaOmega, dt, -phiHi);
+    ChirpZ transform(phiHi, phiLo, first, last, n);
+
+    // Kept from call to call on this thread (fresh pages cost more than the transform's passes).
+    thread_local std::vector<std::complex<double>> z, y, yJ;
+    z.resize(static_cast<std::size_t>(count));
+    y.resize(static_cast<std::size_t>(n));
+    double sum1 = 0, sumJ = 0, sumJ2 = 0;
+    for (std::int64_t m = 0; m < count; ++m) {
+        const double value = a[first + m];
+        const double j = static_cast<double>(first + m);
+        z[m] = value;
+        sum1 += std::fabs(value);
+        sumJ += std::fabs(value) * j;
+        sumJ2 += std::fabs(value) * j * j;
+    }
+    const double grow = 1 + (count + 4) * unitRoundoff * 1.01;
+    sum1 *= grow;
+    sumJ *= grow;
+    sumJ2 *= grow;
+    const double errorY = transform.transform(z.data(), y.data());
+
+    // The frequencies' offsets from the exact grid, and the second transform where any is not 0.
+    std::vector<double> offset(static_cast<std::size_t>(n) + 1, 0.0);
+    bool offGrid = false;
+    for (std::int32_t k = 1; k <= n; ++k) {
+        offset[k] = std::fma(-static_cast<double>(k), deltaOmega, omega[k]);
+        offGrid = offGrid || offset[k] != 0;
+    }
+    double errorYJ = 0;
+    if (offGrid) {
+        for (std::int64_t m = 0; m < count; ++m) z[m] *= static_cast<double>(first + m);
+        yJ.resize(static_cast<std::size_t>(n));
+        errorYJ = transform.transform(z.data(), yJ.data()) + 2 * unitRoundoff * sumJ;
+    }
+
+    const double gamma2 = 2 * unitRoundoff / (1 - 2 * unitRoundoff);
+    const double gammaN = (count + 1) * unitRoundoff / (1 - (count + 1) * unitRoundoff);
+    const double small = 1 + 16 * unitRoundoff;
+    for (std::int32_t k = 1; k <= n; ++k) {
+        std::complex<double> x = y[k - 1];
+        double error = errorY + 8 * unitRoundoff * sum1;
+        if (offGrid) {
+            const double shift = offset[k] * dt;  // d_k dt (rounded: relative u)
+            x += std::complex<double>(0, shift) * yJ[k - 1];
+            error += std::fabs(shift) *
+                         (errorYJ + 4 * unitRoundoff * std::sqrt(std::norm(yJ[k - 1])) * (1 + 2 * unitRoundoff)) *
+                         small +
+                     shift * shift * (0.5 * small) * sumJ2;
+        }
+        re[k] = x.real() * dt;
+        im[k] = x.imag() * dt;
+        const double plain = gamma2 * omega[k] * dt * sumJ + (5 * unitRoundoff + gammaN) * sum1;
+        bound[k] = (error * dt + plain * dt + 2 * unitRoundoff * sum1 * dt) * small;
+    }
 }
 
 }  // namespace
@@ -141,8 +243,11 @@ FourierSpectrum fourierSpectrum(const std::vector<double>& samples, std::int32_t
     std::vector<double> omega(static_cast<std::size_t>(n) + 1, 0.0);
     for (std::int32_t i = 1; i <= n; ++i) omega[i] = omega[i - 1] + deltaOmega;
 
-    const FourierSegments record = makeFourierSegments(samples, first, last, dt);
+    const bool chirp = kernel == FourierKernel::ChirpZ && last >= first && n >= 1 && last < chirpReach &&
+                       std::int64_t{last} - first + n < chirpReach;
+    const FourierSegments record = chirp ? FourierSegments{} : makeFourierSegments(samples, first, last, dt);
     const bool portable = kernel == FourierKernel::Portable;
+    std::vector<double> chirpBound;
 
     // A row is shown from its fast sums unless a value's error bound reaches a rounding tie; then
     // the row is summed again the plain way, so that every row shows what the plain loop shows.
@@ -170,22 +275,38 @@ FourierSpectrum fourierSpectrum(const std::vector<double>& samples, std::int32_t
     const std::int64_t grain = std::max<std::int64_t>(
         1, std::min((std::int64_t{1} << 18) / termsPerGroup, groups / (4 * std::max(1u, pool.workers()))));
     std::int64_t reported = 0;
-    pool.run(
-        groups, grain,
-        [&](std::int64_t begin, std::int64_t end) {
-            const std::int64_t from = 1 + begin * fourierLanes;
-            const std::int64_t to = std::min<std::int64_t>(n, end * fourierLanes);
-            fourierSums(record, omega.data() + from, to - from + 1, spectrum.re.data() + from,
-                        spectrum.im.data() + from, portable);
-            for (std::int64_t i = from; i <= to; ++i) {
-                settle(i, fourierSumsErrorBound(record, omega[i]));
-                show(i);
-            }
-        },
-        [&](std::int64_t groupsDone) {
-            const std::int64_t frequencies = std::min<std::int64_t>(n, groupsDone * fourierLanes);
-            for (; reported < frequencies; ++reported) progress.advance();
-        });
+    if (chirp) {
+        chirpBound.assign(static_cast<std::size_t>(n) + 1, 0.0);
+        chirpSpectrum(samples, first, last, dt, deltaOmega, n, omega, spectrum.re, spectrum.im, chirpBound);
+        pool.run(
+            n, 256,
+            [&](std::int64_t begin, std::int64_t end) {
+                for (std::int64_t i = begin + 1; i <= end; ++i) {
+                    settle(i, chirpBound[i]);
+                    show(i);
+                }
+            },
+            [&](std::int64_t done) {
+                for (; reported < done; ++reported) progress.advance();
+            });
+    } else {
+        pool.run(
+            groups, grain,
+            [&](std::int64_t begin, std::int64_t end) {
+                const std::int64_t from = 1 + begin * fourierLanes;
+                const std::int64_t to = std::min<std::int64_t>(n, end * fourierLanes);
+                fourierSums(record, omega.data() + from, to - from + 1, spectrum.re.data() + from,
+                            spectrum.im.data() + from, portable);
+                for (std::int64_t i = from; i <= to; ++i) {
+                    settle(i, fourierSumsErrorBound(record, omega[i]));
+                    show(i);
+                }
+            },
+            [&](std::int64_t groupsDone) {
+                const std::int64_t frequencies = std::min<std::int64_t>(n, groupsDone * fourierLanes);
+                for (; reported < frequencies; ++reported) progress.advance();
+            });
+    }
 
     // The agreement promised, 1e-11 of the largest amplitude, where it is the wider bound.
     double largest = 0;
@@ -193,7 +314,8 @@ FourierSpectrum fourierSpectrum(const std::vector<double>& samples, std::int32_t
     const double agreement = 1e-11 * largest;
     std::vector<std::int64_t> wider;
     for (std::int32_t i = 1; i <= n; ++i) {
-        if (!recomputed[i] && agreement > fourierSumsErrorBound(record, omega[i])) wider.push_back(i);
+        const double bound = chirp ? chirpBound[i] : fourierSumsErrorBound(record, omega[i]);
+        if (!recomputed[i] && agreement > bound) wider.push_back(i);
     }
     pool.run(static_cast<std::int64_t>(wider.size()), 64,
              [&](std::int64_t begin, std::int64_t end) {

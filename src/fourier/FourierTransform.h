@@ -44,22 +44,23 @@ std::int32_t frequencyCount(double omegaLim, double deltaOmega);
 // advance() once per frequency, end(n). Throws quelvar::Error before summing for first < 1, last
 // beyond the samples, a sample of the range that is not finite, dt or deltaOmega that is not a
 // positive number, or n outside 0..12001.
-// The fast path: phase factors from a rotating phasor between exactly computed anchors, several
-// frequencies per SIMD vector, blocks of frequencies on WorkerPool::shared(). re and im agree with
+// The fast path: the chirp-z transform of the record over the grid (see FourierKernel below). re and im agree with
 // fourierSpectrumReference within 1e-11 x the largest amplitude; rows, amp, maxAmp and omegaMax are
 // identical to it (a value whose error bound reaches a rounding tie is summed again the reference way).
 FourierSpectrum fourierSpectrum(const std::vector<double>& samples, std::int32_t first, std::int32_t last, double dt,
                                 double deltaOmega, std::int32_t n, ProgressSink& progress);
 
-// The kernel of the fast path: the best the processor offers (AVX2 where present), or the portable
-// one that every x86-64 processor runs.
-enum class FourierKernel { Best, Portable };
+// The method of the fast path: ChirpZ, the whole grid at once by a chirp-z transform (FFTW) with a
+// first-order correction for the accumulated frequencies; or the phasor sums on the best vector unit
+// the processor offers (AVX2 where present), or on the portable one that every x86-64 processor runs.
+enum class FourierKernel { Best, Portable, ChirpZ };
 
-// The fast path with its pool and kernel chosen (a pool of 0 workers runs on the calling thread).
-// Progress advances on the calling thread, once per finished frequency.
+// The fast path with its pool and method chosen (a pool of 0 workers runs on the calling thread).
+// Progress advances on the calling thread, once per finished frequency. The chirp-z transform runs
+// on the calling thread; rows summed again run on the pool.
 FourierSpectrum fourierSpectrum(const std::vector<double>& samples, std::int32_t first, std::int32_t last, double dt,
                                 double deltaOmega, std::int32_t n, ProgressSink& progress, WorkerPool& pool,
-                                FourierKernel kernel = FourierKernel::Best);
+                                FourierKernel kernel = FourierKernel::ChirpZ);
 
 // The same sum evaluated term by term with std::cos and std::sin on the calling thread, in the
 // order written above; the reference of the fast path. Same checks and progress.

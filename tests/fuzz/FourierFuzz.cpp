@@ -62,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::ByteReader in(data, size);
     const std::uint8_t flags = in.byte();
-    const FourierKernel kernel = flags & 1 ? FourierKernel::Portable : FourierKernel::Best;
+    // Bit 0: the portable phasor kernel; bit 4: the chirp-z transform; else the best phasor kernel.
+    const FourierKernel kernel =
+        flags & 16 ? FourierKernel::ChirpZ : flags & 1 ? FourierKernel::Portable : FourierKernel::Best;
     // Modes 0 to 5 compare the fast path with the plain sum on a pool of 0, 1 or 4 workers; 6 and 7
     // run the spectrum or the rebuilt history with a failing display.
     const int mode = (flags >> 1) % 8;
