@@ -6,9 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <string>
@@ -609,15 +611,55 @@ TEST_P(ResponseFastPath, IsBitIdenticalToTheReferenceLoop) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Response, ResponseFastPath,
-                         testing::Values(FastPathCase{0, ResponseKernel::Best}, FastPathCase{1, ResponseKernel::Best},
-                                         FastPathCase{4, ResponseKernel::Best},
-                                         FastPathCase{0, ResponseKernel::Portable},
-                                         FastPathCase{4, ResponseKernel::Portable}),
+// Every kernel this processor runs, on the calling thread alone and on a pool, and the one Best
+// picks beside one worker.
+std::vector<FastPathCase> fastPathCases() {
+    std::vector<FastPathCase> cases{{0, ResponseKernel::Best}, {1, ResponseKernel::Best}, {4, ResponseKernel::Best}};
+    for (ResponseKernel kernel : availableResponseKernels()) {
+        cases.push_back({0, kernel});
+        cases.push_back({4, kernel});
+    }
+    return cases;
+}
+
+std::string kernelTestName(ResponseKernel kernel) {
+    switch (kernel) {
+        case ResponseKernel::Best: return "Best";
+        case ResponseKernel::Portable: return "Portable";
+        case ResponseKernel::Avx2: return "Avx2";
+        case ResponseKernel::Avx512: return "Avx512";
+    }
+    return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Response, ResponseFastPath, testing::ValuesIn(fastPathCases()),
                          [](const testing::TestParamInfo<FastPathCase>& info) {
-                             return std::string(info.param.kernel == ResponseKernel::Best ? "Best" : "Portable") +
-                                    "On" + std::to_string(info.param.workers) + "Workers";
+                             return kernelTestName(info.param.kernel) + "On" + std::to_string(info.param.workers) +
+                                    "Workers";
                          });
+
+TEST(ResponseKernels, BestIsTheWidestThisProcessorRuns) {
+    const std::vector<ResponseKernel> kernels = availableResponseKernels();
+    ASSERT_FALSE(kernels.empty());
+    EXPECT_EQ(kernels.front(), ResponseKernel::Portable);
+    EXPECT_STREQ(responseKernelName(ResponseKernel::Best), responseKernelName(kernels.back()));
+    EXPECT_STREQ(responseKernelName(ResponseKernel::Portable), "portable (SSE2)");
+#if defined(__linux__) && defined(__x86_64__)
+    // The kernel's own word, read apart from the kernel choice: Linux lists avx512f and avx512dq in
+    // /proc/cpuinfo only where it also saves the ZMM state. A detection that never finds AVX-512
+    // would leave its kernel untested here.
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line) && line.rfind("flags", 0) != 0) {
+    }
+    if (!line.empty()) {
+        const auto has = [&](const std::string& flag) { return (line + " ").find(" " + flag + " ") != std::string::npos; };
+        EXPECT_EQ(std::count(kernels.begin(), kernels.end(), ResponseKernel::Avx2), has("avx2") ? 1 : 0);
+        EXPECT_EQ(std::count(kernels.begin(), kernels.end(), ResponseKernel::Avx512),
+                  has("avx512f") && has("avx512dq") ? 1 : 0);
+    }
+#endif
+}
 
 TEST(ResponseSharedPool, GivesTheReferenceSpectra) {
     ProjectState fast = threeQuakes(), reference = threeQuakes();
