@@ -79,13 +79,15 @@ template <class V>
     return x > peak ? x : peak;
 }
 
+#if !defined(__clang__)
 // At 8 doubles GCC builds the select as a compare into a mask and a masked move; vmaxpd, with the
 // same rule (its second operand unless the first is greater), is one instruction. Only the AVX-512
-// instances call it.
+// instances call it. (clang finds vmaxpd in the select itself.)
 template <>
 [[gnu::always_inline, gnu::target("avx512f")]] inline Double8 keepLarger(Double8 x, Double8 peak) {
     return __builtin_ia32_maxpd512_mask(x, peak, peak, static_cast<unsigned char>(0xff), 4);
 }
+#endif
 
 template <class V, class VI, int vectors, bool velocity>
 void integrateLanes(const double* a, std::int64_t steps, const double* coef, double* peakOut) {
