@@ -302,14 +302,20 @@ ComponentPeaks integrateHistory(const std::vector<double>& a, const StepCoeffici
 // The recurrence's own w (makeStepCoefficients), so that every quantity comes from one oscillator.
 double circularFrequency(double period) { return 6.28318530717958 / period; }
 
-double median(std::vector<double> values) {
-    const std::size_t n = values.size();
+namespace {
+
+// The median of values[0 ... n - 1], which it reorders.
+double medianInPlace(double* values, std::size_t n) {
     if (n == 0) return 0;
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(n / 2);
-    std::nth_element(values.begin(), middle, values.end());
+    double* middle = values + n / 2;
+    std::nth_element(values, middle, values + n);
     if (n % 2 == 1) return *middle;
-    return (*std::max_element(values.begin(), middle) + *middle) / 2;  // the two middle values
+    return (*std::max_element(values, middle) + *middle) / 2;  // the two middle values
 }
+
+}  // namespace
+
+double median(std::vector<double> values) { return medianInPlace(values.data(), values.size()); }
 
 RotatedSummary summarise(const std::array<double, angles>& d) {
     RotatedSummary s;
@@ -321,9 +327,11 @@ RotatedSummary summarise(const std::array<double, angles>& d) {
             s.rotD100 = d[k];
             s.rotD100Angle = k;
         }
-    s.rotD50 = median(std::vector<double>(d.begin(), d.end()));
+    std::array<double, angles> sorted = d;
+    s.rotD50 = medianInPlace(sorted.data(), sorted.size());
     for (int k = 0; k < angles / 2; ++k) s.gm[k] = std::sqrt(d[k] * d[k + angles / 2]);
-    s.gmRotD50 = median(std::vector<double>(s.gm.begin(), s.gm.end()));
+    std::copy(s.gm.begin(), s.gm.end(), sorted.begin());
+    s.gmRotD50 = medianInPlace(sorted.data(), s.gm.size());
     return s;
 }
 

@@ -41,6 +41,9 @@ ComponentPeaks integrateHistory(const std::vector<double>& a, const StepCoeffici
 // D(theta) at every angle by projecting every sample.
 std::array<double, angles> bruteForcePeaks(const double* ux, const double* uy, std::size_t count);
 
+// The direction of (x, y), not both 0, in degrees, 0 <= result <= 360, within 2e-6 degrees.
+double directionDegrees(double x, double y);
+
 // The measures of one period from D(theta) (g s^2).
 struct RotatedSummary {
     double rotD00 = 0, rotD50 = 0, rotD100 = 0, gmRotD50 = 0;

@@ -1,20 +1,26 @@
 // The fast path of the pair spectra: blocks of periods of one refinement integrated together in
 // SIMD lanes, spread over a pool; the rotated peaks from the few samples that can be a peak.
 //
-// The rotated peaks. D(theta) = max over samples q of |P(q)|, P(q) = qx c + qy s, is the largest
-// projection of the set S of samples and their mirrors -S (P(-q) is exactly -P(q)); it is reached at
-// a vertex of the convex hull of that set. Three steps keep the numbers of the brute force exactly:
+// The rotated peaks. D(theta) = max over samples q of |P(q)|, P(q) = qx c + qy s. Four steps keep
+// the numbers of the brute force exactly:
 // 1. A lower bound: while integrating, the samples of largest |ux|, |uy|, |ux + uy| and |ux - uy|
-//    are kept; L = min over theta of the largest |P| of those four, computed as the brute force
-//    computes it, so that D(theta) >= L at every angle.
+//    among every fourth are kept; L = min over theta of the largest |P| of those four, computed
+//    as the brute force computes it, so that D(theta) >= L at every angle.
 // 2. A sample with (ux^2 + uy^2)(1 + 1e-12) < L^2 has |P| < L at every angle (the rounding of P and
 //    of the radius is below 1e-15 relative) and is dropped. Within a chunk of the record the
 //    bound of the samples so far is used, which is also a lower bound of every D(theta).
-// 3. The hull of the survivors and their mirrors by Andrew's monotone chain, popping a point only
-//    when it lies more than 1e-12 R (R the largest radius) inside the chord of two other points
-//    and more than 1e-12 R from both in x: such a point is that far inside the hull, so its
-//    computed projection is below that of a hull vertex at every angle. Near-collinear points,
-//    where rounding decides, stay. The kept points are projected at the 180 angles.
+// 3. A sample more than 1e-12 R (R the largest radius) inside the polygon of those four samples
+//    and their mirrors has a computed |P| below that of one of them at every angle: dropped.
+// 4. The sweep. The sample that gives the brute force its largest computed |P| at angle k is at
+//    least its neighbours in time there, so P's steps to it and from it, (q - q_before) . n_k and
+//    (q_after - q) . n_k, do not both exceed 1e-12 R nor both fall below -1e-12 R (rounding moves
+//    them by less than 1e-15 R). The angles where a sample passes form one arc, from the angle
+//    where the step before changes sign towards the step after's; each candidate is projected
+//    at the two whole angles about the first, and along the arc while it passes. The angle where
+//    a step changes sign is found by testing signs near the one before (the next step of a
+//    smooth orbit turns little), else proposed by its direction and then tested; a sample whose
+//    neighbour after is not at hand (the record's last, a chunk's last) is projected at every
+//    angle.
 //
 // This file is compiled with -ffp-contract=off, as PairSpectra.cpp.
 
@@ -29,9 +35,31 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace quelvar {
+
+namespace {
+
+// atan on [0, 1] by Abramowitz and Stegun 4.4.49 (error at most 2e-8 rad), extended by the
+// octant's symmetries.
+[[gnu::always_inline]] inline double direction(double x, double y) {
+    const double ax = std::abs(x), ay = std::abs(y);
+    const bool steep = ay > ax;
+    const double z = steep ? ax / ay : ay / ax;
+    const double z2 = z * z;
+    double t = z * (1 + z2 * (-0.3333314528 + z2 * (0.1999355085 + z2 * (-0.1420889944 + z2 * (0.1065626393 +
+                   z2 * (-0.0752896400 + z2 * (0.0429096138 + z2 * (-0.0161657367 + z2 * 0.0028662257))))))));
+    t = steep ? std::numbers::pi / 2 - t : t;
+    t = x < 0 ? std::numbers::pi - t : t;
+    t = y < 0 ? 2 * std::numbers::pi - t : t;
+    return t * (180 / std::numbers::pi);
+}
+
+}  // namespace
+
+double pairdetail::directionDegrees(double x, double y) { return direction(x, y); }
 
 using namespace pairdetail;
 
@@ -57,10 +85,20 @@ Kernels kernels(ResponseKernel choice) {
 // Steps per chunk of the rotation: its histories stay in the processor's cache.
 constexpr std::int64_t chunkSteps = 2048;
 constexpr double radiusMargin = 1 + 1e-12;
-constexpr double hullTolerance = 1e-12;
+constexpr double polygonTolerance = 1e-12;
+// A step's projection within sweepTolerance R (R the largest radius) of 0 has no sign the
+// sweep relies on: rounding moves a projection by less than 1e-15 R.
+constexpr double sweepTolerance = 1e-12;
 
 struct Point {
     double x, y;
+};
+
+// A sample that may be a peak, with the steps to it from the sample before (a) and on to the one
+// after (b); hasNext false where the one after is not at hand (the record's end, a chunk's end).
+struct Candidate {
+    double x, y, ax, ay, bx, by;
+    bool hasNext;
 };
 
 // The smallest over the angles of the largest |P| of the four extreme samples (projected in SIMD
@@ -72,17 +110,6 @@ double lowerBound(const Point* extremes, pairsimd::ProjectPoints* project) {
     alignas(64) std::array<double, angles> most{};
     project(xs, ys, 4, r.c.data(), r.s.data(), most.data());
     return *std::min_element(most.begin(), most.end());
-}
-
-// Whether the chain may drop `a`, between `o` and `b` (o before a before b in the chain's order):
-// a lies more than `tolerance` inside the chord o-b (on the side the chain turns away from) and
-// more than `tolerance` from both in x.
-bool safelyInside(const Point& o, const Point& a, const Point& b, double tolerance) {
-    const double bx = b.x - o.x, by = b.y - o.y;
-    const double cross = (a.x - o.x) * by - (a.y - o.y) * bx;
-    // |bx| + |by| is at least the chord's length: the test is at least as strict as the distance.
-    return cross < -tolerance * (std::abs(bx) + std::abs(by)) && std::abs(a.x - o.x) > tolerance &&
-           std::abs(b.x - a.x) > tolerance;
 }
 
 // The inner polygon of a set symmetric about the origin: the convex polygon of the four extreme
@@ -135,62 +162,104 @@ std::vector<Slab> innerSlabs(const Point* extremes, double tolerance) {
     return slabs;
 }
 
-void dropInsidePolygon(std::vector<Point>& points, const Point* extremes, double tolerance) {
-    const std::vector<Slab> slabs = innerSlabs(extremes, tolerance);
-    if (slabs.empty()) return;
-    points.erase(std::remove_if(points.begin(), points.end(),
-                                [&](const Point& q) {
-                                    for (const Slab& e : slabs)
-                                        if (!(std::abs(e.nx * q.x + e.ny * q.y) < e.limit)) return false;
-                                    return true;
-                                }),
-                 points.end());
-}
-
-// D(theta) at every angle from the samples that can be a peak (see the top of the file); `corners`
-// are the four extreme samples.
-std::array<double, angles> hullPeaks(std::vector<Point>& samples, const Point* extremes, std::vector<int>& chain,
-                                     std::vector<char>& kept, std::vector<double>& xs, std::vector<double>& ys,
-                                     pairsimd::ProjectPoints* project) {
+// D(theta) at every angle from the samples that can be a peak (see the top of the file): each
+// sample projected at the angles where it can be the largest of its neighbours in time.
+// `limit` is the square of the lower bound of the whole record: the samples inside its circle
+// (kept by the weaker bounds of earlier chunks) are dropped first.
+std::array<double, angles> sweepPeaks(std::vector<Candidate>& samples, const Point* extremes, double limit) {
     std::array<double, angles> d{};
     double radius2 = 0;
-    for (const Point& q : samples) radius2 = std::max(radius2, q.x * q.x + q.y * q.y);
-    if (!(radius2 > 0)) return d;
-    const double tolerance = hullTolerance * std::sqrt(radius2);
-    dropInsidePolygon(samples, extremes, tolerance);
-    // The hull of the survivors alone: a point safely inside it is safely inside the hull of the
-    // survivors and their mirrors, whose vertices |P| reaches.
-    std::vector<Point>& points = samples;
-    std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) {
-        return a.x < b.x || (a.x == b.x && a.y < b.y);
-    });
-    const int n = static_cast<int>(points.size());
-    kept.assign(points.size(), 0);
-    for (int pass = 0; pass < 2; ++pass) {  // the lower chain left to right, the upper right to left
-        chain.clear();
-        for (int step = 0; step < n; ++step) {
-            const int b = pass == 0 ? step : n - 1 - step;
-            while (chain.size() >= 2 &&
-                   safelyInside(points[chain[chain.size() - 2]], points[chain.back()], points[b], tolerance))
-                chain.pop_back();
-            chain.push_back(b);
+    std::size_t kept = 0;
+    for (const Candidate& q : samples) {
+        const double q2 = q.x * q.x + q.y * q.y;
+        if (!(q2 * radiusMargin >= limit)) continue;
+        const double px = q.x - q.ax, py = q.y - q.ay;
+        radius2 = std::max({radius2, q2, px * px + py * py});
+        if (q.hasNext) {
+            const double nx = q.x + q.bx, ny = q.y + q.by;
+            radius2 = std::max(radius2, nx * nx + ny * ny);
         }
-        for (int index : chain) kept[index] = 1;
+        samples[kept++] = q;
     }
-    std::size_t last = 0;
-    for (int p = 0; p < n; ++p)
-        if (kept[p]) points[last++] = points[p];
-    points.resize(last);
-    // Point after point, every angle: the angles in SIMD lanes, each lane with the brute force's
-    // operations.
-    xs.clear();
-    ys.clear();
-    for (const Point& q : points) {
-        xs.push_back(q.x);
-        ys.push_back(q.y);
-    }
+    samples.resize(kept);
+    if (!(radius2 > 0)) return d;
+    const std::vector<Slab> slabs = innerSlabs(extremes, polygonTolerance * std::sqrt(radius2));
+    const auto insidePolygon = [&](const Candidate& q) {
+        if (slabs.empty()) return false;
+        for (const Slab& e : slabs)
+            if (!(std::abs(e.nx * q.x + e.ny * q.y) < e.limit)) return false;
+        return true;
+    };
     const Rotation& r = rotation();
-    project(xs.data(), ys.data(), static_cast<std::int64_t>(xs.size()), r.c.data(), r.s.data(), d.data());
+    const double tolerance = sweepTolerance * std::sqrt(radius2);
+    // The step (x, y) projected at angle k, 0 ... 180 (180 being angle 0 reversed).
+    const auto along = [&](double x, double y, int k) {
+        return k == angles ? -(x * r.c[0] + y * r.s[0]) : x * r.c[k] + y * r.s[k];
+    };
+    // Whether the step's zero angle (where its projection changes sign) lies within [p, p + 1],
+    // or the step is too short to tell at p or p + 1.
+    const auto brackets = [&](double x, double y, int p) {
+        const double lo = along(x, y, p), hi = along(x, y, p + 1);
+        return std::abs(lo) <= tolerance || std::abs(hi) <= tolerance || (lo < 0) != (hi < 0);
+    };
+    // p (0 ... 179) with brackets(x, y, p): near `guess` first, else from the step's direction;
+    // -1 if none is found.
+    const auto bracketOf = [&](double x, double y, int guess) {
+        for (int shift : {0, 1, -1, 2, -2}) {
+            const int p = (guess + shift + angles) % angles;
+            if (brackets(x, y, p)) return p;
+        }
+        const double zero = quelvar::direction(x, y) + 90;  // 90 ... 450 degrees
+        const int near = static_cast<int>(zero) % angles;
+        for (int shift : {0, -1, 1}) {
+            const int p = (near + shift + angles) % angles;
+            if (brackets(x, y, p)) return p;
+        }
+        return -1;
+    };
+    const auto evaluate = [&](const Candidate& q, int k) {
+        const double projection = std::abs(q.x * r.c[k] + q.y * r.s[k]);  // as the brute force
+        d[k] = projection > d[k] ? projection : d[k];
+    };
+    int pointer = 0;       // brackets the step after the candidate before
+    double lastX = 0, lastY = 0;
+    bool follows = false;  // that step is known
+    for (const Candidate& q : samples) {
+        if (insidePolygon(q)) continue;
+        // Angle k can hold the sample's peak only where the projections of the steps before and
+        // after it do not clearly have one sign: P(t) has an extreme there.
+        const auto member = [&](int k) {
+            const double da = q.ax * r.c[k] + q.ay * r.s[k], db = q.bx * r.c[k] + q.by * r.s[k];
+            return !((da > tolerance && db > tolerance) || (da < -tolerance && db < -tolerance));
+        };
+        int p = -1;
+        if (q.hasNext) p = follows && q.ax == lastX && q.ay == lastY ? pointer : bracketOf(q.ax, q.ay, pointer);
+        if (p < 0) {
+            // The record's or a chunk's last sample, or a step without a zero angle found: every angle.
+            for (int k = 0; k < angles; ++k) evaluate(q, k);
+            follows = false;
+            continue;
+        }
+        // The angles that can hold the peak form one arc from the step before's zero angle
+        // towards the step after's; it holds p or p + 1 unless it holds no whole angle. Both are
+        // projected (a sample projected at any angle does no harm: the brute force projects it too);
+        // the arc reaches further only where p - 1 or p + 2 is in it.
+        const auto after = [](int k) { return k + 1 == angles ? 0 : k + 1; };
+        const auto before = [](int k) { return k == 0 ? angles - 1 : k - 1; };
+        const int next = after(p);
+        evaluate(q, p);
+        evaluate(q, next);
+        if (member(before(p)) || member(after(next))) {
+            int count = 2;
+            for (int k = after(next); count < angles && member(k); k = after(k), ++count) evaluate(q, k);
+            for (int k = before(p); count < angles && member(k); k = before(k), ++count) evaluate(q, k);
+        }
+        pointer = bracketOf(q.bx, q.by, p);
+        follows = pointer >= 0;
+        pointer = std::max(pointer, 0);
+        lastX = q.bx;
+        lastY = q.by;
+    }
     return d;
 }
 
@@ -203,11 +272,7 @@ struct Block {
 struct Scratch {
     std::vector<double> histX, histY;
     std::vector<std::int32_t> survivors;
-    std::vector<Point> lanePoints[pairsimd::maxLanes];
-    std::vector<Point> points;
-    std::vector<int> chain;
-    std::vector<char> kept;
-    std::vector<double> xs, ys;
+    std::vector<Candidate> lanePoints[pairsimd::maxLanes];
 };
 
 struct Run {
@@ -262,6 +327,7 @@ void runBlock(const Run& run, const Block& block, Scratch& scratch) {
         for (int j = 0; j < lanes; ++j) bound2[j] = j < count ? 0 : std::numeric_limits<double>::infinity();
         alignas(64) double slabs[3 * pairsimd::slabCount * pairsimd::maxLanes] = {};
         std::int64_t found[pairsimd::maxLanes];
+        Point carry[pairsimd::maxLanes] = {};  // the last sample of the chunk before (the start at rest)
         for (std::int64_t start = 0; start < steps; start += chunkSteps) {
             const std::int64_t rows = std::min(chunkSteps, steps - start);
             integrate(ax.data(), ay, start, rows, coef, state, extremeAt, scratch.histX.data(), scratch.histY.data());
@@ -280,7 +346,7 @@ void runBlock(const Run& run, const Block& block, Scratch& scratch) {
                 bound2[j] = bound * bound;
                 // The samples so far lie within |ux| <= |x of extreme 0|, |uy| <= |y of extreme 1|.
                 const double radius = std::abs(extremes[j][0].x) + std::abs(extremes[j][1].y);
-                const std::vector<Slab> inner = innerSlabs(extremes[j], hullTolerance * radius);
+                const std::vector<Slab> inner = innerSlabs(extremes[j], polygonTolerance * radius);
                 for (int k = 0; k < pairsimd::slabCount; ++k) {
                     const Slab slab = inner.empty() ? Slab{0, 0, 0} : inner[std::min<std::size_t>(k, inner.size() - 1)];
                     slabs[(3 * k + 0) * lanes + j] = slab.nx;
@@ -289,24 +355,36 @@ void runBlock(const Run& run, const Block& block, Scratch& scratch) {
                 }
             }
             filter(scratch.histX.data(), scratch.histY.data(), rows, bound2, slabs, scratch.survivors.data(), found);
-            for (int j = 0; j < count; ++j)
+            const double* hx = scratch.histX.data();
+            const double* hy = scratch.histY.data();
+            for (int j = 0; j < count; ++j) {
                 for (std::int64_t c = 0; c < found[j]; ++c) {
                     const std::int64_t row = scratch.survivors[j * rows + c];
-                    scratch.lanePoints[j].push_back({scratch.histX[row * lanes + j], scratch.histY[row * lanes + j]});
+                    const double x = hx[row * lanes + j], y = hy[row * lanes + j];
+                    const double px = row > 0 ? hx[(row - 1) * lanes + j] : carry[j].x;
+                    const double py = row > 0 ? hy[(row - 1) * lanes + j] : carry[j].y;
+                    Candidate q{x, y, x - px, y - py, 0, 0, row + 1 < rows};
+                    if (q.hasNext) {
+                        q.bx = hx[(row + 1) * lanes + j] - x;
+                        q.by = hy[(row + 1) * lanes + j] - y;
+                    }
+                    scratch.lanePoints[j].push_back(q);
                 }
+                carry[j] = {hx[(rows - 1) * lanes + j], hy[(rows - 1) * lanes + j]};
+            }
         }
         for (int j = 0; j < count; ++j) {
             // The bound of the whole record drops the survivors of the weaker bounds of earlier chunks.
             const double bound = lowerBound(extremes[j], run.kernels.set->project);
-            const double limit = bound * bound;
-            std::vector<Point>& samples = scratch.lanePoints[j];
-            samples.erase(std::remove_if(samples.begin(), samples.end(),
-                                         [&](const Point& q) { return !((q.x * q.x + q.y * q.y) * radiusMargin >= limit); }),
-                          samples.end());
-            run.results[block.periods[j]].rotated =
-                summarise(hullPeaks(samples, extremes[j], scratch.chain, scratch.kept, scratch.xs, scratch.ys,
-                                    run.kernels.set->project));
+            const std::array<double, angles> d = sweepPeaks(scratch.lanePoints[j], extremes[j], bound * bound);
+            PeriodResult& result = run.results[block.periods[j]];
+            result.rotated = summarise(d);
+            // |ux cos 0 + uy sin 0| is |ux| and the angle of 90 degrees is exactly (0, 1): D(0) and
+            // D(90) are the component peaks of |u| bit for bit.
+            result.x.u = d[0];
+            result.y.u = d[angles / 2];
         }
+        return;
     }
     for (int j = 0; j < count; ++j) {
         PeriodResult& result = run.results[block.periods[j]];
@@ -329,7 +407,9 @@ PairSpectra pairdetail::computePairSpectraWith(const RecordPair& pair, const Pai
     const int kind = options.quantity == PairQuantity::RelativeVelocity       ? pairsimd::PeakV
                      : options.quantity == PairQuantity::AbsoluteAcceleration ? pairsimd::PeakA
                                                                               : pairsimd::PeakU;
+    // validate refuses sv and sa with a rotated measure: the rotation runs with the peaks of u.
     const Run run{pair, options, refined, chosen, withY, needsRotation(options), kind, results};
+    if (run.rotate && kind != pairsimd::PeakU) throw Error("The rotated measures give psa, sd or psv");
 
     // Blocks of periods of one refinement, the most refined (longest) first, so that the pool ends
     // on short blocks.

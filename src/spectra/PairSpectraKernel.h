@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace quelvar::pairsimd {
@@ -24,10 +25,15 @@ enum PeakKind : int { PeakU = 0, PeakV = 1, PeakA = 2 };
 constexpr int coefficientCount = 10;
 
 // The state of a block between calls, lane-minor (entry k of lane j at [k * lanes + j]): u and v of
-// x, u and v of y, the kept peak of x and of y, and for the rotation the largest |ux|, |uy|,
-// |ux + uy|, |ux - uy| so far; extremeAt holds the sample number (1, 2, ...) of each of the four.
+// x, u and v of y, the kept peak of x and of y (not with the rotation), and for the rotation the
+// largest |ux|, |uy|, |ux + uy|, |ux - uy| of the samples weighed so far; extremeAt holds the
+// sample number (1, 2, ...) of each of the four.
 // All zero at rest.
 constexpr int stateCount = 10;
+
+// With the rotation, one sample in trackEvery is weighed as an extreme (any samples give a lower
+// bound; fewer cost less), and the peaks of x and y are not kept: they are D(0) and D(90 degrees).
+constexpr int trackEvery = 4;
 
 // Integrates steps start ... start + steps - 1 of x (and y), reading samples a[start] ...
 // a[start + steps], from `state` on. With `rotate`, hist receives ux and uy of the samples
@@ -53,7 +59,8 @@ using ProjectPoints = void(const double* x, const double* y, std::int64_t count,
 constexpr int maxVectors = 2;
 constexpr int maxLanes = 4 * maxVectors;
 
-// [kind][withY][rotate][vectors - 1]; rotate needs withY.
+// [kind][withY][rotate][vectors - 1]; rotate needs withY and PeakU (the rotated measures come from
+// u alone; the slots of the other kinds with rotate are empty).
 struct KernelSet {
     IntegratePair* integrate[3][2][2][maxVectors];
     FilterPair* filter[maxVectors];
@@ -100,6 +107,20 @@ template <class V, class VI>
     return reinterpret_cast<V>(reinterpret_cast<VI>(x) & bits);
 }
 
+// Whether any lane of a comparison's mask is set: one movemask where the instructions have it.
+template <class V, class VI>
+[[gnu::always_inline]] inline bool anyLane(VI mask) {
+#if defined(__AVX__)
+    if constexpr (sizeof(V) == 32) return __builtin_ia32_movmskpd256(reinterpret_cast<V>(mask)) != 0;
+#endif
+#if defined(__SSE2__)
+    if constexpr (sizeof(V) == 16) return __builtin_ia32_movmskpd(reinterpret_cast<V>(mask)) != 0;
+#endif
+    std::int64_t flag = 0;
+    for (std::size_t k = 0; k < sizeof(V) / sizeof(double); ++k) flag |= mask[k];
+    return flag != 0;
+}
+
 template <class V, class VI, int kind>
 [[gnu::always_inline]] inline V kept(V u, V v, V twoZetaW, V w2) {
     if constexpr (kind == PeakU) return magnitude<V, VI>(u);
@@ -135,7 +156,8 @@ void integratePair(const double* ax, const double* ay, std::int64_t start, std::
     }
     V nextX = broadcast<V>(ax[start]);
     V nextY = withY ? broadcast<V>(ay[start]) : broadcast<V>(0.0);
-    for (std::int64_t i = 0; i < steps; ++i) {
+    // One step; `track` (with rotate) also weighs the sample as an extreme.
+    const auto step = [&]<bool track>(std::int64_t i, std::bool_constant<track>) {
         const V x0 = nextX;
         nextX = broadcast<V>(ax[start + i + 1]);
         const V x1 = nextX;
@@ -145,7 +167,6 @@ void integratePair(const double* ax, const double* ay, std::int64_t start, std::
             nextY = broadcast<V>(ay[start + i + 1]);
             y1 = nextY;
         }
-        const VI sample = broadcast<VI>(start + i + 1);
 #pragma GCC unroll 8
         for (int j = 0; j < vectors; ++j) {
             {
@@ -153,29 +174,40 @@ void integratePair(const double* ax, const double* ay, std::int64_t start, std::
                 const V newU = c[0][j] * ux[j] + c[1][j] * vx[j] + c[4][j] * x0 + c[5][j] * x1;
                 ux[j] = newU;
                 vx[j] = newV;
-                px[j] = keepLarger(kept<V, VI, kind>(newU, newV, c[8][j], c[9][j]), px[j]);
+                if constexpr (!rotate) px[j] = keepLarger(kept<V, VI, kind>(newU, newV, c[8][j], c[9][j]), px[j]);
             }
             if constexpr (withY) {
                 const V newV = c[2][j] * uy[j] + c[3][j] * vy[j] + c[6][j] * y0 + c[7][j] * y1;
                 const V newU = c[0][j] * uy[j] + c[1][j] * vy[j] + c[4][j] * y0 + c[5][j] * y1;
                 uy[j] = newU;
                 vy[j] = newV;
-                py[j] = keepLarger(kept<V, VI, kind>(newU, newV, c[8][j], c[9][j]), py[j]);
+                if constexpr (!rotate) py[j] = keepLarger(kept<V, VI, kind>(newU, newV, c[8][j], c[9][j]), py[j]);
             }
             if constexpr (rotate) {
                 storeVector(histX + i * lanes + j * width, ux[j]);
                 storeVector(histY + i * lanes + j * width, uy[j]);
-                const V d[4] = {magnitude<V, VI>(ux[j]), magnitude<V, VI>(uy[j]), magnitude<V, VI>(ux[j] + uy[j]),
-                                magnitude<V, VI>(ux[j] - uy[j])};
+                if constexpr (track) {
+                    const VI sample = broadcast<VI>(start + i + 1);
+                    const V d[4] = {magnitude<V, VI>(ux[j]), magnitude<V, VI>(uy[j]),
+                                    magnitude<V, VI>(ux[j] + uy[j]), magnitude<V, VI>(ux[j] - uy[j])};
 #pragma GCC unroll 4
-                for (int k = 0; k < 4; ++k) {
-                    const VI larger = d[k] > e[k][j];
-                    e[k][j] = larger ? d[k] : e[k][j];
-                    at[k][j] = larger ? sample : at[k][j];
+                    for (int k = 0; k < 4; ++k) {
+                        const VI larger = d[k] > e[k][j];
+                        e[k][j] = larger ? d[k] : e[k][j];
+                        at[k][j] = larger ? sample : at[k][j];
+                    }
                 }
             }
         }
-    }
+    };
+    std::int64_t i = 0;
+    if constexpr (rotate)
+        for (; i + trackEvery <= steps; i += trackEvery) {
+#pragma GCC unroll 8
+            for (int k = 0; k + 1 < trackEvery; ++k) step(i + k, std::false_type{});
+            step(i + trackEvery - 1, std::true_type{});
+        }
+    for (; i < steps; ++i) step(i, std::bool_constant<rotate>{});
     const auto store = [&](int k, int j, V value) { storeVector(state + k * lanes + j * width, value); };
 #pragma GCC unroll 8
     for (int j = 0; j < vectors; ++j) {
@@ -208,23 +240,25 @@ void filterPair(const double* histX, const double* histY, std::int64_t rows, con
             for (int m = 0; m < 3; ++m) n[k][m][j] = loadVector<V>(slabs + (3 * k + m) * lanes + j * width);
     }
     for (std::int64_t i = 0; i < rows; ++i) {
+        V x[vectors], y[vectors];
+        VI far[vectors], anyFar{};
 #pragma GCC unroll 8
         for (int j = 0; j < vectors; ++j) {
-            const V x = loadVector<V>(histX + i * lanes + j * width);
-            const V y = loadVector<V>(histY + i * lanes + j * width);
-            const V r2 = x * x + y * y;
-            const VI far = (r2 * margin) >= bound[j];
-            std::int64_t flag = 0;
-            for (int k = 0; k < width; ++k) flag |= far[k];
-            if (flag == 0) continue;  // the common case: every lane's sample inside its circle
-            VI outside = magnitude<V, VI>(n[0][0][j] * x + n[0][1][j] * y) >= n[0][2][j];
+            x[j] = loadVector<V>(histX + i * lanes + j * width);
+            y[j] = loadVector<V>(histY + i * lanes + j * width);
+            const V r2 = x[j] * x[j] + y[j] * y[j];
+            far[j] = (r2 * margin) >= bound[j];
+            anyFar |= far[j];
+        }
+        if (!anyLane<V, VI>(anyFar)) continue;  // the common case: every lane's sample inside its circle
+#pragma GCC unroll 8
+        for (int j = 0; j < vectors; ++j) {
+            VI outside = magnitude<V, VI>(n[0][0][j] * x[j] + n[0][1][j] * y[j]) >= n[0][2][j];
 #pragma GCC unroll 4
             for (int k = 1; k < slabCount; ++k)
-                outside |= magnitude<V, VI>(n[k][0][j] * x + n[k][1][j] * y) >= n[k][2][j];
-            const VI reach = far & outside;
-            flag = 0;
-            for (int k = 0; k < width; ++k) flag |= reach[k];
-            if (flag == 0) continue;  // or inside its polygon
+                outside |= magnitude<V, VI>(n[k][0][j] * x[j] + n[k][1][j] * y[j]) >= n[k][2][j];
+            const VI reach = far[j] & outside;
+            if (!anyLane<V, VI>(reach)) continue;  // or inside its polygon
             for (int k = 0; k < width; ++k)
                 if (reach[k]) {
                     const int lane = j * width + k;
@@ -267,8 +301,6 @@ constexpr KernelSet kernelSet() {
         ((set.integrate[PeakV][1][0][v] = integratePair<V, VI, v + 1, PeakV, true, false>), ...);
         ((set.integrate[PeakA][1][0][v] = integratePair<V, VI, v + 1, PeakA, true, false>), ...);
         ((set.integrate[PeakU][1][1][v] = integratePair<V, VI, v + 1, PeakU, true, true>), ...);
-        ((set.integrate[PeakV][1][1][v] = integratePair<V, VI, v + 1, PeakV, true, true>), ...);
-        ((set.integrate[PeakA][1][1][v] = integratePair<V, VI, v + 1, PeakA, true, true>), ...);
     }(std::make_integer_sequence<int, maxVectors>{});
     return set;
 }

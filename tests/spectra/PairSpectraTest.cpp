@@ -712,6 +712,61 @@ TEST(PairSpectraFastPath, EqualsTheReferenceOnPairsWhereRoundingDecides) {
     }
 }
 
+TEST(PairSpectraFastPath, DirectionOfAStepAsAtan2) {
+    // The sweep starts its search for a step's zero angle from the step's direction: within 2e-6
+    // degrees on the axes, the diagonals, either side of them, at every sign and scale.
+    std::vector<double> angles = {0, 45, 90, 135, 180, 225, 270, 315, 1e-9, 44.999999, 45.000001, 30, 359.999999};
+    for (int k = 0; k < 3600; ++k) angles.push_back(0.1 * k + 0.037);
+    for (double degrees : angles) {
+        const double t = degrees * pi / 180;
+        for (double scale : {1e-300, 1e-3, 1.0, 1e200}) {
+            const double x = scale * std::cos(t), y = scale * std::sin(t);
+            double expected = std::atan2(y, x) * 180 / pi;
+            if (expected < 0) expected += 360;
+            double error = std::abs(pairdetail::directionDegrees(x, y) - expected);
+            error = std::min(error, 360 - error);  // 0 and 360 are one direction
+            EXPECT_LT(error, 2e-6) << degrees << " degrees at scale " << scale;
+        }
+    }
+    EXPECT_EQ(pairdetail::directionDegrees(1, 0), 0);
+    EXPECT_EQ(pairdetail::directionDegrees(-0.0, 1), 90);
+    EXPECT_NEAR(pairdetail::directionDegrees(-1, -0.0), 180, 1e-12);
+    EXPECT_NEAR(pairdetail::directionDegrees(0, -1), 270, 1e-12);
+}
+
+// A triangle: 0 up to `height` at sample `top`, then back down to 0 at sample `samples - 1`.
+std::vector<double> triangle(int samples, int top, double height) {
+    std::vector<double> a(samples);
+    for (int i = 0; i < samples; ++i)
+        a[i] = i <= top ? height * i / top : height * (samples - 1 - i) / std::max(1, samples - 1 - top);
+    return a;
+}
+
+TEST(PairSpectraFastPath, EqualsTheReferenceWherePeaksMeetTheSweepsEdges) {
+    // The sweep projects a sample at the angles where it can be at least its neighbours in time;
+    // the neighbour after the last sample of a chunk of 2048 steps, and after the record's end, is
+    // not at hand. Stiff, heavily damped oscillators follow the ground, so the peaks lie at the
+    // triangle's top or at the record's last sample, placed either side of a chunk's end; orbits
+    // along a line at 30 degrees (arcs that end on a whole degree) and a pair turning at its top.
+    const double dt = 0.01;
+    WorkerPool three(3);
+    const std::vector<PairMeasure> measures(std::begin(everyMeasure), std::end(everyMeasure));
+    for (int top : {2046, 2047, 2048, 2049, 4096}) {
+        for (int samples : {top + 1, top + 2, top + 400}) {
+            const std::vector<double> a = triangle(samples, top, 0.4);
+            std::vector<double> line = a, turn = triangle(samples, top / 2, -0.3);
+            for (double& value : line) value *= 0.57735026918962573;  // tan 30 degrees
+            for (const RecordPair& pair : {makePair(a, line, dt), makePair(a, turn, dt)}) {
+                const PairSpectraOptions options =
+                    optionsOf({0.02, 0.05, 0.3, 2.0}, measures, PairQuantity::Displacement, ShortPeriods::None, 0.7);
+                NullProgress progress;
+                expectSameSpectra(computePairSpectra(pair, options, progress, three), reference(pair, options),
+                                  "top " + std::to_string(top) + ", " + std::to_string(samples) + " samples");
+            }
+        }
+    }
+}
+
 // Records the calls: begin as maximum, advance as -1, end as -2 - maximum; throws on the given advance.
 class RecordingProgress final : public ProgressSink {
 public:
