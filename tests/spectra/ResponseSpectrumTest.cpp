@@ -535,6 +535,7 @@ const Scenario scenarios[] = {
     // one period; 5 periods (fewer than the lanes); 13 periods (one past a block)
     {{0, 1001, 0, 0}, 0.5, 0.1, 0.55, 1, 1, 0.05, SpectrumQuantity::Displacement},
     {{0, 577, 390, 0}, 0.2, 0.2, 1.05, 5, 2, 0.3, SpectrumQuantity::PseudoVelocity},
+    {{0, 577, 390, 0}, 0.2, 0.2, 1.05, 5, 2, 0.3, SpectrumQuantity::Velocity},  // the one-vector |v| kernels
     {{0, 1733, 947, 2011}, 0.05, 0.05, 0.675, 13, 3, 0.0, SpectrumQuantity::Velocity},
     // the default grid on records of odd lengths
     {{0, 3571, 2999, 3203}, 0.01, 0.01, 4, 400, 3, 0.05, SpectrumQuantity::PseudoAcceleration},
