@@ -1,5 +1,6 @@
 // Response spectra of three earthquakes (six records), as the response spectrum window computes
-// them: the straightforward loop beside the fast path on 1 thread, 2 threads and every core.
+// them: the straightforward loop beside the fast path on 1 thread (each kernel the processor runs),
+// 2 threads and every core.
 //   default: 3 x 3,500 samples, 400 periods (0.01 to 4 s by 0.01 s)
 //   large:   3 x 40,000 samples, 4,000 periods (0.001 to 4 s by 0.001 s)
 // The counter time_per_period_step is the time of one recurrence step of one period of one record.
@@ -11,8 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -78,7 +81,15 @@ void BM_FastPath(benchmark::State& run) {
     const auto threads = static_cast<unsigned>(run.range(1));
     quelvar::WorkerPool own(threads > 0 ? threads - 1 : 0);  // the calling thread computes too
     quelvar::WorkerPool& pool = threads == 0 ? quelvar::WorkerPool::shared() : own;
-    const auto kernel = run.range(2) == 0 ? quelvar::ResponseKernel::Best : quelvar::ResponseKernel::Portable;
+    const quelvar::ResponseKernel kernels[] = {quelvar::ResponseKernel::Best, quelvar::ResponseKernel::Portable,
+                                               quelvar::ResponseKernel::Avx2, quelvar::ResponseKernel::Avx512};
+    const quelvar::ResponseKernel kernel = kernels[run.range(2)];
+    const std::vector<quelvar::ResponseKernel> available = quelvar::availableResponseKernels();
+    if (kernel != quelvar::ResponseKernel::Best && std::find(available.begin(), available.end(), kernel) == available.end()) {
+        run.SkipWithError("the processor does not run this kernel");
+        return;
+    }
+    run.SetLabel(quelvar::responseKernelName(kernel));
     for (auto _ : run) {
         quelvar::computeResponseSpectra(state, 0.05, 3, quelvar::SpectrumQuantity::PseudoAcceleration, progress, pool,
                                         kernel);
@@ -88,15 +99,19 @@ void BM_FastPath(benchmark::State& run) {
     run.counters["threads"] = threads == 0 ? pool.workers() + 1 : threads;
 }
 
-// Arguments: {workload (0 default, 1 large), threads (0 = every core), kernel (0 best, 1 portable)}.
+// Arguments: {workload (0 default, 1 large), threads (0 = every core),
+//             kernel (0 best, 1 portable, 2 AVX2, 3 AVX-512)}; the label names the kernel that ran.
 BENCHMARK(BM_Reference)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastPath)
-    ->ArgNames({"large", "threads", "portable"})
+    ->ArgNames({"large", "threads", "kernel"})
     ->Args({0, 1, 0})
     ->Args({0, 1, 1})
+    ->Args({0, 1, 2})
+    ->Args({0, 1, 3})
     ->Args({0, 2, 0})
     ->Args({0, 0, 0})
     ->Args({1, 1, 0})
+    ->Args({1, 1, 2})
     ->Args({1, 2, 0})
     ->Args({1, 0, 0})
     ->Unit(benchmark::kMillisecond)

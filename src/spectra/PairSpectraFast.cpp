@@ -36,6 +36,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace quelvar {
@@ -72,13 +73,20 @@ struct Kernels {
     const pairsimd::KernelSet* set;
 };
 
+// The kernels the response spectra would choose (ResponseSpectrum.cpp checks the processor);
+// quelvar::Error for one the processor does not run.
 Kernels kernels(ResponseKernel choice) {
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-#else
-    constexpr bool avx2 = false;
-#endif
-    if (choice == ResponseKernel::Best && avx2) return {4, &pairsimd::avx2Kernels};
+    const std::vector<ResponseKernel> available = availableResponseKernels();
+    const ResponseKernel chosen = choice == ResponseKernel::Best ? available.back() : choice;
+    if (std::find(available.begin(), available.end(), chosen) == available.end())
+        throw Error(std::string("This processor does not run the ") + responseKernelName(chosen) +
+                    " pair spectra kernel");
+    switch (chosen) {
+        case ResponseKernel::Avx512: return {8, &pairsimd::avx512Kernels};
+        case ResponseKernel::Avx2: return {4, &pairsimd::avx2Kernels};
+        case ResponseKernel::Best:
+        case ResponseKernel::Portable: break;
+    }
     return {2, &portableKernels};
 }
 

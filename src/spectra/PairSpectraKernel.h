@@ -1,6 +1,7 @@
 #pragma once
 // The SIMD kernels of the pair spectra fast path, written once for any vector width.
-// PairSpectraFast.cpp instantiates them for SSE2 and PairSpectraAvx2.cpp for AVX2; like
+// PairSpectraFast.cpp instantiates them for SSE2, PairSpectraAvx2.cpp for AVX2 and
+// PairSpectraAvx512.cpp for AVX-512; like
 // ResponseSpectrumKernel.h they have internal linkage and touch only raw arrays, so each file keeps
 // its own copy compiled for its own instructions and no standard library code is instantiated
 // for AVX2.
@@ -57,7 +58,7 @@ using ProjectPoints = void(const double* x, const double* y, std::int64_t count,
                            double* peak);
 
 constexpr int maxVectors = 2;
-constexpr int maxLanes = 4 * maxVectors;
+constexpr int maxLanes = 8 * maxVectors;  // 8 doubles per vector at the widest (AVX-512)
 
 // [kind][withY][rotate][vectors - 1]; rotate needs withY and PeakU (the rotated measures come from
 // u alone; the slots of the other kinds with rotate are empty).
@@ -70,6 +71,10 @@ struct KernelSet {
 // The AVX2 instances (PairSpectraAvx2.cpp), 4 doubles per vector; call them only where the
 // processor has AVX2.
 extern const KernelSet avx2Kernels;
+
+// The AVX-512 instances (PairSpectraAvx512.cpp), 8 doubles per vector; call them only where the
+// processor has AVX-512F/DQ and the operating system saves the ZMM registers.
+extern const KernelSet avx512Kernels;
 
 namespace {
 
@@ -287,13 +292,14 @@ void projectPoints(const double* x, const double* y, std::int64_t count, const d
     for (int k = 0; k < angles / width; ++k) storeVector(peak + k * width, best[k]);
 }
 
-// Every instance of one vector width.
-template <class V, class VI>
+// Every instance of one vector width; the projection onto the 180 angles takes a vector PV that
+// divides them (AVX-512 projects 4 at a time).
+template <class V, class VI, class PV = V, class PVI = VI>
 constexpr KernelSet kernelSet() {
     KernelSet set{};
     [&]<int... v>(std::integer_sequence<int, v...>) {
         ((set.filter[v] = filterPair<V, VI, v + 1>), ...);
-        set.project = projectPoints<V, VI>;
+        set.project = projectPoints<PV, PVI>;
         ((set.integrate[PeakU][0][0][v] = integratePair<V, VI, v + 1, PeakU, false, false>), ...);
         ((set.integrate[PeakV][0][0][v] = integratePair<V, VI, v + 1, PeakV, false, false>), ...);
         ((set.integrate[PeakA][0][0][v] = integratePair<V, VI, v + 1, PeakA, false, false>), ...);
@@ -305,6 +311,8 @@ constexpr KernelSet kernelSet() {
     return set;
 }
 
+using Double8 = double __attribute__((vector_size(64)));
+using Int8 = std::int64_t __attribute__((vector_size(64)));
 using Double4 = double __attribute__((vector_size(32)));
 using Int4 = std::int64_t __attribute__((vector_size(32)));
 using Double2 = double __attribute__((vector_size(16)));

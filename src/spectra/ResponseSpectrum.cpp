@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 #include <exception>
 #include <string>
 
@@ -131,13 +134,53 @@ struct Kernel {
     int lanes() const { return width * simd::maxVectors; }
 };
 
-Kernel kernelFor(ResponseKernel choice) {
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-#else
-    constexpr bool avx2 = false;
+// AVX-512F/DQ in the processor, and the operating system saving the opmask and the whole ZMM
+// registers on a context switch (XCR0 bits 1, 2, 5, 6 and 7; Intel SDM vol. 1, 15.2, "Detection of
+// AVX-512 Foundation Instructions").
+bool avx512Usable() {
+    if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512dq")) return false;
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & bit_OSXSAVE)) return false;
+    unsigned low = 0, high = 0;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    constexpr unsigned zmmState = 0xe6;
+    return (low & zmmState) == zmmState;
+}
 #endif
-    if (choice == ResponseKernel::Best && avx2) return {4, &simd::avx2Kernels};
+
+struct Support {
+    bool avx2 = false;
+    bool avx512 = false;
+};
+
+const Support& support() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const Support found{__builtin_cpu_supports("avx2") != 0, avx512Usable()};
+#else
+    static const Support found;
+#endif
+    return found;
+}
+
+ResponseKernel resolve(ResponseKernel choice) {
+    if (choice != ResponseKernel::Best) return choice;
+    if (support().avx512) return ResponseKernel::Avx512;
+    if (support().avx2) return ResponseKernel::Avx2;
+    return ResponseKernel::Portable;
+}
+
+Kernel kernelFor(ResponseKernel choice) {
+    switch (resolve(choice)) {
+        case ResponseKernel::Avx512:
+            if (!support().avx512) throw Error("This processor does not run the AVX-512 response spectrum kernel");
+            return {8, &simd::avx512Kernels};
+        case ResponseKernel::Avx2:
+            if (!support().avx2) throw Error("This processor does not run the AVX2 response spectrum kernel");
+            return {4, &simd::avx2Kernels};
+        case ResponseKernel::Best:
+        case ResponseKernel::Portable: break;
+    }
     return {2, &portableKernels};
 }
 
@@ -307,6 +350,23 @@ private:
 };
 
 }  // namespace
+
+std::vector<ResponseKernel> availableResponseKernels() {
+    std::vector<ResponseKernel> kernels{ResponseKernel::Portable};
+    if (support().avx2) kernels.push_back(ResponseKernel::Avx2);
+    if (support().avx512) kernels.push_back(ResponseKernel::Avx512);
+    return kernels;
+}
+
+const char* responseKernelName(ResponseKernel kernel) {
+    switch (resolve(kernel)) {
+        case ResponseKernel::Avx512: return "AVX-512";
+        case ResponseKernel::Avx2: return "AVX2";
+        case ResponseKernel::Best:
+        case ResponseKernel::Portable: break;
+    }
+    return "portable (SSE2)";
+}
 
 StepCoefficients makeStepCoefficients(double T, double beta, double dt) {
     requireStepArguments(T, beta, dt);

@@ -49,14 +49,22 @@ PeakResponse peakResponse(const std::vector<double>& a, int first, int last, con
 void computeResponseSpectra(ProjectState& state, double beta, std::int32_t maxnumberfile, SpectrumQuantity quantity,
                             ProgressSink& progress);
 
-// The kernel of the fast path: the best the processor offers (AVX2 where present), or the
-// portable one that every x86-64 processor runs.
-enum class ResponseKernel { Best, Portable };
+// The kernel of the fast path: the best the processor offers (AVX-512, else AVX2, where present),
+// the portable one that every x86-64 processor runs (SSE2), or one of the wider ones by name.
+enum class ResponseKernel { Best, Portable, Avx2, Avx512 };
+
+// The kernels this processor runs, narrowest first (Portable, then Avx2 and Avx512 where present).
+std::vector<ResponseKernel> availableResponseKernels();
+
+// The name of the kernel a choice runs on this processor: "AVX-512", "AVX2" or "portable (SSE2)";
+// Best gives the name of the one it picks.
+const char* responseKernelName(ResponseKernel kernel);
 
 // The fast path, with its pool and kernel chosen: several periods at once in SIMD lanes, blocks of
 // periods spread over `pool` (a pool of 0 workers runs on the calling thread). The spectra are bit
 // for bit those of computeResponseSpectraReference, with the same failures and the same progress
-// calls, all made on the calling thread.
+// calls, all made on the calling thread. Throws quelvar::Error, before anything is computed, for a
+// kernel the processor does not run.
 void computeResponseSpectra(ProjectState& state, double beta, std::int32_t maxnumberfile, SpectrumQuantity quantity,
                             ProgressSink& progress, WorkerPool& pool, ResponseKernel kernel = ResponseKernel::Best);
 

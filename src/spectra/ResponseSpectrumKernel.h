@@ -1,7 +1,7 @@
 #pragma once
 // The SIMD kernel of the response spectrum fast path, written once for any vector width.
-// ResponseSpectrum.cpp instantiates it for SSE2 and ResponseSpectrumAvx2.cpp for AVX2; the kernel
-// itself has internal linkage, so each file keeps its own copy compiled for its own instructions.
+// ResponseSpectrum.cpp instantiates it for SSE2, ResponseSpectrumAvx2.cpp for AVX2 and
+// ResponseSpectrumAvx512.cpp for AVX-512; the kernel itself has internal linkage, so each file keeps its own copy compiled for its own instructions.
 //
 // One call integrates `lanes` periods of one record: lane j runs the recurrence of period j with
 // its own coefficients on the same samples, so a[i] and a[i + 1] are loaded once and broadcast.
@@ -26,7 +26,8 @@ using IntegrateLanes = void(const double* a, std::int64_t steps, const double* c
 // A kernel interleaves up to maxVectors vectors; the instances with fewer vectors serve the last,
 // partly filled block of a run of periods.
 constexpr int maxVectors = 3;
-constexpr int maxLanes = 4 * maxVectors;
+constexpr int maxWidth = 8;  // doubles per vector of the widest instance (AVX-512)
+constexpr int maxLanes = maxWidth * maxVectors;
 
 // The instances of one vector width: [velocity][vectors - 1], velocity = keeps the peak of |v|.
 using KernelTable = IntegrateLanes* const[2][maxVectors];
@@ -35,8 +36,14 @@ using KernelTable = IntegrateLanes* const[2][maxVectors];
 // processor has AVX2.
 extern KernelTable avx2Kernels;
 
+// The AVX-512 instances (ResponseSpectrumAvx512.cpp), 8 doubles per vector; call them only where the
+// processor has AVX-512F and AVX-512DQ and the operating system saves the ZMM registers.
+extern KernelTable avx512Kernels;
+
 namespace {
 
+using Double8 = double __attribute__((vector_size(64)));
+using Int8 = std::int64_t __attribute__((vector_size(64)));
 using Double4 = double __attribute__((vector_size(32)));
 using Int4 = std::int64_t __attribute__((vector_size(32)));
 using Double2 = double __attribute__((vector_size(16)));
@@ -71,6 +78,16 @@ template <class V>
 [[gnu::always_inline]] inline V keepLarger(V x, V peak) {
     return x > peak ? x : peak;
 }
+
+#if !defined(__clang__)
+// At 8 doubles GCC builds the select as a compare into a mask and a masked move; vmaxpd, with the
+// same rule (its second operand unless the first is greater), is one instruction. Only the AVX-512
+// instances call it. (clang finds vmaxpd in the select itself.)
+template <>
+[[gnu::always_inline, gnu::target("avx512f")]] inline Double8 keepLarger(Double8 x, Double8 peak) {
+    return __builtin_ia32_maxpd512_mask(x, peak, peak, static_cast<unsigned char>(0xff), 4);
+}
+#endif
 
 template <class V, class VI, int vectors, bool velocity>
 void integrateLanes(const double* a, std::int64_t steps, const double* coef, double* peakOut) {

@@ -619,9 +619,12 @@ void expectSameSpectra(const PairSpectra& fast, const PairSpectra& expected, con
 
 TEST(PairSpectraFastPath, EqualsTheReferenceOnRandomPairsOnAnyNumberOfWorkers) {
     // Random lengths (several chunks of the rotation and a record of two samples), time steps,
-    // damping, refinements and periods; both kernels; 0, 1 and 3 workers.
+    // damping, refinements and periods; the chosen kernel and every one the processor runs; 0, 1
+    // and 3 workers.
     std::mt19937 random(12);
     WorkerPool none(0), one(1), three(3);
+    std::vector<ResponseKernel> kernels = availableResponseKernels();
+    kernels.insert(kernels.begin(), ResponseKernel::Best);
     const std::vector<PairMeasure> measures(std::begin(everyMeasure), std::end(everyMeasure));
     for (int trial = 0; trial < 14; ++trial) {
         const int samples = trial == 0 ? 2 : std::uniform_int_distribution<int>(3, 3500)(random);
@@ -639,12 +642,12 @@ TEST(PairSpectraFastPath, EqualsTheReferenceOnRandomPairsOnAnyNumberOfWorkers) {
             const PairSpectraOptions options = optionsOf(periods, measures, quantity, refine, damping);
             const PairSpectra expected = reference(pair, options);
             for (WorkerPool* pool : {&none, &one, &three})
-                for (ResponseKernel kernel : {ResponseKernel::Best, ResponseKernel::Portable}) {
+                for (ResponseKernel kernel : kernels) {
                     NullProgress progress;
                     expectSameSpectra(pairdetail::computePairSpectraWith(pair, options, progress, *pool, kernel),
                                       expected,
                                       "trial " + std::to_string(trial) + ", " + std::to_string(pool->workers()) +
-                                          " workers" + (kernel == ResponseKernel::Portable ? ", portable" : ""));
+                                          " workers, " + responseKernelName(kernel));
                 }
         }
     }

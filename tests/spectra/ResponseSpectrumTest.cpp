@@ -6,9 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <string>
@@ -533,6 +535,7 @@ const Scenario scenarios[] = {
     // one period; 5 periods (fewer than the lanes); 13 periods (one past a block)
     {{0, 1001, 0, 0}, 0.5, 0.1, 0.55, 1, 1, 0.05, SpectrumQuantity::Displacement},
     {{0, 577, 390, 0}, 0.2, 0.2, 1.05, 5, 2, 0.3, SpectrumQuantity::PseudoVelocity},
+    {{0, 577, 390, 0}, 0.2, 0.2, 1.05, 5, 2, 0.3, SpectrumQuantity::Velocity},  // the one-vector |v| kernels
     {{0, 1733, 947, 2011}, 0.05, 0.05, 0.675, 13, 3, 0.0, SpectrumQuantity::Velocity},
     // the default grid on records of odd lengths
     {{0, 3571, 2999, 3203}, 0.01, 0.01, 4, 400, 3, 0.05, SpectrumQuantity::PseudoAcceleration},
@@ -609,15 +612,55 @@ TEST_P(ResponseFastPath, IsBitIdenticalToTheReferenceLoop) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Response, ResponseFastPath,
-                         testing::Values(FastPathCase{0, ResponseKernel::Best}, FastPathCase{1, ResponseKernel::Best},
-                                         FastPathCase{4, ResponseKernel::Best},
-                                         FastPathCase{0, ResponseKernel::Portable},
-                                         FastPathCase{4, ResponseKernel::Portable}),
+// Every kernel this processor runs, on the calling thread alone and on a pool, and the one Best
+// picks beside one worker.
+std::vector<FastPathCase> fastPathCases() {
+    std::vector<FastPathCase> cases{{0, ResponseKernel::Best}, {1, ResponseKernel::Best}, {4, ResponseKernel::Best}};
+    for (ResponseKernel kernel : availableResponseKernels()) {
+        cases.push_back({0, kernel});
+        cases.push_back({4, kernel});
+    }
+    return cases;
+}
+
+std::string kernelTestName(ResponseKernel kernel) {
+    switch (kernel) {
+        case ResponseKernel::Best: return "Best";
+        case ResponseKernel::Portable: return "Portable";
+        case ResponseKernel::Avx2: return "Avx2";
+        case ResponseKernel::Avx512: return "Avx512";
+    }
+    return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Response, ResponseFastPath, testing::ValuesIn(fastPathCases()),
                          [](const testing::TestParamInfo<FastPathCase>& info) {
-                             return std::string(info.param.kernel == ResponseKernel::Best ? "Best" : "Portable") +
-                                    "On" + std::to_string(info.param.workers) + "Workers";
+                             return kernelTestName(info.param.kernel) + "On" + std::to_string(info.param.workers) +
+                                    "Workers";
                          });
+
+TEST(ResponseKernels, BestIsTheWidestThisProcessorRuns) {
+    const std::vector<ResponseKernel> kernels = availableResponseKernels();
+    ASSERT_FALSE(kernels.empty());
+    EXPECT_EQ(kernels.front(), ResponseKernel::Portable);
+    EXPECT_STREQ(responseKernelName(ResponseKernel::Best), responseKernelName(kernels.back()));
+    EXPECT_STREQ(responseKernelName(ResponseKernel::Portable), "portable (SSE2)");
+#if defined(__linux__) && defined(__x86_64__)
+    // The kernel's own word, read apart from the kernel choice: Linux lists avx512f and avx512dq in
+    // /proc/cpuinfo only where it also saves the ZMM state. A detection that never finds AVX-512
+    // would leave its kernel untested here.
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line) && line.rfind("flags", 0) != 0) {
+    }
+    if (!line.empty()) {
+        const auto has = [&](const std::string& flag) { return (line + " ").find(" " + flag + " ") != std::string::npos; };
+        EXPECT_EQ(std::count(kernels.begin(), kernels.end(), ResponseKernel::Avx2), has("avx2") ? 1 : 0);
+        EXPECT_EQ(std::count(kernels.begin(), kernels.end(), ResponseKernel::Avx512),
+                  has("avx512f") && has("avx512dq") ? 1 : 0);
+    }
+#endif
+}
 
 TEST(ResponseSharedPool, GivesTheReferenceSpectra) {
     ProjectState fast = threeQuakes(), reference = threeQuakes();
