@@ -47,10 +47,22 @@ Report scalingReport(const ProjectFile& project, const ScalingRunResult& run, co
     r.version = reportVersion();
     r.footer = projectPath.empty() ? QString() : q(projectPath.filename().string());
 
+    // The files' layouts: those the run read, or (a window's run) read again from the files.
+    std::vector<RecordInfo> infos = run.records;
+    if (infos.size() < 2 * project.earthquakes.size()) {
+        infos.clear();
+        for (std::size_t n = 0; n < project.earthquakes.size(); ++n)
+            for (const ProjectFileRef* ref : {&project.earthquakes[n].x, &project.earthquakes[n].y}) {
+                RecordInfo info;
+                readProjectRecord(*ref, leadingNumber(project.dataFirstLine), nullptr, info,
+                                  "earthquakes[" + std::to_string(n + 1) + "]");
+                infos.push_back(info);
+            }
+    }
     for (std::size_t n = 0; n < project.earthquakes.size(); ++n) {
         const ProjectEarthquake& e = project.earthquakes[n];
-        r.files.push_back(fileOf(e.x, 2 * n < run.records.size() ? &run.records[2 * n] : nullptr));
-        r.files.push_back(fileOf(e.y, 2 * n + 1 < run.records.size() ? &run.records[2 * n + 1] : nullptr));
+        r.files.push_back(fileOf(e.x, &infos[2 * n]));
+        r.files.push_back(fileOf(e.y, &infos[2 * n + 1]));
     }
     if (project.design.file) r.files.push_back(fileOf(*project.design.file, nullptr));
 
