@@ -134,7 +134,8 @@ public:
     int pages() const { return page_; }
 
 private:
-    Qt::Alignment alignment() const { return report_.rightToLeft ? Qt::AlignRight : Qt::AlignLeft; }
+    // Absolute: Qt mirrors a plain AlignRight in right-to-left text.
+    Qt::Alignment alignment() const { return report_.rightToLeft ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft; }
 
     void room(double height) {
         if (y_ + height > bottom_ && y_ > 0) newPage();
