@@ -126,6 +126,12 @@ QWidget* MainWindow::makeChainWindow(ChainWindow which, ProjectState& state, Pro
             // Opened by the response spectrum window, whose damping its spectra use.
             auto& response = dynamic_cast<ResponseSpectrumWindow&>(previous);
             auto* window = new SpecComparingWindow(state, prompts, *this, response, response);
+            // "Report…": the project as "Save Project…" would gather it, paths from the saved project's folder.
+            window->setProjectSource([this] {
+                const std::filesystem::path folder =
+                    projectPath_.empty() ? std::filesystem::current_path() : projectPath_.parent_path();
+                return std::pair{gatherProject(*this, folder), projectPath_};
+            });
             window->peakTargets.setTexts(peakTargets);
             return window;
         }
@@ -318,6 +324,7 @@ void MainWindow::saveProject() {
         return;
     }
     state_.recordPath = path->string();
+    projectPath_ = std::filesystem::absolute(*path);
     prompts_.message(QStringLiteral("Done"), QStringLiteral("Information"), Buttons::Ok, Icon::Information);
 }
 
@@ -348,6 +355,7 @@ void MainWindow::openProject() {
     if (project.suite) openSuite(*project.suite);
     openedRecordWindow_ = recordWindow_;
     openedProjectText_ = project.sourceText;
+    projectPath_ = std::filesystem::absolute(*path);
 }
 
 TEffectiveWindow* MainWindow::tEffectiveWindow() const { return tEffectiveWindow_.data(); }

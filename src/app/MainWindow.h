@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -125,6 +126,8 @@ private:
     // again, the fields this version does not know are kept.
     QPointer<RecordInputWindow> openedRecordWindow_;
     std::string openedProjectText_;
+    // The project file last saved or opened (absolute); empty before. Names a report's footer.
+    std::filesystem::path projectPath_;
     bool openingProject_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "project/ProcessCommand.h"
 #include "project/SuiteCommand.h"
 #include "project/SelectCommand.h"
+#include "ui/ScalingReport.h"
 
 #include <QApplication>
 
@@ -23,7 +24,8 @@ int main(int argc, char* argv[]) {
     // `quelvar process ...` and `quelvar measures ...` run without windows, so they need no display.
     if (argc > 1 && std::strcmp(argv[1], "scale") == 0) {
         const std::vector<std::string> args(argv + 2, argv + argc);
-        return quelvar::runScaleCommand(args, std::cout, std::cerr);
+        // The report is drawn on the offscreen platform (ui/Report.h), so it needs no display either.
+        return quelvar::runScaleCommand(args, std::cout, std::cerr, quelvar::writeScalingReport);
     }
     if (argc > 1 && std::strcmp(argv[1], "spectrum") == 0) {
         const std::vector<std::string> args(argv + 2, argv + argc);

@@ -44,6 +44,12 @@ const char* helpText =
     "beside the project file, or into DIR with --out DIR (created when missing). An existing\n"
     "file of that name is replaced.\n"
     "\n"
+    "With --report FILE.pdf (one PROJECT only) the run's report is written too: an A4\n"
+    "PDF with the input files (layout, size, checksum), the boxes, the scale factor and\n"
+    "governing period, the target and scaled spectra as a diagram and a table. It is\n"
+    "drawn on Qt's \"offscreen\" platform and needs no display. A run that fails writes\n"
+    "no report.\n"
+    "\n"
     "A summary line per project goes to standard output: the scale factor applied, the\n"
     "largest target/average ratio, the period where it was found, the period range\n"
     "searched, the lowest ratio of the scaled average to the target there and its\n"
@@ -68,6 +74,7 @@ public:
 struct Arguments {
     std::vector<fs::path> projects;
     std::optional<fs::path> outDir;
+    std::optional<fs::path> report;
     bool help = false;
 };
 
@@ -75,13 +82,16 @@ struct Arguments {
 class ScaleOptions {
 public:
     ScaleOptions() : app_("", "quelvar scale") {
-        useUsageLine(app_, "Usage: quelvar scale PROJECT... [--out DIR]\n");
+        useUsageLine(app_, "Usage: quelvar scale PROJECT... [--out DIR] [--report FILE.pdf]\n");
         // Unknown options are named by this command's own words (below).
         app_.allow_extras();
         app_.add_option("PROJECT", projects_, "the project files")->type_name("PROJECT");
         // Given twice, the last one counts.
         app_.add_option("--out", out_, "write the exports into DIR")
             ->type_name("DIR")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        app_.add_option("--report", report_, "write the run's report as a PDF (one project)")
+            ->type_name("FILE.pdf")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
         app_.set_help_flag("-h,--help", "show this text");
         app_.footer(helpText);
@@ -98,7 +108,8 @@ public:
             a.help = true;
             return a;
         } catch (const CLI::ArgumentMismatch&) {
-            throw ArgumentError("--out needs a folder");  // the one option that takes a value
+            throw ArgumentError(args.empty() || args.back() != "--report" ? "--out needs a folder"
+                                                                          : "--report needs a file name");
         } catch (const CLI::ParseError& e) {
             throw ArgumentError(e.what());
         }
@@ -109,20 +120,26 @@ public:
             a.outDir = fs::path(out_);
         }
         a.projects.assign(projects_.begin(), projects_.end());
+        if (app_.count("--report") > 0) {
+            if (report_.empty()) throw ArgumentError("--report needs a file name");
+            if (a.projects.size() > 1) throw ArgumentError("--report writes the report of one project; give one PROJECT");
+            a.report = fs::path(report_);
+        }
         return a;
     }
 
 private:
     CLI::App app_;
     std::vector<std::string> projects_;
-    std::string out_;
+    std::string out_, report_;
 };
 
 }  // namespace
 
 std::string scaleCommandHelp() { return ScaleOptions().help(); }
 
-int runScaleCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runScaleCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                    const ScaleReportWriter& report) {
     Arguments a;
     try {
         a = ScaleOptions().parse(args);
@@ -185,6 +202,11 @@ int runScaleCommand(const std::vector<std::string>& args, std::ostream& out, std
             if (file.scaleFactor && *file.scaleFactor != result.scaleFactor)
                 out << "; the project was saved with scale factor " << shortestText(*file.scaleFactor);
             out << "\n  " << outputs.response.string() << "\n  " << outputs.comparison.string() << "\n";
+            if (a.report) {
+                if (!report) throw Error("this build cannot write reports");
+                report(file, result, project, *a.report);
+                out << "  " << a.report->string() << "\n";
+            }
             out.flush();
         } catch (const std::exception& e) {
             err << project.string() << ": " << e.what() << "\n";

@@ -116,6 +116,8 @@ ScalingRunResult runScaling(const ProjectFile& project, ProgressSink& progress) 
         // The processing steps of the "Process…" window, on the records as read.
         x = processedProjectRecord(std::move(x), xInfo, e, e.processingX, field + ".x.processing");
         y = processedProjectRecord(std::move(y), yInfo, e, e.processingY, field + ".y.processing");
+        result.records.push_back(xInfo);
+        result.records.push_back(yInfo);
         state.componentTag = "Z";
         const QuakeInputs inputs = projectQuakeInputs(e, e.x.resolved, e.y.resolved);
         try {
@@ -147,6 +149,7 @@ ScalingRunResult runScaling(const ProjectFile& project, ProgressSink& progress) 
     const ScalingResult scaled = inField("comparison", [&] { return comparisonStep(state, inputs, progress); });
     result.comparisonExport = comparisonTable(state, scaled.spectra, inputs.rule);
     result.scaleFactor = scaled.factor;
+    result.spectra = scaled.spectra;
     // The summary: the first pass's search, with where its largest ratio lies.
     result.largestRatio = scaled.search.largestRatio;
     result.governingPeriod = scaled.search.governingIndex * state.specStep;

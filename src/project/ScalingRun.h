@@ -30,6 +30,9 @@ struct ScalingRunResult {
     // comparison window says it ("lowest 1.000 at 1.49 s").
     std::string lowestRatio;
     ProjectState state;  // the state as the comparison window leaves it
+    ComparisonSpectra spectra;  // the combined, average and target spectra of the scaled records
+    // What the files said about each record, earthquake by earthquake: X then Y.
+    std::vector<RecordInfo> records;
 };
 
 // One record of a project as the record window reads it: a file in a recognised layout gives the

@@ -11,6 +11,7 @@
 #include "ui/ExportFlow.h"
 #include "ui/FormBuilder.h"
 #include "ui/Prompts.h"
+#include "ui/ScalingReport.h"
 #include "ui/WindowChain.h"
 
 #include <QCheckBox>
@@ -61,7 +62,7 @@ double valueAt(const std::vector<double>& series, double x) {
 SpecComparingWindow::SpecComparingWindow(ProjectState& state, Prompts& prompts, ChildHost& host,
                                          QWidget& responseWindow, const DampingSource& damping, QWidget* parent)
     : WindowBase(
-          {.name = "SpecComparingWindow", .title = caption, .width = 10800, .height = 6240, .deleteOnClose = false},
+          {.name = "SpecComparingWindow", .title = caption, .width = 10800, .height = 6705, .deleteOnClose = false},
           prompts, parent),
       state_(state),
       host_(host),
@@ -72,6 +73,7 @@ SpecComparingWindow::SpecComparingWindow(ProjectState& state, Prompts& prompts, 
     connect(Command1, &QPushButton::clicked, this, &SpecComparingWindow::calculateClicked);
     connect(Command2, &QPushButton::clicked, this, &SpecComparingWindow::back);
     connect(Command3, &QPushButton::clicked, this, &SpecComparingWindow::exportTable);
+    connect(cmdReport, &QPushButton::clicked, this, &SpecComparingWindow::writeReport);
     connect(Check2, &QCheckBox::clicked, this, &SpecComparingWindow::publicationClicked);
     connect(Check1, &QCheckBox::toggled, this, &SpecComparingWindow::showLevelLines);
     connect(tend, &QLineEdit::textChanged, this, &SpecComparingWindow::limitRangeEnd);
@@ -154,6 +156,7 @@ void SpecComparingWindow::layOut() {
     // Buttons at the right of the zoom slider, below the diagram.
     Command3 = form.button("Command3", QStringLiteral("Export"), {7725, 5625, 1335, 405});
     Command2 = form.button("Command2", QStringLiteral("Back"), {9180, 5625, 1335, 405});
+    cmdReport = form.button("cmdReport", QStringLiteral("Report…"), {7725, 6120, 1335, 405});
 
     peakTargets.create(this);
 }
@@ -268,6 +271,7 @@ std::optional<ScalingInputs> SpecComparingWindow::usableInputs() {
 
 bool SpecComparingWindow::calculate() {
     if (running()) return false;
+    reportable_ = false;  // until this calculation succeeds
     const std::optional<ScalingInputs> inputs = usableInputs();
     if (!inputs) return false;
     ComputationRun run(*this, prompts_, progressPanel);
@@ -302,6 +306,7 @@ void SpecComparingWindow::showScaling(const ScalingInputs& inputs, const Scaling
     drawnSaScale_ = inputs.saScale;
     xzarib->setText(qtext(shortestText(result.factor)));
     appliedFactor_ = result.factor;
+    reportable_ = true;
     draw();
     // The readout under the pointer shows this calculation's values, not the last one's.
     if (pointerX_) followPointer(*pointerX_);
@@ -371,6 +376,47 @@ void SpecComparingWindow::showLevelLines() {
 void SpecComparingWindow::exportTable() {
     if (!activated_ || running()) return;
     exportText(state_, prompts_, [this] { return comparisonTable(state_, spectra_, selectedRule()); });
+}
+
+Report SpecComparingWindow::report() const {
+    if (!appliedFactor_ || !reportable_)
+        throw Error("There is no scaling to report: the latest \"Calculate\" did not succeed");
+    if (!projectSource_) throw Error("This window has no project to report");
+    const auto [project, path] = projectSource_();
+    // The window's run as the command line's run describes it.
+    ScalingRunResult run;
+    run.scaleFactor = *appliedFactor_;
+    run.largestRatio = search_.largestRatio;
+    run.governingPeriod = search_.governingIndex * state_.specStep;
+    run.searchStart = search_.firstIndex * state_.specStep;
+    run.searchEnd = search_.lastIndex * state_.specStep;
+    run.lowestRatio = lowestRatioText(lowest_, state_.specStep);
+    run.state = state_;
+    run.spectra = spectra_;
+    return scalingReport(project, run, path);
+}
+
+void SpecComparingWindow::writeReport() {
+    if (!activated_ || running()) return;
+    Report shown;
+    try {
+        shown = report();
+    } catch (const std::exception& e) {
+        prompts_.message(qtext(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+        return;
+    }
+    const QString file = prompts_.saveFile(QStringLiteral("report.pdf"), QStringLiteral("PDF document (*.pdf)"),
+                                           QStringLiteral("Report"));
+    if (file.isEmpty()) return;
+    try {
+        writeReportPdf(shown, file);
+    } catch (const std::exception& e) {
+        prompts_.message(qtext(e.what()), QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+        return;
+    }
+    if (prompts_.message(QStringLiteral("The report is written. Show its print preview?"), QStringLiteral("Report"),
+                         Buttons::YesNo, Icon::None) == Answer::Yes)
+        previewReport(shown, this);
 }
 
 void SpecComparingWindow::back() { closeChild(this); }

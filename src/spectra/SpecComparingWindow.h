@@ -11,11 +11,14 @@
 #include "ui/ProgressPanel.h"
 #include "ui/WindowBase.h"
 #include "spectra/SpectrumScaling.h"
+#include "ui/Report.h"
 
 #include <QPointer>
 #include <QString>
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,6 +32,7 @@ class QPushButton;
 
 namespace quelvar {
 
+struct ProjectFile;
 class ChildHost;
 class PlotView;
 class Prompts;
@@ -48,6 +52,16 @@ public:
     SpecComparingWindow(ProjectState& state, Prompts& prompts, ChildHost& host, QWidget& responseWindow,
                         const DampingSource& damping, QWidget* parent = nullptr);
     ~SpecComparingWindow() override;
+
+    // Where "Report…" takes the project the windows hold (files and boxes) and the project file's
+    // path (empty when none is saved); the program sets it. Throws quelvar::Error when the project
+    // cannot be gathered.
+    using ProjectSource = std::function<std::pair<ProjectFile, std::filesystem::path>()>;
+    void setProjectSource(ProjectSource source) { projectSource_ = std::move(source); }
+    // The report of the latest calculation, as `quelvar scale --report` writes it for the same
+    // project. Throws quelvar::Error when the latest calculation failed (or none ran) and without
+    // a project source.
+    Report report() const;
 
     // Scales the records to the target: the records are rescaled from their base series by 1, their
     // spectra computed, combined, averaged and compared with the target, and the factor found is
@@ -109,6 +123,7 @@ public:
     LevelLine LineRed;            // at the target under the mouse
     QPushButton* Command2;        // "Back"
     QPushButton* Command3;        // "Export"
+    QPushButton* cmdReport;       // "Report…": the PDF report of the scaling, then its print preview
     // Peak targets copied in by the response spectrum window; hidden.
     PeakTargetBoxes peakTargets;
 
@@ -116,6 +131,7 @@ public slots:
     void calculateClicked();    // Command1
     void publicationClicked();  // Check2
     void exportTable();         // Command3
+    void writeReport();         // cmdReport
     void back();                // Command2
 
 protected:
@@ -154,6 +170,8 @@ private:
     bool activated_ = false;
     bool limiting_ = false;        // the range end limit is putting specTEnd back
     bool closeConfirmed_ = false;  // the close was answered Yes (or needs no answer)
+    ProjectSource projectSource_;
+    bool reportable_ = false;  // the latest calculation succeeded: its results are the report's
 };
 
 }  // namespace quelvar

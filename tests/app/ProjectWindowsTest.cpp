@@ -6,13 +6,16 @@
 #include "base/ProgressSink.h"
 #include "plot/PlotView.h"
 #include "project/ProjectFile.h"
+#include "project/ScaleCommand.h"
 #include "project/ScalingRun.h"
 #include "records/RecordInputWindow.h"
 #include "scaling/RecordSuiteWindow.h"
 #include "spectra/ResponseSpectrumWindow.h"
 #include "spectra/SpecComparingWindow.h"
 #include "spectra/StandardWindow.h"
+#include "support/PdfSupport.h"
 #include "support/WindowTestSupport.h"
+#include "ui/ScalingReport.h"
 #include "text/Numbers.h"
 
 #include <QAbstractButton>
@@ -32,6 +35,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <sstream>
 
 namespace quelvar::test {
 namespace {
@@ -609,6 +613,50 @@ TEST(ProjectWindows, FieldsThisVersionDoesNotKnowAreSavedAgain) {
     openProject(program, program.file("noted.quelvar"));
     saveProject(program, program.file("resaved.quelvar"));
     EXPECT_TRUE(readFile(program.file("resaved.quelvar")).contains("\"reviewer\": \"checked by N.N.\""));
+}
+
+// "Report…" of "Spec-Comparing" and `quelvar scale --report` of the saved project write the same text.
+TEST(ProjectWindows, TheComparisonsReportHoldsTheTextOfTheCommandLinesReport) {
+    Program program;
+    ASSERT_NO_FATAL_FAILURE(runOnSamples(program));
+    SpecComparingWindow* comparing = windowsOf(*program.main).comparing;
+    ASSERT_NE(comparing, nullptr);
+    saveProject(program, program.file("run.quelvar"));
+    program.prompts.clearCalls();
+
+    program.prompts.texts.push_back(program.file("window.pdf"));
+    program.prompts.answers.push_back(Answer::No);  // no print preview
+    clickButton(comparing, "cmdReport");
+    EXPECT_TRUE(program.prompts.texts.empty());
+    EXPECT_TRUE(program.prompts.answers.empty());
+    ASSERT_TRUE(QFile::exists(program.file("window.pdf"))) << shown(program).join("\n").toStdString();
+
+    std::ostringstream out, err;
+    const std::string project = program.file("run.quelvar").toStdString();
+    ASSERT_EQ(runScaleCommand({project, "--report", program.file("cli.pdf").toStdString()}, out, err, writeScalingReport), 0)
+        << err.str();
+    const auto text = [](const QString& pdf) { return runPoppler(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}); };
+    const QString windowText = text(program.file("window.pdf"));
+    EXPECT_TRUE(windowText.contains(QStringLiteral("Scale factor: ") + qtext(shortestText(*comparing->scaleFactor()))));
+    EXPECT_TRUE(windowText.contains(QStringLiteral("run.quelvar")));
+    EXPECT_EQ(windowText, text(program.file("cli.pdf")));
+}
+
+TEST(ProjectWindows, AComparisonReportAfterAFailedCalculationIsRefusedWithAMessage) {
+    Program program;
+    ASSERT_NO_FATAL_FAILURE(runOnSamples(program));
+    SpecComparingWindow* comparing = windowsOf(*program.main).comparing;
+    ASSERT_NE(comparing, nullptr);
+    // The earlier factor stays on show, but it is not the boxes' result: no report of it.
+    typeInto(comparing->xbeta, "abc");
+    clickButton(comparing, "Command1");
+    ASSERT_FALSE(shown(program).isEmpty());
+    program.prompts.clearCalls();
+    program.prompts.texts.push_back(program.file("report.pdf"));
+    clickButton(comparing, "cmdReport");
+    EXPECT_EQ(shown(program), QStringList{"Error|There is no scaling to report: the latest \"Calculate\" did not succeed"});
+    EXPECT_FALSE(QFile::exists(program.file("report.pdf")));
+    program.prompts.texts.clear();
 }
 
 }  // namespace

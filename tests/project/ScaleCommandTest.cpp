@@ -152,7 +152,7 @@ TEST_F(ScaleCommandTest, ArgumentsThatCannotBeUsedRunNothing) {
 
     const Outcome help = scale({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_THAT(help.out, StartsWith("Usage: quelvar scale PROJECT... [--out DIR]\n"));
+    EXPECT_THAT(help.out, StartsWith("Usage: quelvar scale PROJECT... [--out DIR] [--report FILE.pdf]\n"));
     EXPECT_THAT(help.out, HasSubstr("name-comparison.txt"));
     EXPECT_EQ(scale({project.string(), "-h"}).out, help.out);
 }
