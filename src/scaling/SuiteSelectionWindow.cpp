@@ -112,10 +112,10 @@ SuiteSelectionWindow::SuiteSelectionWindow(ProjectState& state, Prompts& prompts
     problemList->setReadOnly(true);
     problemList->setPlaceholderText(QStringLiteral("Files not read or not paired are listed here."));
 
-    diagram = form.add(new LineDiagram(this), "diagram", px(536, 40, 496, 500));
+    diagram = form.add(new LineDiagram(this), "diagram", px(536, 100, 496, 440));
     diagram->setAxes(DiagramAxis(QStringLiteral("T (s)"), true), DiagramAxis(QStringLiteral("PSA (g)"), true));
     ProgressPanelLayout panel;
-    panel.frame = {(496 * twipsPerPixel - 4500) / 2, 3000, 4500, 1560};
+    panel.frame = {(496 * twipsPerPixel - 4500) / 2, (440 * twipsPerPixel - 1560) / 2, 4500, 1560};
     panel.label = {180, 150, 4140, 285};
     panel.bar = {180, 540, 4140, 375};
     panel.cancel = TwipsRect{(4500 - 1500) / 2, 1035, 1500, 375};
