@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -252,6 +254,30 @@ TEST(SuiteSelectionWindow, CancelKeepsTheSuiteAndWhatWasShown) {
     clickButton(w, "rankAgain");
     EXPECT_THAT(p.prompts.lastMessage().toStdString(), HasSubstr("factor bounds"));
     EXPECT_EQ(w->selection()->candidates.size(), 6u);
+}
+
+// The suite window closed while its selection window reads: both go once the run has ended.
+TEST(SuiteSelectionWindow, ClosingTheSuiteWhileItSelects) {
+    SelectWindows p;
+    p.fill();
+    clickButton(p.suite, "selectFolder");
+    QPointer<SuiteSelectionWindow> w = p.suite->selectionWindow();
+    ASSERT_TRUE(w);
+    struct OnShow final : QObject {
+        std::function<void()> act;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Show && act) QTimer::singleShot(0, std::exchange(act, {}));
+            return false;
+        }
+    } onShow;
+    QPointer<RecordSuiteWindow> suite = p.suite;
+    onShow.act = [&] { suite->close(); };
+    w->progressPanel.frame->installEventFilter(&onShow);
+    p.prompts.texts.push_back(p.downloads);
+    clickButton(w, "chooseFolder");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(suite);
+    EXPECT_FALSE(w);
 }
 
 }  // namespace
