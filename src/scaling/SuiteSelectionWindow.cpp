@@ -54,8 +54,11 @@ const QColor targetColour(0, 70, 200);
 
 SuiteSelectionWindow::SuiteSelectionWindow(ProjectState& state, Prompts& prompts, SuiteSettings settings,
                                            std::function<void(std::vector<SuitePair>)> taker, QWidget* parent)
-    : WindowBase({.name = "SuiteSelectionWindow", .title = QStringLiteral("Select from Folder"), .width = 15600,
-                  .height = 9300, .separate = true},
+    : WindowBase({.name = "SuiteSelectionWindow",
+                  .title = QStringLiteral("Select from Folder"),
+                  .width = 15600,
+                  .height = 9300,
+                  .separate = true},
                  prompts, parent, Qt::Window),
       state_(state),
       settings_(std::move(settings)),
@@ -82,17 +85,19 @@ SuiteSelectionWindow::SuiteSelectionWindow(ProjectState& state, Prompts& prompts
     pgaMax = filterBox("pgaMax", QStringLiteral("to :"), QString(), 40, 26);
     left = 8;
     perEvent = filterBox("perEvent", QStringLiteral("Pairs per event :"), QString::number(defaults.perEvent), 68, 96);
-    factorMin = filterBox("factorMin", QStringLiteral("Factor from :"), qtext(shortestText(defaults.factorMin)), 68, 100);
+    factorMin =
+        filterBox("factorMin", QStringLiteral("Factor from :"), qtext(shortestText(defaults.factorMin)), 68, 100);
     factorMax = filterBox("factorMax", QStringLiteral("to :"), qtext(shortestText(defaults.factorMax)), 68, 26);
     count = filterBox("count", QStringLiteral("Pairs marked :"), QString::number(defaults.count), 68, 92);
     rankAgain = form.button("rankAgain", QStringLiteral("Rank Again"), px(left, 66, 100, 26));
     rankAgain->setEnabled(false);
 
-    model_ = new TextTableModel({QStringLiteral("Take"), QStringLiteral("Rank"), QStringLiteral("Pair"),
-                                 QStringLiteral("Factor"), QStringLiteral("Misfit"), QStringLiteral("Event"),
-                                 QStringLiteral("Station"), QStringLiteral("dt (s)"), QStringLiteral("PGA (g)"),
-                                 QStringLiteral("D5-95 (s)"), QStringLiteral("Ia (m/s)"), QStringLiteral("Filtered out by")},
-                                this);
+    model_ =
+        new TextTableModel({QStringLiteral("Take"), QStringLiteral("Rank"), QStringLiteral("Pair"),
+                            QStringLiteral("Factor"), QStringLiteral("Misfit"), QStringLiteral("Event"),
+                            QStringLiteral("Station"), QStringLiteral("dt (s)"), QStringLiteral("PGA (g)"),
+                            QStringLiteral("D5-95 (s)"), QStringLiteral("Ia (m/s)"), QStringLiteral("Filtered out by")},
+                           this);
     model_->setCheckColumn(
         Marked,
         [this](int row) {
@@ -237,7 +242,8 @@ void SuiteSelectionWindow::drawMarked() {
     for (const SelectionCandidate& c : s.candidates) {
         if (!c.marked) continue;
         for (const std::vector<double>& sa : c.spectra) {
-            DiagramCurve curve{named ? QString() : QStringLiteral("marked pairs × factor"), markedColour, s.periods, {}};
+            DiagramCurve curve{
+                named ? QString() : QStringLiteral("marked pairs × factor"), markedColour, s.periods, {}};
             for (double v : sa) curve.y.push_back(v * c.factor);
             curves.push_back(std::move(curve));
             named = true;

@@ -39,24 +39,24 @@ public:
     // The filters the boxes stand for; throws quelvar::Error naming the box that cannot be used.
     SelectionFilters filters() const;
 
-    QLineEdit* folderBox;        // the folder chosen (read only)
-    QPushButton* chooseFolder;   // "Choose Folder…": asks the folder and selects
-    QLineEdit* maxTimeStep;      // s; empty: any
-    QLineEdit* durationMin;      // s
+    QLineEdit* folderBox;       // the folder chosen (read only)
+    QPushButton* chooseFolder;  // "Choose Folder…": asks the folder and selects
+    QLineEdit* maxTimeStep;     // s; empty: any
+    QLineEdit* durationMin;     // s
     QLineEdit* durationMax;
-    QLineEdit* pgaMin;           // g
+    QLineEdit* pgaMin;  // g
     QLineEdit* pgaMax;
-    QLineEdit* perEvent;         // K
+    QLineEdit* perEvent;  // K
     QLineEdit* factorMin;
     QLineEdit* factorMax;
-    QLineEdit* count;            // N
-    QPushButton* rankAgain;      // "Rank Again": the filters applied anew to the candidates read
+    QLineEdit* count;        // N
+    QPushButton* rankAgain;  // "Rank Again": the filters applied anew to the candidates read
     QTableView* candidateTable;
-    QLabel* summary;             // "12 pairs, 5 marked; 40 files read, 3 not taken"
-    QPlainTextEdit* problemList; // what was not read or paired, with the reason
+    QLabel* summary;              // "12 pairs, 5 marked; 40 files read, 3 not taken"
+    QPlainTextEdit* problemList;  // what was not read or paired, with the reason
     LineDiagram* diagram;
-    QPushButton* take;           // "Take"
-    ProgressPanel progressPanel; // over the diagram, with "Cancel"
+    QPushButton* take;            // "Take"
+    ProgressPanel progressPanel;  // over the diagram, with "Cancel"
 
 public slots:
     void chooseFolderClicked();
