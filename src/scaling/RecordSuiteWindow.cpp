@@ -148,7 +148,11 @@ RecordSuiteWindow::RecordSuiteWindow(ProjectState& state, Prompts& prompts, QWid
     fillTable();
 }
 
-RecordSuiteWindow::~RecordSuiteWindow() = default;
+// The selection window is a window of its own, not a child, so that it is not deleted under a
+// selection that runs: it is closed here, and a close while it runs waits for the run's end.
+RecordSuiteWindow::~RecordSuiteWindow() {
+    if (selection_) selection_->close();
+}
 
 // ---- Layout ----------------------------------------------------------------------------------
 
@@ -781,8 +785,11 @@ void RecordSuiteWindow::selectFromFolderClicked() {
         // Ranked for the settings the boxes hold now; a window opened before goes.
         const SuiteSettings settings = suiteSettings();
         if (selection_) selection_->close();
-        selection_ = new SuiteSelectionWindow(
-            state_, prompts_, settings, [this](std::vector<SuitePair> chosen) { takePairs(std::move(chosen)); }, this);
+        const QPointer<RecordSuiteWindow> suite(this);
+        selection_ = new SuiteSelectionWindow(state_, prompts_, settings, [suite](std::vector<SuitePair> chosen) {
+            if (!suite) throw Error("The \"Record Suite\" window has been closed; nothing is taken.");
+            suite->takePairs(std::move(chosen));
+        });
         selection_->show();
     });
 }

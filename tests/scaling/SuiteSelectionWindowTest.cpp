@@ -256,7 +256,8 @@ TEST(SuiteSelectionWindow, CancelKeepsTheSuiteAndWhatWasShown) {
     EXPECT_EQ(w->selection()->candidates.size(), 6u);
 }
 
-// The suite window closed while its selection window reads: both go once the run has ended.
+// The suite window closed while its selection window reads: the selection window, a window of its
+// own, is not deleted under its run, and goes when the run has ended.
 TEST(SuiteSelectionWindow, ClosingTheSuiteWhileItSelects) {
     SelectWindows p;
     p.fill();
@@ -275,9 +276,13 @@ TEST(SuiteSelectionWindow, ClosingTheSuiteWhileItSelects) {
     w->progressPanel.frame->installEventFilter(&onShow);
     p.prompts.texts.push_back(p.downloads);
     clickButton(w, "chooseFolder");
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int k = 0; k < 3; ++k) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     EXPECT_FALSE(suite);
-    EXPECT_FALSE(w);
+    EXPECT_FALSE(w);  // closed with the suite window once its run had ended
+    if (w) delete w.data();
 }
 
 }  // namespace
