@@ -1,4 +1,5 @@
 #include "scaling/RecordSuiteWindow.h"
+#include "scaling/SuiteSelectionWindow.h"
 
 #include "base/Error.h"
 #include "base/ProjectState.h"
@@ -147,7 +148,11 @@ RecordSuiteWindow::RecordSuiteWindow(ProjectState& state, Prompts& prompts, QWid
     fillTable();
 }
 
-RecordSuiteWindow::~RecordSuiteWindow() = default;
+// The selection window is a window of its own, not a child, so that it is not deleted under a
+// selection that runs: it is closed here, and a close while it runs waits for the run's end.
+RecordSuiteWindow::~RecordSuiteWindow() {
+    if (selection_) selection_->close();
+}
 
 // ---- Layout ----------------------------------------------------------------------------------
 
@@ -175,7 +180,8 @@ void RecordSuiteWindow::layOut() {
     addPair = pairsForm.button("addPair", QStringLiteral("Add Pair…"), px(8, 196, 96, 24));
     addFiles = pairsForm.button("addFiles", QStringLiteral("Add Files…"), px(110, 196, 96, 24));
     removePair = pairsForm.button("removePair", QStringLiteral("Remove"), px(212, 196, 80, 24));
-    pairCount = pairsForm.label("pairCount", QString(), px(300, 198, 212, 20));
+    selectFolder = pairsForm.button("selectFolder", QStringLiteral("Select from Folder…"), px(298, 196, 130, 24));
+    pairCount = pairsForm.label("pairCount", QString(), px(432, 198, 80, 20));
     pairCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     targetFrame = form.frame("targetFrame", QStringLiteral("Target spectrum"), px(8, 236, 256, 304));
@@ -416,6 +422,7 @@ void RecordSuiteWindow::layOutRule() {
 void RecordSuiteWindow::connectControls() {
     connect(addPair, &QPushButton::clicked, this, &RecordSuiteWindow::addPairClicked);
     connect(addFiles, &QPushButton::clicked, this, &RecordSuiteWindow::addFilesClicked);
+    connect(selectFolder, &QPushButton::clicked, this, &RecordSuiteWindow::selectFromFolderClicked);
     connect(removePair, &QPushButton::clicked, this, &RecordSuiteWindow::removeClicked);
     connect(browseTarget, &QPushButton::clicked, this, &RecordSuiteWindow::browseTargetFile);
     connect(calculate, &QPushButton::clicked, this, &RecordSuiteWindow::calculateClicked);
@@ -771,6 +778,39 @@ void RecordSuiteWindow::addFilesClicked() {
             prompts_.message(text, QStringLiteral("Add Files"), Buttons::Ok, taken ? Icon::Information : Icon::Error);
         }
     });
+}
+
+void RecordSuiteWindow::selectFromFolderClicked() {
+    operate([this] {
+        // Ranked for the settings the boxes hold now; a window opened before goes.
+        const SuiteSettings settings = suiteSettings();
+        if (selection_) selection_->close();
+        const QPointer<RecordSuiteWindow> suite(this);
+        selection_ = new SuiteSelectionWindow(state_, prompts_, settings, [suite](std::vector<SuitePair> chosen) {
+            if (!suite) throw Error("The \"Record Suite\" window has been closed; nothing is taken.");
+            suite->takePairs(std::move(chosen));
+        });
+        selection_->show();
+    });
+}
+
+void RecordSuiteWindow::takePairs(std::vector<SuitePair> chosen) {
+    if (running() || chosen.empty()) return;
+    bool replace = false;
+    if (!pairs_.empty())
+        replace = prompts_.message(QStringLiteral("The table holds %1 pairs. Replace them with the %2 chosen pairs? "
+                                                  "(No adds them after the pairs of the table.)")
+                                       .arg(pairs_.size())
+                                       .arg(chosen.size()),
+                                   QStringLiteral("Select from Folder"), Buttons::YesNo, Icon::None) == Answer::Yes;
+    enterStartDir(state_);
+    for (SuitePair& pair : chosen) loadSuitePair(pair);
+    if (replace) {
+        pairs_.clear();
+        pairsChanged();
+    }
+    appendPairs(std::move(chosen));
+    fillTable();
 }
 
 void RecordSuiteWindow::appendPairs(std::vector<SuitePair> added) {

@@ -9,9 +9,11 @@
 
 #include "plot/ValueAxes.h"
 #include "scaling/RecordSuite.h"
+#include "scaling/SuiteSelectionWindow.h"
 #include "ui/ProgressPanel.h"
 #include "ui/WindowBase.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +34,7 @@ class QTableView;
 namespace quelvar {
 
 class PlotView;
+
 class TextTableModel;
 struct ProjectState;
 
@@ -55,6 +58,12 @@ public:
     void showSuite(std::vector<SuitePair> pairs, const SuiteSettings& settings, const QString& targetFile);
     // The latest calculation that succeeded, with the pairs it ran on; none before the first.
     const std::optional<SuiteResult>& result() const { return result_; }
+    // The "Select from Folder" window last opened, while it is open.
+    SuiteSelectionWindow* selectionWindow() const { return selection_; }
+    // Loads the pairs chosen in "Select from Folder" and puts them in the table: in place of its
+    // pairs or after them, as the user answers when the table holds any. Throws quelvar::Error,
+    // the table as it was, when a pair cannot be loaded.
+    void takePairs(std::vector<SuitePair> chosen);
     const std::vector<SuitePair>& resultPairs() const { return resultPairs_; }
     // The pair of the curve last clicked in the diagram, or none.
     std::optional<std::size_t> pickedPair() const { return picked_; }
@@ -65,6 +74,7 @@ public:
     QPushButton* addPair;         // "Add Pair…"
     QPushButton* addFiles;        // "Add Files…"
     QPushButton* removePair;      // "Remove"
+    QPushButton* selectFolder;    // "Select from Folder…"
     QLabel* pairCount;            // "3 pairs, 3 used"
     QGroupBox* targetFrame;       // "Target spectrum"
     QComboBox* targetKind;        // in the order of TargetKind
@@ -136,6 +146,7 @@ public slots:
     void addPairClicked();
     void addFilesClicked();
     void removeClicked();
+    void selectFromFolderClicked();
     void browseTargetFile();
     void calculateClicked();
     void exportTableClicked();
@@ -166,6 +177,7 @@ private:
     std::optional<std::size_t> periodIndexAt(double x) const;
 
     ProjectState& state_;
+    QPointer<SuiteSelectionWindow> selection_;
     std::vector<SuitePair> pairs_;
     TextTableModel* model_ = nullptr;
     std::optional<SuiteResult> result_;
