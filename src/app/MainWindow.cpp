@@ -4,6 +4,7 @@
 #include "app/Pictures.h"
 #include "app/ProjectOpening.h"
 #include "app/ProjectSaving.h"
+#include "app/ScalingReport.h"
 #include "base/ChildPlacement.h"
 #include "base/Error.h"
 #include "base/ProgressSink.h"
@@ -126,11 +127,22 @@ QWidget* MainWindow::makeChainWindow(ChainWindow which, ProjectState& state, Pro
             // Opened by the response spectrum window, whose damping its spectra use.
             auto& response = dynamic_cast<ResponseSpectrumWindow&>(previous);
             auto* window = new SpecComparingWindow(state, prompts, *this, response, response);
-            // "Report…": the project as "Save Project…" would gather it, paths from the saved project's folder.
-            window->setProjectSource([this] {
+            // "Report…": the window's run with the project as "Save Project…" would gather it (paths
+            // from the saved project's folder), as `quelvar scale --report` reports that project.
+            window->setReportSource([this](const SpecComparingWindow::ScalingOutcome& outcome,
+                                           const ProjectState& scaled, const ComparisonSpectra& spectra) {
                 const std::filesystem::path folder =
                     projectPath_.empty() ? std::filesystem::current_path() : projectPath_.parent_path();
-                return std::pair{gatherProject(*this, folder), projectPath_};
+                ScalingRunResult run;
+                run.scaleFactor = outcome.scaleFactor;
+                run.largestRatio = outcome.largestRatio;
+                run.governingPeriod = outcome.governingPeriod;
+                run.searchStart = outcome.searchStart;
+                run.searchEnd = outcome.searchEnd;
+                run.lowestRatio = outcome.lowestRatio;
+                run.state = scaled;
+                run.spectra = spectra;
+                return scalingReport(gatherProject(*this, folder), run, projectPath_);
             });
             window->peakTargets.setTexts(peakTargets);
             return window;

@@ -9,7 +9,7 @@
 #include "project/ProcessCommand.h"
 #include "project/SuiteCommand.h"
 #include "project/SelectCommand.h"
-#include "ui/ScalingReport.h"
+#include "app/ScalingReport.h"
 
 #include <QApplication>
 

@@ -11,7 +11,6 @@
 #include "ui/ExportFlow.h"
 #include "ui/FormBuilder.h"
 #include "ui/Prompts.h"
-#include "ui/ScalingReport.h"
 #include "ui/WindowChain.h"
 
 #include <QCheckBox>
@@ -381,19 +380,15 @@ void SpecComparingWindow::exportTable() {
 Report SpecComparingWindow::report() const {
     if (!appliedFactor_ || !reportable_)
         throw Error("There is no scaling to report: the latest \"Calculate\" did not succeed");
-    if (!projectSource_) throw Error("This window has no project to report");
-    const auto [project, path] = projectSource_();
-    // The window's run as the command line's run describes it.
-    ScalingRunResult run;
-    run.scaleFactor = *appliedFactor_;
-    run.largestRatio = search_.largestRatio;
-    run.governingPeriod = search_.governingIndex * state_.specStep;
-    run.searchStart = search_.firstIndex * state_.specStep;
-    run.searchEnd = search_.lastIndex * state_.specStep;
-    run.lowestRatio = lowestRatioText(lowest_, state_.specStep);
-    run.state = state_;
-    run.spectra = spectra_;
-    return scalingReport(project, run, path);
+    if (!reportSource_) throw Error("This window has no project to report");
+    ScalingOutcome outcome;
+    outcome.scaleFactor = *appliedFactor_;
+    outcome.largestRatio = search_.largestRatio;
+    outcome.governingPeriod = search_.governingIndex * state_.specStep;
+    outcome.searchStart = search_.firstIndex * state_.specStep;
+    outcome.searchEnd = search_.lastIndex * state_.specStep;
+    outcome.lowestRatio = lowestRatioText(lowest_, state_.specStep);
+    return reportSource_(outcome, state_, spectra_);
 }
 
 void SpecComparingWindow::writeReport() {

@@ -32,7 +32,6 @@ class QPushButton;
 
 namespace quelvar {
 
-struct ProjectFile;
 class ChildHost;
 class PlotView;
 class Prompts;
@@ -53,11 +52,16 @@ public:
                         const DampingSource& damping, QWidget* parent = nullptr);
     ~SpecComparingWindow() override;
 
-    // Where "Report…" takes the project the windows hold (files and boxes) and the project file's
-    // path (empty when none is saved); the program sets it. Throws quelvar::Error when the project
-    // cannot be gathered.
-    using ProjectSource = std::function<std::pair<ProjectFile, std::filesystem::path>()>;
-    void setProjectSource(ProjectSource source) { projectSource_ = std::move(source); }
+    // What the latest calculation found, as the report gives it (s for the periods).
+    struct ScalingOutcome {
+        double scaleFactor = 0, largestRatio = 0, governingPeriod = 0, searchStart = 0, searchEnd = 0;
+        std::string lowestRatio;
+    };
+    // Makes "Report…"'s report of a calculation from what it found, the state and its spectra, with
+    // the project the windows hold (files and boxes); the program sets it, as the project belongs to
+    // the windows together. Throws quelvar::Error when the project cannot be gathered.
+    using ReportSource = std::function<Report(const ScalingOutcome&, const ProjectState&, const ComparisonSpectra&)>;
+    void setReportSource(ReportSource source) { reportSource_ = std::move(source); }
     // The report of the latest calculation, as `quelvar scale --report` writes it for the same
     // project. Throws quelvar::Error when the latest calculation failed (or none ran) and without
     // a project source.
@@ -170,7 +174,7 @@ private:
     bool activated_ = false;
     bool limiting_ = false;        // the range end limit is putting specTEnd back
     bool closeConfirmed_ = false;  // the close was answered Yes (or needs no answer)
-    ProjectSource projectSource_;
+    ReportSource reportSource_;
     bool reportable_ = false;  // the latest calculation succeeded: its results are the report's
 };
 

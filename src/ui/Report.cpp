@@ -1,6 +1,5 @@
 #include "ui/Report.h"
 
-#include "app/Version.h"
 #include "base/Error.h"
 
 #include <QDate>
@@ -295,10 +294,6 @@ void setUpA4(QPagedPaintDevice& device) {
 }
 
 }  // namespace
-
-QString reportVersion() {
-    return QStringLiteral("%1.%2.%3").arg(QUELVAR_VERSION_MAJOR).arg(QUELVAR_VERSION_MINOR).arg(QUELVAR_VERSION_PATCH);
-}
 
 QString reportDate() { return QDate::currentDate().toString(Qt::ISODate); }
 

@@ -60,8 +60,7 @@ struct Report {
     std::vector<ReportDiagram> diagrams;
 };
 
-// The program's version as "1.0.0", and today's date, for a report's first page.
-QString reportVersion();
+// Today's date, for a report's first page.
 QString reportDate();
 
 // Starts a QGuiApplication on the offscreen platform when no application runs (fonts and the

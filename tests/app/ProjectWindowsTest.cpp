@@ -15,7 +15,7 @@
 #include "spectra/StandardWindow.h"
 #include "support/PdfSupport.h"
 #include "support/WindowTestSupport.h"
-#include "ui/ScalingReport.h"
+#include "app/ScalingReport.h"
 #include "text/Numbers.h"
 
 #include <QAbstractButton>

@@ -5,7 +5,7 @@
 #include "project/ScalingRun.h"
 #include "support/PdfSupport.h"
 #include "text/Numbers.h"
-#include "ui/ScalingReport.h"
+#include "app/ScalingReport.h"
 
 #include <QRegularExpression>
 

@@ -1,10 +1,15 @@
-#include "ui/ScalingReport.h"
+#include "app/ScalingReport.h"
 
+#include "app/Version.h"
 #include "text/Numbers.h"
 
 #include <cstdio>
 
 namespace quelvar {
+
+QString reportVersion() {
+    return QStringLiteral("%1.%2.%3").arg(QUELVAR_VERSION_MAJOR).arg(QUELVAR_VERSION_MINOR).arg(QUELVAR_VERSION_PATCH);
+}
 
 namespace {
 

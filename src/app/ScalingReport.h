@@ -11,6 +11,9 @@
 
 namespace quelvar {
 
+// The program's version as "1.0.0", for a report's first page.
+QString reportVersion();
+
 // The report of `run`, the result of `project`. `projectPath` is the saved project file (its name
 // is the footer); empty for a project not saved.
 Report scalingReport(const ProjectFile& project, const ScalingRunResult& run, const std::filesystem::path& projectPath);
