@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/ProgressSink.h"
+#include "project/CommandArguments.h"
 #include "records/RecordFormats.h"
 #include "records/RecordSeries.h"
 #include "spectra/PairSpectra.h"
@@ -31,12 +32,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* command = "quelvar spectrum: ";
 
-// Arguments that cannot be used: exit status 2, nothing read.
-class ArgumentError : public std::runtime_error {
-public:
-    explicit ArgumentError(const std::string& message) : std::runtime_error(message) {}
-};
-
 struct Arguments {
     std::vector<fs::path> files;
     std::vector<PairMeasure> measures;  // empty: the default of the files given
@@ -52,21 +47,6 @@ struct Arguments {
     std::optional<fs::path> out;
     bool help = false;
 };
-
-double numberOf(const std::string& option, std::string_view text) {
-    const std::optional<double> value = strictNumber(text);
-    if (!value || !std::isfinite(*value))
-        throw ArgumentError(option + " takes a number, not \"" + std::string(text) + "\"");
-    return *value;
-}
-
-// A whole number of 1 or more.
-int countOf(const std::string& option, std::string_view text) {
-    const std::optional<double> value = strictNumber(text);
-    if (!value || !(*value >= 1) || *value > 1e9 || std::floor(*value) != *value)
-        throw ArgumentError(option + " takes a whole number of 1 or more, not \"" + std::string(text) + "\"");
-    return static_cast<int>(*value);
-}
 
 std::vector<std::string_view> split(std::string_view text, char at) {
     std::vector<std::string_view> parts;
@@ -109,9 +89,9 @@ std::vector<double> periodsOf(std::string_view text) {
     if (parts.size() != 3) {
         throw ArgumentError("--periods takes START:END:STEP (s) or nga, not \"" + std::string(text) + "\"");
     }
-    const double start = numberOf("--periods START", parts[0]);
-    const double end = numberOf("--periods END", parts[1]);
-    const double step = numberOf("--periods STEP", parts[2]);
+    const double start = numberArgument("--periods START", parts[0]);
+    const double end = numberArgument("--periods END", parts[1]);
+    const double step = numberArgument("--periods STEP", parts[2]);
     try {
         return periodGrid(start, end, step);
     } catch (const Error& e) {
@@ -121,42 +101,21 @@ std::vector<double> periodsOf(std::string_view text) {
 
 Arguments parse(const std::vector<std::string>& args) {
     Arguments a;
-    std::set<std::string> seen;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || !arg.starts_with("-") || arg == "-") {
-            a.files.emplace_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            a.help = true;
-            return a;
-        }
-        const std::size_t equals = arg.find('=');
-        const std::string option = arg.substr(0, equals);
-        static const std::set<std::string> known = {"--measure", "--damping", "--periods",   "--periods-file",
-                                                    "--quantity", "--refine",  "--dt",        "--first-line",
-                                                    "--unit",     "--component", "--out"};
-        if (!known.contains(option)) throw ArgumentError("unknown option \"" + arg + "\"");
-        if (!seen.insert(option).second) throw ArgumentError(option + " is given twice");
-        std::string value;
-        if (equals != std::string::npos) {
-            value = arg.substr(equals + 1);
-        } else {
-            if (i + 1 >= args.size()) throw ArgumentError(option + " needs a value");
-            value = args[++i];
-        }
-        if (value.empty()) throw ArgumentError(option + " needs a value");
-
+    const ParsedArguments parsed =
+        parseArguments(args,
+                       {"--measure", "--damping", "--periods", "--periods-file", "--quantity", "--refine", "--dt",
+                        "--first-line", "--unit", "--component", "--out"},
+                       {});
+    if (parsed.help) {
+        a.help = true;
+        return a;
+    }
+    a.files = parsed.files;
+    for (const auto& [option, value] : parsed.values) {
         if (option == "--measure") {
             a.measures = measuresOf(value);
         } else if (option == "--damping") {
-            a.damping = numberOf(option, value);
+            a.damping = numberArgument(option, value);
             if (!(a.damping >= 0 && a.damping < 1))
                 throw ArgumentError("--damping is a ratio from 0 to below 1 (0.05 for 5 %), not " + value);
         } else if (option == "--periods") {
@@ -172,10 +131,10 @@ Arguments parse(const std::vector<std::string>& args) {
             if (!refine) throw ArgumentError("--refine takes linear, fourier or none, not \"" + value + "\"");
             a.refine = *refine;
         } else if (option == "--dt") {
-            a.dt = numberOf(option, value);
+            a.dt = numberArgument(option, value);
             if (!(*a.dt > 0)) throw ArgumentError("--dt is a time step above 0 s, not " + value);
         } else if (option == "--first-line") {
-            a.firstLine = countOf(option, value);
+            a.firstLine = countArgument(option, value);
         } else if (option == "--unit") {
             if (!knownUnit(value)) {
                 throw ArgumentError("--unit takes an acceleration unit (g, g/10, gal, cm/s^2, m/s^2, mm/s^2), not \"" +
@@ -185,13 +144,12 @@ Arguments parse(const std::vector<std::string>& args) {
         } else if (option == "--component") {
             const std::vector<std::string_view> parts = split(value, ',');
             if (parts.size() > 2) throw ArgumentError("--component takes N or N,M, not \"" + value + "\"");
-            a.componentX = countOf(option, parts[0]);
-            if (parts.size() == 2) a.componentY = countOf(option, parts[1]);
+            a.componentX = countArgument(option, parts[0]);
+            if (parts.size() == 2) a.componentY = countArgument(option, parts[1]);
         } else if (option == "--out") {
             a.out = fs::path(value);
         }
     }
-
     if (a.files.empty()) throw ArgumentError("no record file given");
     if (a.files.size() > 2) throw ArgumentError("more than two record files given (FILE_X and FILE_Y)");
     if (a.periods && a.periodsFile) throw ArgumentError("--periods and --periods-file cannot both be given");
